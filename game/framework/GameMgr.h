@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/assets/ComponentRegistry.h"
+#include "game/framework/CoreEvent.h"
+#include "game/framework/SingletonComponent.h"
+
+namespace game {
+
+// Lives in the start scene. Sets the run settings and starts the managers' chain; each stage
+// is started by the completion event of the stage before it.
+class GameMgr : public SingletonComponent<GameMgr> {
+    ENG_COMPONENT(GameMgr)
+public:
+    bool PatchMode = false;
+    bool AndriodRleaseMode = false;
+
+    static void Reflect(eng::Fields<GameMgr>& f) {
+        f.Add("PatchMode", &GameMgr::PatchMode).Add("AndriodRleaseMode", &GameMgr::AndriodRleaseMode);
+    }
+
+    void Awake() override;
+    void Init() override;
+    void Dispose() override;
+
+    void OnPatchMgrInit(const CoreEvent<int>& e);
+    void OnPatchMgrPatchOver(const CoreEvent<int>& e);
+    void OnCameraMgrInited(const CoreEvent<int>& e);
+    void OnConfigMgrInit(const CoreEvent<int>& e);
+    void OnResetApp(const CoreEvent<int>& e);
+};
+
+}  // namespace game

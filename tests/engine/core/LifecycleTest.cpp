@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public eng::Component {
+    ENG_COMPONENT(Recorder)
+public:
+    std::string tag = "r";
+    void Awake() override { g_calls.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }
+    void Start() override { g_calls.push_back(tag + ".Start"); }
+    void Update() override { g_calls.push_back(tag + ".Update"); }
+    void LateUpdate() override { g_calls.push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
+};
+
+class LifecycleTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_calls.clear();
+    }
+};
+
+TEST_F(LifecycleTest, HooksRunInFrameOrder) {
+    auto* go = eng::GameObject::Create("A");
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    Frames(2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate",
+                                                 "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
+    auto* go = eng::GameObject::Create("A");
+    go->SetActive(false);
+    go->AddComponent<Recorder>();
+    Frames(1);
+    EXPECT_TRUE(g_calls.empty());
+    go->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+    g_calls.clear();
+    go->SetActive(false);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.OnDisable"}));
+    Frames(1);
+    EXPECT_EQ(g_calls.size(), 1u);
+}
+
+TEST_F(LifecycleTest, DeactivatingParentDisablesChildren) {
+    auto* parent = eng::GameObject::Create("P");
+    auto* child = eng::GameObject::Create("C", parent->transform());
+    child->AddComponent<Recorder>()->tag = "c";
+    g_calls.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndHandlesReadEmpty) {
+    auto* go = eng::GameObject::Create("A");
+    auto* rec = go->AddComponent<Recorder>();
+    auto* child = eng::GameObject::Create("C", go->transform());
+    eng::Handle<eng::GameObject> hGo(go), hChild(child);
+    eng::Handle<Recorder> hRec(rec);
+    Frames(1);
+    g_calls.clear();
+
+    eng::Destroy(go);
+    EXPECT_TRUE(hGo);  // still there until the end of the frame
+    EXPECT_TRUE(hRec);
+    Frames(1);
+    EXPECT_FALSE(hGo);
+    EXPECT_FALSE(hChild);
+    EXPECT_FALSE(hRec);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+
+    // A slot reused by a new object never revives an old handle.
+    auto* fresh = eng::GameObject::Create("B");
+    EXPECT_FALSE(hGo);
+    EXPECT_EQ(eng::Handle<eng::GameObject>(fresh).Get(), fresh);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
+    auto* go = eng::GameObject::Create("A");
+    auto* rec = go->AddComponent<Recorder>();
+    eng::Handle<Recorder> h(rec);
+    eng::Destroy(rec);
+    Frames(1);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+    EXPECT_NE(go->transform(), nullptr);
+}
+
+TEST_F(LifecycleTest, TransformsComposeAndKeepWorldPlacementOnReparent) {
+    auto* parent = eng::GameObject::Create("P");
+    parent->transform()->localPosition = {10, 0, 0};
+    parent->transform()->SetLocalEulerAngles({0, 90, 0});
+    auto* child = eng::GameObject::Create("C", parent->transform());
+    child->transform()->localPosition = {0, 0, 1};
+    const glm::vec3 p = child->transform()->position();
+    EXPECT_NEAR(p.x, 11.f, 1e-5);
+    EXPECT_NEAR(p.z, 0.f, 1e-5);
+
+    child->transform()->SetParent(nullptr, true);
+    EXPECT_EQ(child->transform()->parent(), nullptr);
+    EXPECT_NEAR(child->transform()->position().x, 11.f, 1e-5);
+
+    child->transform()->SetParent(parent->transform(), false);
+    EXPECT_NEAR(child->transform()->localPosition.x, 11.f, 1e-5);
+    EXPECT_EQ(parent->transform()->Find("C"), child->transform());
+    EXPECT_EQ(parent->transform()->Find("C/Missing"), nullptr);
+}
+
+TEST_F(LifecycleTest, KeptObjectsSurviveSingleSceneLoads) {
+    auto* kept = eng::GameObject::Create("Kept");
+    eng::DontDestroyOnLoad(kept);
+    auto* lost = eng::GameObject::Create("Lost");
+    eng::Handle<eng::GameObject> hKept(kept), hLost(lost);
+    engine().scenes().UnloadAll();
+    EXPECT_TRUE(hKept);
+    EXPECT_FALSE(hLost);
+}
+
+}  // namespace
