@@ -41,7 +41,7 @@ void Scheduler::Run(Routine& r, std::coroutine_handle<> h) {
     Routine* prev = current_;
     current_ = &r;
     r.running = true;
-    r.wait = {};
+    r.wait.kind = detail::WaitKind::None;
     h.resume();
     r.running = false;
     current_ = prev;
@@ -68,7 +68,7 @@ void Scheduler::Finish(Routine& r) {
     if (r.finished) return;
     r.finished = true;
     if (Component* o = r.owner.Get()) --o->routineCount_;
-    r.wait = {};
+    r.wait = detail::Wait{};
     r.task = Task<void>();  // destroys the whole chain of frames
     needsCompact_ = true;
 }
@@ -79,6 +79,20 @@ void Scheduler::Park(detail::Wait wait) {
         return;
     }
     current_->wait = std::move(wait);
+}
+
+void Scheduler::ParkSimple(detail::WaitKind kind, std::uint64_t frame, double until, std::coroutine_handle<> h) {
+    if (!current_) {
+        Log::Error("A routine waited outside the frame loop; it will not resume");
+        return;
+    }
+    detail::Wait& w = current_->wait;
+    w.kind = kind;
+    w.frame = frame;
+    w.until = until;
+    w.resume = h;
+    if (w.pred) w.pred = nullptr;
+    if (w.completion) w.completion.reset();
 }
 
 void Scheduler::Stop(RoutineId id) {
@@ -116,8 +130,7 @@ void Scheduler::StopAll() {
     Compact();
 }
 
-bool Scheduler::Ready(const Routine& r) const {
-    const TimeState& t = Engine::Get().timeState();
+bool Scheduler::Ready(const Routine& r, const TimeState& t) {
     switch (r.wait.kind) {
         case detail::WaitKind::NextFrame: return t.frameCount >= r.wait.frame;
         case detail::WaitKind::GameTime: return t.time + 1e-9 >= r.wait.until;
@@ -131,6 +144,7 @@ bool Scheduler::Ready(const Routine& r) const {
 }
 
 void Scheduler::ResumeFrame() {
+    const TimeState& t = Engine::Get().timeState();
     const std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Routine& r = *routines_[i];
@@ -139,7 +153,7 @@ void Scheduler::ResumeFrame() {
             Finish(r);
             continue;
         }
-        if (Ready(r)) Run(r, r.wait.resume);
+        if (Ready(r, t)) Run(r, r.wait.resume);
     }
     if (needsCompact_) Compact();
 }
@@ -182,27 +196,18 @@ void SuspendCurrent(Wait wait) { Engine::Get().scheduler().Park(std::move(wait))
 }  // namespace detail
 
 void NextFrame::await_suspend(std::coroutine_handle<> h) const {
-    detail::Wait w;
-    w.kind = detail::WaitKind::NextFrame;
-    w.frame = Engine::Get().timeState().frameCount + 1;
-    w.resume = h;
-    detail::SuspendCurrent(std::move(w));
+    Engine& e = Engine::Get();
+    e.scheduler().ParkSimple(detail::WaitKind::NextFrame, e.timeState().frameCount + 1, 0.0, h);
 }
 
 void Seconds::await_suspend(std::coroutine_handle<> h) const {
-    detail::Wait w;
-    w.kind = detail::WaitKind::GameTime;
-    w.until = Engine::Get().timeState().time + seconds;
-    w.resume = h;
-    detail::SuspendCurrent(std::move(w));
+    Engine& e = Engine::Get();
+    e.scheduler().ParkSimple(detail::WaitKind::GameTime, 0, e.timeState().time + seconds, h);
 }
 
 void RealSeconds::await_suspend(std::coroutine_handle<> h) const {
-    detail::Wait w;
-    w.kind = detail::WaitKind::RealTime;
-    w.until = Engine::Get().timeState().unscaledTime + seconds;
-    w.resume = h;
-    detail::SuspendCurrent(std::move(w));
+    Engine& e = Engine::Get();
+    e.scheduler().ParkSimple(detail::WaitKind::RealTime, 0, e.timeState().unscaledTime + seconds, h);
 }
 
 void Until::await_suspend(std::coroutine_handle<> h) const {

@@ -8,6 +8,7 @@
 #include "engine/async/Task.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 
 namespace eng {
 
@@ -50,12 +51,14 @@ public:
     bool IsRunning(RoutineId id) const;
 
     void Park(detail::Wait wait);
+    // Cheap paths for the common waits (no function or shared state to move).
+    void ParkSimple(detail::WaitKind kind, std::uint64_t frame, double until, std::coroutine_handle<> h);
 
 private:
     struct Routine;
     void Run(Routine& r, std::coroutine_handle<> h);
     void Finish(Routine& r);
-    bool Ready(const Routine& r) const;
+    static bool Ready(const Routine& r, const TimeState& t);
     void Compact();
     std::vector<std::unique_ptr<Routine>> routines_;
     Routine* current_ = nullptr;
