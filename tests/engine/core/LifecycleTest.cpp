@@ -134,4 +134,39 @@ TEST_F(LifecycleTest, KeptObjectsSurviveSingleSceneLoads) {
     EXPECT_FALSE(hLost);
 }
 
+class AppListener : public eng::Component {
+    ENG_COMPONENT(AppListener)
+public:
+    void OnApplicationPause(bool p) override { g_calls.push_back(p ? "pause" : "resume"); }
+    void OnApplicationQuit() override { g_calls.push_back("quit"); }
+};
+
+TEST_F(LifecycleTest, PauseResumeAndQuitReachEveryAwakeComponent) {
+    auto* kept = eng::GameObject::Create("Kept");
+    eng::DontDestroyOnLoad(kept);
+    kept->AddComponent<AppListener>();
+    auto* sleeping = eng::GameObject::Create("Off");
+    sleeping->SetActive(false);
+    sleeping->AddComponent<AppListener>();  // never woken: told nothing
+    engine().NotifyPause(true);
+    engine().NotifyPause(false);
+    engine().NotifyQuit();
+    engine().NotifyQuit();  // once only
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"pause", "resume", "quit"}));
+}
+
+TEST_F(LifecycleTest, AdditiveScenesCoexistAndUnloadAlone) {
+    eng::Scene* a = engine().scenes().CreateScene("A");
+    eng::Scene* b = engine().scenes().CreateScene("B");
+    engine().scenes().SetActiveScene(a);
+    eng::Handle<eng::GameObject> inA(eng::GameObject::Create("inA"));
+    engine().scenes().SetActiveScene(b);
+    eng::Handle<eng::GameObject> inB(eng::GameObject::Create("inB"));
+    EXPECT_EQ(inA->scene(), a);
+    engine().scenes().UnloadScene(b);
+    EXPECT_TRUE(inA);
+    EXPECT_FALSE(inB);
+    EXPECT_NE(engine().scenes().activeScene(), nullptr);
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/assets/AssetLoader.h"
 #include "engine/core/GameObject.h"
@@ -170,6 +172,24 @@ TEST(GameBinary, HeadlessRunEndsCleanlyAndReportsThePatchStep) {
                                        data.path() + "/none", "2>/dev/null"});
     const int rc2 = std::system(noAssets.c_str());
     EXPECT_TRUE(WIFEXITED(rc2) && WEXITSTATUS(rc2) != 0);
+}
+
+TEST(GameBinary, TerminationSignalEndsTheRunThroughTheQuitPath) {
+    testing_support::TempDir data;
+    const std::string log = data.path() + "/run.log";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(IR_GAME_BINARY, IR_GAME_BINARY, "--headless", "--data-dir", data.path().c_str(), "--log", log.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    usleep(400 * 1000);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
