@@ -48,7 +48,7 @@ eng::Handle<eng::GameObject> ResPoolMgr::Spawn(const std::string& resName) {
         eng::Log::Error("Spawn" + resName + " error val == null");
         return {};
     }
-    go->SetName(resName);
+    if (go->name() != resName) go->SetName(resName);
     return go;
 }
 
