@@ -237,7 +237,11 @@ AsyncOp<std::vector<std::shared_ptr<Asset>>> AssetLoader::LoadAssets(
     Enqueue([this, op, key, each] {
         if (!InitializeNow()) return op.Fail("asset catalogue unavailable");
         const auto addresses = Locate(key);
-        if (addresses.empty()) return op.Fail("no asset under key \"" + key + "\"");
+        if (addresses.empty()) {
+            const std::string error = "no asset under key \"" + key + "\"";
+            Log::Warning("[AssetLoader] " + error);
+            return op.Fail(error);
+        }
         std::vector<std::shared_ptr<Asset>> all;
         std::string firstError;
         for (const auto& a : addresses) {

@@ -1,0 +1,20 @@
+#pragma once
+#include <memory>
+
+#include "game/resources/IObjectPool.h"
+
+namespace eng {
+class Material;
+}
+
+namespace game {
+
+// A pooled material slot for the UI image effects. A fresh record carries no material; its
+// user assigns one, and the record keeps it across returns.
+class MaterialPool : public IObjectPool {
+public:
+    std::shared_ptr<eng::Material> Material;
+    void OnSpawn() override {}
+};
+
+}  // namespace game
