@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/StateMachineBehaviour.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -11,7 +12,6 @@
 namespace eng {
 
 class AnimatorController;
-class StateMachineBehaviour;
 
 // Runs an AnimatorController on its object. States change when a trigger with a transition out
 // of the current state is set (checked once per frame in the animation phase) or on Play(). A

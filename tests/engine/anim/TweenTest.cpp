@@ -168,18 +168,35 @@ TEST_F(TweenTest, DelayReadsTheStartWhenItEndsAndCompletionRunsOnce) {
     EXPECT_EQ(done, 1);
 }
 
-TEST_F(TweenTest, TweenStartedByACompletionActionBeginsCountingNextFrame) {
-    auto* t = MakeTransform();
-    std::vector<float> seen;
-    eng::tween::LocalMoveX(t, 1.f, 0.25f).SetEase(Ease::Linear).OnComplete([&] {
-        eng::tween::LocalMoveX(t, 3.f, 0.5f).SetEase(Ease::Linear).OnComplete([&] { seen.push_back(-1.f); });
-    });
-    for (int i = 0; i < 4; ++i) {
-        Step(1);
-        seen.push_back(t->localPosition.x);
+// Starts a one-frame tween from its first Update, chained to a two-frame one.
+class TweenStarter : public eng::Component {
+    ENG_COMPONENT(TweenStarter)
+public:
+    std::vector<float>* seen = nullptr;
+    bool started = false;
+    void Update() override {
+        if (started) return;
+        started = true;
+        eng::Transform* t = transform();
+        std::vector<float>* out = seen;
+        eng::tween::LocalMoveX(t, 1.f, 0.25f).SetEase(Ease::Linear).OnComplete([t, out] {
+            eng::tween::LocalMoveX(t, 3.f, 0.5f).SetEase(Ease::Linear).OnComplete([out] {
+                out->push_back(-1.f);
+            });
+        });
     }
-    // 1 after the first tween; the second takes two whole frames from there (-1 marks its end).
-    EXPECT_EQ(seen, (std::vector<float>{1.f, 2.f, -1.f, 3.f, 3.f}));
+};
+
+TEST_F(TweenTest, TweensCountFromTheFrameAfterTheOneTheyWereMadeIn) {
+    std::vector<float> seen;
+    auto* starter = eng::GameObject::Create("Starter")->AddComponent<TweenStarter>();
+    starter->seen = &seen;
+    for (int i = 0; i < 5; ++i) {
+        Step(1);
+        seen.push_back(starter->transform()->localPosition.x);
+    }
+    // Made in frame 1's Update: 0 then, 1 after frame 2; the second takes frames 3 and 4 (-1: its end).
+    EXPECT_EQ(seen, (std::vector<float>{0.f, 1.f, 2.f, -1.f, 3.f, 3.f}));
 }
 
 TEST_F(TweenTest, DestroyedTargetOrLinkStopsTheTweenSilently) {
