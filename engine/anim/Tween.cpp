@@ -104,7 +104,7 @@ bool TweenManager::Alive(const Slot& s) const {
     return true;
 }
 
-Tween TweenManager::Create(Spec spec) {
+Tween TweenManager::Create(Params params) {
     std::uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -118,24 +118,24 @@ Tween TweenManager::Create(Spec spec) {
     s.active = true;
     s.started = false;
     s.unscaled = false;
-    s.kind = spec.kind;
-    s.axis = static_cast<std::uint8_t>(spec.axis);
+    s.kind = params.kind;
+    s.axis = static_cast<std::uint8_t>(params.axis);
     s.ease = kDefaultEase;
     s.createdFrame = Time::frameCount();
-    s.target = spec.target;
-    s.hasTarget = spec.target != nullptr;
+    s.target = params.target;
+    s.hasTarget = params.target != nullptr;
     s.link.Reset();
     s.hasLink = false;
-    s.color = spec.color;
-    s.fixedFrom = spec.fixedFrom;
-    s.from = spec.from;
-    s.to = spec.to;
-    s.qTo = spec.qTo;
-    s.duration = std::max(0.f, spec.duration);
+    s.color = params.color;
+    s.fixedFrom = params.fixedFrom;
+    s.from = params.from;
+    s.to = params.to;
+    s.qTo = params.qTo;
+    s.duration = std::max(0.f, params.duration);
     s.delay = 0.f;
     s.elapsed = 0.f;
-    s.get = std::move(spec.get);
-    s.set = std::move(spec.set);
+    s.get = std::move(params.get);
+    s.set = std::move(params.set);
     s.onComplete = nullptr;
     ++active_;
     return Tween(index, s.generation);
@@ -352,13 +352,13 @@ Tween TransformTween(TweenManager::Kind kind, Transform* target, const glm::vec4
         Log::Warning("[Tween] a transform tween was asked for without a target");
         return {};
     }
-    TweenManager::Spec spec;
-    spec.kind = kind;
-    spec.target = target;
-    spec.to = to;
-    spec.axis = axis;
-    spec.duration = duration;
-    return MakeManager().Create(std::move(spec));
+    TweenManager::Params params;
+    params.kind = kind;
+    params.target = target;
+    params.to = to;
+    params.axis = axis;
+    params.duration = duration;
+    return MakeManager().Create(std::move(params));
 }
 
 Tween RotationTween(TweenManager::Kind kind, Transform* target, const glm::vec3& euler, float duration) {
@@ -366,12 +366,12 @@ Tween RotationTween(TweenManager::Kind kind, Transform* target, const glm::vec3&
         Log::Warning("[Tween] a rotation tween was asked for without a target");
         return {};
     }
-    TweenManager::Spec spec;
-    spec.kind = kind;
-    spec.target = target;
-    spec.qTo = FromEuler(euler);
-    spec.duration = duration;
-    return MakeManager().Create(std::move(spec));
+    TweenManager::Params params;
+    params.kind = kind;
+    params.target = target;
+    params.qTo = FromEuler(euler);
+    params.duration = duration;
+    return MakeManager().Create(std::move(params));
 }
 
 Tween ColorTween(TweenManager::Kind kind, IColorTarget* target, const glm::vec4& to, float duration,
@@ -386,13 +386,13 @@ Tween ColorTween(TweenManager::Kind kind, IColorTarget* target, const glm::vec4&
         Log::Error("[Tween] a colour tween on a target that is not a scene object needs its owner");
         return {};
     }
-    TweenManager::Spec spec;
-    spec.kind = kind;
-    spec.target = owner;
-    spec.color = target;
-    spec.to = to;
-    spec.duration = duration;
-    return MakeManager().Create(std::move(spec));
+    TweenManager::Params params;
+    params.kind = kind;
+    params.target = owner;
+    params.color = target;
+    params.to = to;
+    params.duration = duration;
+    return MakeManager().Create(std::move(params));
 }
 
 template <class V>
@@ -421,13 +421,13 @@ V Unpack(const glm::vec4& v) {
 
 template <class V, class Set>
 Tween ValueTween(const V& from, const V& to, float duration, Set onUpdate) {
-    TweenManager::Spec spec;
-    spec.fixedFrom = true;
-    spec.from = Pack(from);
-    spec.to = Pack(to);
-    spec.duration = duration;
-    if (onUpdate) spec.set = [f = std::move(onUpdate)](const glm::vec4& v) { f(Unpack<V>(v)); };
-    return MakeManager().Create(std::move(spec));
+    TweenManager::Params params;
+    params.fixedFrom = true;
+    params.from = Pack(from);
+    params.to = Pack(to);
+    params.duration = duration;
+    if (onUpdate) params.set = [f = std::move(onUpdate)](const glm::vec4& v) { f(Unpack<V>(v)); };
+    return MakeManager().Create(std::move(params));
 }
 
 template <class V, class Get, class Set>
@@ -436,12 +436,12 @@ Tween GetSetTween(Get getter, Set setter, const V& to, float duration) {
         Log::Warning("[Tween] a value tween was asked for without a getter or setter");
         return {};
     }
-    TweenManager::Spec spec;
-    spec.to = Pack(to);
-    spec.duration = duration;
-    spec.get = [g = std::move(getter)] { return Pack(g()); };
-    spec.set = [f = std::move(setter)](const glm::vec4& v) { f(Unpack<V>(v)); };
-    return MakeManager().Create(std::move(spec));
+    TweenManager::Params params;
+    params.to = Pack(to);
+    params.duration = duration;
+    params.get = [g = std::move(getter)] { return Pack(g()); };
+    params.set = [f = std::move(setter)](const glm::vec4& v) { f(Unpack<V>(v)); };
+    return MakeManager().Create(std::move(params));
 }
 
 }  // namespace

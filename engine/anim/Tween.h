@@ -103,7 +103,7 @@ public:
         Fade,
         Value
     };
-    struct Spec {
+    struct Params {
         Kind kind = Kind::Value;
         Object* target = nullptr;
         IColorTarget* color = nullptr;
@@ -116,7 +116,7 @@ public:
         std::function<glm::vec4()> get;
         std::function<void(const glm::vec4&)> set;
     };
-    Tween Create(Spec spec);
+    Tween Create(Params params);
 
     int KillTarget(const Object* target, bool complete);
     int KillColorTarget(const IColorTarget* target, bool complete);
