@@ -69,7 +69,17 @@ std::string KindFor(const std::string& folder, const std::string& ext) {
     return "text";
 }
 
+std::map<std::string, AssetLoader::Factory>& ModuleKinds() {
+    static std::map<std::string, AssetLoader::Factory> kinds;
+    return kinds;
+}
+
 }  // namespace
+
+bool AssetLoader::AddModuleKind(const std::string& kind, Factory factory) {
+    ModuleKinds()[kind] = std::move(factory);
+    return true;
+}
 
 AssetLoader::AssetLoader(std::string root, int latencyFrames) : root_(std::move(root)), latency_(latencyFrames) {
     if (latency_ < 1) latency_ = 1;
@@ -83,6 +93,7 @@ AssetLoader::AssetLoader(std::string root, int latencyFrames) : root_(std::move(
     RegisterKind("json", JsonFactory<JsonAsset>);
     RegisterKind("anim", JsonFactory<JsonAsset>);
     RegisterKind("bt", JsonFactory<JsonAsset>);
+    for (const auto& [kind, factory] : ModuleKinds()) RegisterKind(kind, factory);
 }
 
 AssetLoader::~AssetLoader() = default;

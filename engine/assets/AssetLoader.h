@@ -64,6 +64,9 @@ public:
     Scene* LoadSceneNow(const std::string& address, LoadSceneMode mode, std::string& error);
 
     void RegisterKind(const std::string& kind, Factory factory);
+    // Engine modules that bring their own asset type (animator controllers, behaviour trees) add
+    // it once from a static initialiser; every loader made afterwards knows it.
+    static bool AddModuleKind(const std::string& kind, Factory factory);
     // Lets the UI module read "rect" blocks into its rectangle transform.
     using TransformReader = std::function<void(GameObject&, const JsonRef& node, PrefabContext& ctx)>;
     void SetTransformReader(TransformReader reader) { transformReader_ = std::move(reader); }

@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ai/BtNode.h"
+#include "engine/ai/SharedVariable.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Component.h"
+
+namespace eng {
+
+class BehaviorTreeAsset;
+
+// Runs one behaviour tree on its object. Off until EnableBehavior(); from then on the tree is
+// ticked once per frame in this component's Update. The tree's nodes and variables are made
+// the first time they are needed, from the asset named by `tree` (or the one given in code).
+class BehaviorTree : public Component {
+    ENG_COMPONENT(BehaviorTree)
+public:
+    std::string tree;  // address of the tree asset
+
+    static void Reflect(Fields<BehaviorTree>& f) { f.Add("tree", &BehaviorTree::tree); }
+
+    BehaviorTree();
+    ~BehaviorTree() override;
+
+    bool SetTree(const std::string& address);
+    void SetTree(std::shared_ptr<const BehaviorTreeAsset> asset);
+
+    // Switches the tree on; a tree that had finished starts again from its root.
+    void EnableBehavior();
+    // Ends the running tasks (their OnEnd runs) and switches the tree off.
+    void DisableBehavior();
+    bool isOn() const { return on_; }
+    // Result of the last tick: Running while the tree runs, then how its root ended.
+    TaskStatus status() const { return status_; }
+
+    // The tree's variable of this name and type, or nullptr.
+    template <class T>
+    Variable<T>* FindVariable(std::string_view name) {
+        if (!EnsureBuilt()) return nullptr;
+        for (auto& v : variables_)
+            if (v->type() == VarTypeOf<T>::value && v->name() == name)
+                return static_cast<Variable<T>*>(v.get());
+        return nullptr;
+    }
+    template <class T>
+    bool SetVariableValue(std::string_view name, const T& value) {
+        Variable<T>* v = FindVariable<T>(name);
+        if (v) v->value = value;
+        return v != nullptr;
+    }
+
+    BtNode* root() { return EnsureBuilt() ? root_ : nullptr; }
+    bool built() const { return root_ != nullptr; }
+
+    void Update() override;
+
+private:
+    bool EnsureBuilt();
+    bool Build(const BehaviorTreeAsset& asset);
+    BtNode* BuildNode(const void* desc);
+
+    std::shared_ptr<const BehaviorTreeAsset> asset_;
+    std::string builtAddress_;
+    bool buildFailed_ = false;
+    std::vector<std::unique_ptr<VariableBase>> variables_;
+    std::vector<std::unique_ptr<BtNode>> nodes_;
+    BtNode* root_ = nullptr;
+    bool on_ = false;
+    bool finished_ = false;
+    bool restart_ = false;
+    TaskStatus status_ = TaskStatus::Running;
+};
+
+}  // namespace eng

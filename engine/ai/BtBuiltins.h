@@ -1,0 +1,110 @@
+#pragma once
+// The composite, decorator and waiting nodes every tree can use; assets name them without the
+// "Bt" prefix ("Sequence", "Repeater", …).
+#include <vector>
+
+#include "engine/ai/BtRegistry.h"
+
+namespace eng {
+
+// Runs its children in order until one fails (failure) or all have succeeded (success).
+class BtSequence : public BtComposite {
+    ENG_BT_TASK_NAMED("Sequence")
+protected:
+    void OnStart() override { index_ = 0; }
+    TaskStatus OnUpdate() override;
+
+private:
+    std::size_t index_ = 0;
+};
+
+// Runs its children in order until one succeeds (success) or all have failed (failure).
+class BtSelector : public BtComposite {
+    ENG_BT_TASK_NAMED("Selector")
+protected:
+    void OnStart() override { index_ = 0; }
+    TaskStatus OnUpdate() override;
+
+private:
+    std::size_t index_ = 0;
+};
+
+// A selector that tries its children in an order shuffled (eng::Random) each time it starts.
+class BtRandomSelector : public BtComposite {
+    ENG_BT_TASK_NAMED("RandomSelector")
+protected:
+    void OnStart() override;
+    TaskStatus OnUpdate() override;
+    void OnChildrenAttached() override { order_.resize(children_.size()); }
+
+private:
+    std::vector<std::size_t> order_;
+    std::size_t index_ = 0;
+};
+
+// Runs all children side by side: fails (cutting the others short) as soon as one fails,
+// succeeds once all have succeeded.
+class BtParallel : public BtComposite {
+    ENG_BT_TASK_NAMED("Parallel")
+protected:
+    void OnStart() override;
+    TaskStatus OnUpdate() override;
+    void OnChildrenAttached() override { status_.resize(children_.size()); }
+
+private:
+    std::vector<TaskStatus> status_;
+};
+
+// Runs its child again and again: `count` times, or for ever with `repeatForever`; with
+// `endOnFailure` a failing run ends it. Each new run starts on the next tick, so a child that
+// finishes at once cannot spin within a frame. Its result is the last run's.
+class BtRepeater : public BtDecorator {
+    ENG_BT_TASK_NAMED("Repeater")
+public:
+    int count = 1;
+    bool repeatForever = false;
+    bool endOnFailure = false;
+    static void Reflect(BtFields<BtRepeater>& f) {
+        f.Add("count", &BtRepeater::count)
+            .Add("repeatForever", &BtRepeater::repeatForever)
+            .Add("endOnFailure", &BtRepeater::endOnFailure);
+    }
+
+protected:
+    void OnStart() override { runs_ = 0; }
+    TaskStatus OnUpdate() override;
+
+private:
+    int runs_ = 0;
+};
+
+// Success becomes failure and failure success.
+class BtInverter : public BtDecorator {
+    ENG_BT_TASK_NAMED("Inverter")
+protected:
+    TaskStatus OnUpdate() override;
+};
+
+// Succeeds whatever its child's result.
+class BtSucceeder : public BtDecorator {
+    ENG_BT_TASK_NAMED("Succeeder")
+protected:
+    TaskStatus OnUpdate() override;
+};
+
+// Succeeds once `waitTime` seconds of game time have passed since it started.
+class BtWait : public BtTask {
+    ENG_BT_TASK_NAMED("Wait")
+public:
+    SharedFloat waitTime{1.f};
+    static void Reflect(BtFields<BtWait>& f) { f.Add("waitTime", &BtWait::waitTime); }
+
+protected:
+    void OnStart() override;
+    TaskStatus OnUpdate() override;
+
+private:
+    double start_ = 0.0;
+};
+
+}  // namespace eng

@@ -1,0 +1,102 @@
+#include "engine/ai/BtNode.h"
+
+#include <exception>
+
+#include "engine/ai/BehaviorTree.h"
+#include "engine/ai/BtRegistry.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+GameObject* BtNode::gameObject() const {
+    return tree_ ? tree_->gameObject() : nullptr;
+}
+Transform* BtNode::transform() const {
+    return tree_ ? tree_->transform() : nullptr;
+}
+
+TaskStatus BtNode::Execute() {
+    try {
+        if (!running_) {
+            running_ = true;
+            OnStart();
+        }
+        const TaskStatus s = OnUpdate();
+        if (s != TaskStatus::Running) {
+            running_ = false;
+            OnEnd();
+        }
+        return s;
+    } catch (const std::exception& e) {
+        // A broken task counts as failed, so the tree can carry on with its other branches.
+        Log::Error("[BehaviorTree] " + (gameObject() ? gameObject()->name() : std::string("?")) + ": " +
+                   std::string(TypeName()) + (label_.empty() ? "" : " \"" + label_ + "\"") +
+                   " failed: " + e.what());
+        AbortChildren();
+        running_ = false;
+        return TaskStatus::Failure;
+    }
+}
+
+void BtNode::Abort() {
+    if (!running_) return;
+    AbortChildren();
+    running_ = false;
+    try {
+        OnEnd();
+    } catch (const std::exception& e) {
+        Log::Error("[BehaviorTree] " + std::string(TypeName()) + " failed while ending: " + e.what());
+    }
+}
+
+void BtComposite::AbortChildren() {
+    for (BtNode* c : children_) c->Abort();
+}
+
+const BtFieldDesc* BtNodeType::FindField(std::string_view n) const {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+BtRegistry& BtRegistry::Get() {
+    static BtRegistry r;
+    return r;
+}
+
+void BtRegistry::Add(BtNodeType type) {
+    for (auto& t : types_)
+        if (t->name == type.name) {
+            *t = std::move(type);
+            return;
+        }
+    types_.push_back(std::make_unique<BtNodeType>(std::move(type)));
+}
+
+const BtNodeType* BtRegistry::Find(std::string_view name) const {
+    for (const auto& t : types_)
+        if (t->name == name) return t.get();
+    return nullptr;
+}
+
+std::string_view VarTypeName(VarType t) {
+    switch (t) {
+        case VarType::Object:
+            return "object";
+        case VarType::Transform:
+            return "transform";
+        case VarType::Float:
+            return "float";
+    }
+    return "?";
+}
+
+namespace detail {
+bool ReadFloatLiteral(const JsonRef& v, float& out) {
+    if (!v.IsNumber()) return false;
+    out = v.Float();
+    return true;
+}
+}  // namespace detail
+
+}  // namespace eng

@@ -1,0 +1,122 @@
+#pragma once
+// Shared variables of a behaviour tree: named, typed values held by the tree. A task field of type
+// SharedField<T> refers either to one of them (bound by name in the tree asset) or to a private
+// value of its own; writing through the field writes whichever it refers to.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class JsonRef;
+
+enum class VarType : std::uint8_t { Object, Transform, Float };
+std::string_view VarTypeName(VarType t);
+
+using ObjectRef = Handle<GameObject>;
+using TransformRef = Handle<Transform>;
+
+template <class T>
+struct VarTypeOf;
+template <>
+struct VarTypeOf<ObjectRef> {
+    static constexpr VarType value = VarType::Object;
+};
+template <>
+struct VarTypeOf<TransformRef> {
+    static constexpr VarType value = VarType::Transform;
+};
+template <>
+struct VarTypeOf<float> {
+    static constexpr VarType value = VarType::Float;
+};
+
+class VariableBase {
+public:
+    VariableBase(std::string name, VarType type) : name_(std::move(name)), type_(type) {}
+    virtual ~VariableBase() = default;
+    const std::string& name() const { return name_; }
+    VarType type() const { return type_; }
+
+private:
+    std::string name_;
+    VarType type_;
+};
+
+template <class T>
+class Variable : public VariableBase {
+public:
+    explicit Variable(std::string name, T initial = T{})
+        : VariableBase(std::move(name), VarTypeOf<T>::value), value(std::move(initial)) {}
+    T value;
+};
+
+// What the tree builder needs of a field without knowing its type.
+class SharedFieldBase {
+public:
+    virtual ~SharedFieldBase() = default;
+    virtual VarType type() const = 0;
+    // `v` has this field's type (the asset was checked when it was loaded).
+    virtual void BindTo(VariableBase* v) = 0;
+    // A literal value in the tree asset; only float fields take one.
+    virtual bool SetLiteral(const JsonRef& v) = 0;
+};
+
+template <class T>
+class SharedField final : public SharedFieldBase {
+public:
+    SharedField() = default;
+    explicit SharedField(T initial) : own_(std::move(initial)) {}
+    SharedField(const SharedField&) = delete;
+    SharedField& operator=(const SharedField&) = delete;
+
+    const T& Value() const { return var_ ? var_->value : own_; }
+    // Writes the tree's variable when bound, else the private value.
+    void SetValue(const T& v) { (var_ ? var_->value : own_) = v; }
+    // Bound to a variable of the tree.
+    bool IsShared() const { return var_ != nullptr; }
+    const std::string& BoundName() const {
+        static const std::string none;
+        return var_ ? var_->name() : none;
+    }
+    // Replaces the field by a private variable holding v: the tree's variable is left as it is and
+    // only this task sees the value from now on.
+    void SetPrivateValue(const T& v) {
+        var_ = nullptr;
+        own_ = v;
+    }
+
+    VarType type() const override { return VarTypeOf<T>::value; }
+    void BindTo(VariableBase* v) override { var_ = static_cast<Variable<T>*>(v); }
+    bool SetLiteral(const JsonRef& v) override;
+
+private:
+    Variable<T>* var_ = nullptr;  // owned by the same tree as the task
+    T own_{};
+};
+
+using SharedObject = SharedField<ObjectRef>;
+using SharedTransform = SharedField<TransformRef>;
+using SharedFloat = SharedField<float>;
+
+namespace detail {
+bool ReadFloatLiteral(const JsonRef& v, float& out);
+}
+
+template <class T>
+bool SharedField<T>::SetLiteral(const JsonRef& v) {
+    if constexpr (std::is_same_v<T, float>) {
+        float f = 0.f;
+        if (!detail::ReadFloatLiteral(v, f)) return false;
+        SetPrivateValue(f);
+        return true;
+    } else {
+        (void)v;
+        return false;
+    }
+}
+
+}  // namespace eng

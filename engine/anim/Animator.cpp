@@ -1,0 +1,252 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/StateMachineBehaviour.h"
+#include "engine/assets/AssetLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+
+ENG_REGISTER_COMPONENT(Animator);
+
+namespace {
+const std::string kNoState;
+
+std::string Who(const Animator& a) {
+    return a.gameObject() ? a.gameObject()->name() : std::string("(detached)");
+}
+}  // namespace
+
+Animator::Animator() = default;
+Animator::~Animator() = default;
+
+bool Animator::SetController(const std::string& address) {
+    controller = address;
+    bindFailed_ = false;
+    boundAddress_.clear();
+    controller_.reset();
+    return EnsureBound();
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
+    controller = c ? c->address : std::string();
+    boundAddress_ = controller;
+    bindFailed_ = false;
+    Bind(std::move(c));
+}
+
+const AnimatorController* Animator::runtimeController() {
+    EnsureBound();
+    return controller_.get();
+}
+
+bool Animator::EnsureBound() {
+    if (controller_ && boundAddress_ == controller) return true;
+    if (controller.empty()) return static_cast<bool>(controller_);
+    if (bindFailed_ && boundAddress_ == controller) return false;
+    boundAddress_ = controller;
+    if (!Engine::Exists()) return false;
+    std::string error;
+    auto asset = Engine::Get().assets().LoadNow(controller, error);
+    auto c = std::dynamic_pointer_cast<const AnimatorController>(asset);
+    if (!c) {
+        bindFailed_ = true;
+        Log::Error("[Animator] " + Who(*this) + ": controller \"" + controller + "\" cannot be used: " +
+                   (error.empty() ? std::string("not an animator controller") : error));
+        Bind(nullptr);
+        return false;
+    }
+    Bind(std::move(c));
+    return true;
+}
+
+void Animator::Bind(std::shared_ptr<const AnimatorController> c) {
+    ++switchSerial_;  // hooks of the old controller that are still running stop here
+    controller_ = std::move(c);
+    behaviours_.clear();
+    triggers_.clear();
+    current_ = entered_ = -1;
+    enteredCount_ = 0;
+    stateTime_ = 0.f;
+    if (!controller_) return;
+    const auto& states = controller_->states();
+    behaviours_.resize(states.size());
+    for (std::size_t i = 0; i < states.size(); ++i)
+        for (const auto& type : states[i].behaviours)
+            if (auto b = StateBehaviourRegistry::Get().Create(type)) behaviours_[i].push_back(std::move(b));
+    triggers_.assign(controller_->triggers().size(), 0);
+    current_ = controller_->entryState();
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    if (!EnsureBound()) {
+        Log::Warning("[Animator] " + Who(*this) + ": trigger \"" + std::string(name) +
+                     "\" set without a controller");
+        return;
+    }
+    const int t = controller_->FindTrigger(name);
+    if (t < 0) {
+        Log::Warning("[Animator] " + Who(*this) + ": controller \"" + controller_->address +
+                     "\" has no trigger \"" + std::string(name) + "\"");
+        return;
+    }
+    triggers_[static_cast<std::size_t>(t)] = 1;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    if (!EnsureBound()) return;
+    const int t = controller_->FindTrigger(name);
+    if (t >= 0) triggers_[static_cast<std::size_t>(t)] = 0;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) {
+    if (!EnsureBound()) return false;
+    const int t = controller_->FindTrigger(name);
+    return t >= 0 && triggers_[static_cast<std::size_t>(t)] != 0;
+}
+
+void Animator::Play(std::string_view state) {
+    if (!EnsureBound()) {
+        Log::Warning("[Animator] " + Who(*this) + ": Play(\"" + std::string(state) +
+                     "\") without a controller");
+        return;
+    }
+    const int s = controller_->FindState(state);
+    if (s < 0) {
+        Log::Warning("[Animator] " + Who(*this) + ": controller \"" + controller_->address +
+                     "\" has no state \"" + std::string(state) + "\"");
+        return;
+    }
+    if (s == current_) return;
+    SwitchTo(s);
+}
+
+const std::string& Animator::currentStateName() {
+    if (!EnsureBound() || current_ < 0) return kNoState;
+    return controller_->states()[static_cast<std::size_t>(current_)].name;
+}
+
+bool Animator::HasState(std::string_view name) {
+    return EnsureBound() && controller_->FindState(name) >= 0;
+}
+
+bool Animator::RunHooks(int state, Hook hook, std::size_t count) {
+    auto& list = behaviours_[static_cast<std::size_t>(state)];
+    count = std::min(count, list.size());
+    if (count == 0) return true;
+    // Hold the controller: a behaviour may rebind this animator while its hook runs.
+    const std::shared_ptr<const AnimatorController> keep = controller_;
+    const unsigned serial = switchSerial_;
+    const AnimatorStateInfo info{keep->states()[static_cast<std::size_t>(state)].name, state, stateTime_};
+    for (std::size_t i = 0; i < count; ++i) {
+        StateMachineBehaviour* b = list[i].get();
+        if (hook == Hook::Enter) enteredCount_ = i + 1;
+        try {
+            switch (hook) {
+                case Hook::Enter:
+                    b->OnStateEnter(*this, info);
+                    break;
+                case Hook::Update:
+                    b->OnStateUpdate(*this, info);
+                    break;
+                case Hook::Exit:
+                    b->OnStateExit(*this, info);
+                    break;
+            }
+        } catch (const std::exception& e) {
+            static const char* const names[] = {"OnStateEnter", "OnStateUpdate", "OnStateExit"};
+            Log::Error(std::string(names[static_cast<int>(hook)]) + " failed on " +
+                       std::string(b->TypeName()) + ": " + e.what());
+        }
+        if (serial != switchSerial_) return false;
+    }
+    return true;
+}
+
+void Animator::SwitchTo(int state) {
+    const int from = entered_;
+    const std::size_t fromCount = enteredCount_;
+    ++switchSerial_;
+    const unsigned serial = switchSerial_;
+    entered_ = -1;
+    enteredCount_ = 0;
+    current_ = state;
+    // Only the behaviours whose enter hook ran are told the state is left (a behaviour may switch
+    // the state before the later ones of its list were entered). Exit hooks see the time spent.
+    if (from >= 0 && (!RunHooks(from, Hook::Exit, fromCount) || serial != switchSerial_)) return;
+    stateTime_ = 0.f;
+    entered_ = state;
+    RunHooks(state, Hook::Enter, behaviours_[static_cast<std::size_t>(state)].size());
+}
+
+void Animator::Tick(float dt) {
+    if (!EnsureBound() || current_ < 0) return;
+    if (entered_ < 0) {
+        SwitchTo(current_);
+    } else {
+        // One transition per frame; the first of the state's transitions whose trigger is set wins.
+        for (const auto& tr : controller_->states()[static_cast<std::size_t>(current_)].transitions) {
+            auto& flag = triggers_[static_cast<std::size_t>(tr.trigger)];
+            if (!flag) continue;
+            flag = 0;
+            SwitchTo(tr.to);
+            break;
+        }
+    }
+    if (entered_ < 0 || !controller_) return;
+    RunHooks(entered_, Hook::Update, enteredCount_);
+    stateTime_ += dt;
+}
+
+void Animator::OnEnable() {
+    EnsureBound();
+    Engine::Get().System<AnimatorSystem>().Add(this);
+}
+
+void Animator::OnDisable() {
+    if (auto* s = Engine::Get().FindSystem<AnimatorSystem>()) s->Remove(this);
+}
+
+AnimatorSystem::AnimatorSystem(Engine& engine) {
+    engine.AddToPhase(FramePhase::Animation, this);
+}
+
+void AnimatorSystem::Add(Animator* a) {
+    if (a->systemIndex_ >= 0) return;
+    a->systemIndex_ = static_cast<std::int32_t>(animators_.size());
+    animators_.push_back(a);
+    ++live_;
+}
+
+void AnimatorSystem::Remove(Animator* a) {
+    if (a->systemIndex_ < 0) return;
+    animators_[static_cast<std::size_t>(a->systemIndex_)] = nullptr;
+    a->systemIndex_ = -1;
+    --live_;
+    dirty_ = true;
+}
+
+void AnimatorSystem::Tick(FramePhase) {
+    const float dt = Time::deltaTime();
+    // Animators enabled by a behaviour during this pass start next frame.
+    const std::size_t n = animators_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Animator* a = animators_[i]) a->Tick(dt);
+    if (!dirty_) return;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < animators_.size(); ++r) {
+        if (!animators_[r]) continue;
+        animators_[w] = animators_[r];
+        animators_[w]->systemIndex_ = static_cast<std::int32_t>(w);
+        ++w;
+    }
+    animators_.resize(w);
+    dirty_ = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,103 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/StateMachineBehaviour.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+class AnimatorController;
+
+// Runs an AnimatorController on its object. States change when a trigger with a transition out
+// of the current state is set (checked once per frame in the animation phase) or on Play(). A
+// trigger stays set until a transition takes it, however many states that takes.
+class Animator : public Component {
+    ENG_COMPONENT(Animator)
+public:
+    // Address of the controller asset; set from prefabs, bound on first use.
+    std::string controller;
+
+    static void Reflect(Fields<Animator>& f) { f.Add("controller", &Animator::controller); }
+
+    Animator();
+    ~Animator() override;
+
+    // Binds a controller (by address, or an already loaded one) and starts afresh at its entry
+    // state; the old behaviours are dropped without exit calls.
+    bool SetController(const std::string& address);
+    void SetController(std::shared_ptr<const AnimatorController> c);
+    const AnimatorController* runtimeController();
+
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    bool IsTriggerSet(std::string_view name);
+    // Switches to the named state at once (exit and enter behaviours run now). Playing the state
+    // that is already current does nothing.
+    void Play(std::string_view state);
+
+    // The current state's name; empty without a controller.
+    const std::string& currentStateName();
+    bool IsInState(std::string_view name) { return currentStateName() == name; }
+    bool HasState(std::string_view name);
+    float stateTime() const { return stateTime_; }
+
+    // The first behaviour of type T on any state, for code that needs to reach it.
+    template <class T>
+    T* GetBehaviour() {
+        EnsureBound();
+        for (auto& list : behaviours_)
+            for (auto& b : list)
+                if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        return nullptr;
+    }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Called by the animation system once per frame.
+    void Tick(float dt);
+
+private:
+    friend class AnimatorSystem;
+    bool EnsureBound();
+    void Bind(std::shared_ptr<const AnimatorController> c);
+    void SwitchTo(int state);
+    enum class Hook { Enter, Update, Exit };
+    // Runs the hook on the first `count` behaviours of the state; false when a behaviour switched
+    // the state meanwhile.
+    bool RunHooks(int state, Hook hook, std::size_t count);
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::string boundAddress_;
+    bool bindFailed_ = false;
+    std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;  // per state
+    std::vector<unsigned char> triggers_;                                          // per trigger
+    int current_ = -1;
+    int entered_ = -1;              // the state whose enter hooks have run
+    std::size_t enteredCount_ = 0;  // how many of its behaviours were entered
+    unsigned switchSerial_ = 0;
+    float stateTime_ = 0.f;
+    std::int32_t systemIndex_ = -1;
+};
+
+// Ticks every enabled Animator in FramePhase::Animation.
+class AnimatorSystem : public EngineSystem {
+public:
+    explicit AnimatorSystem(Engine& engine);
+    void Tick(FramePhase phase) override;
+    void Add(Animator* a);
+    void Remove(Animator* a);
+    std::size_t count() const { return live_; }
+
+private:
+    std::vector<Animator*> animators_;
+    std::size_t live_ = 0;
+    bool dirty_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,68 @@
+#pragma once
+// Code attached to a state of an animator controller. Controller assets name behaviours by their
+// registered type name; each Animator makes its own instances, which live as long as it keeps
+// that controller (so a behaviour may keep state across entries of its state).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Animator;
+
+struct AnimatorStateInfo {
+    const std::string& name;
+    int index;
+    float time;  // seconds spent in the state so far (game time)
+};
+
+class StateMachineBehaviour {
+public:
+    virtual ~StateMachineBehaviour() = default;
+    virtual std::string_view TypeName() const = 0;
+
+    // Called in the animation phase of the frame: when the state is entered, in every frame in
+    // which it is current (the entry frame included) and when it is left.
+    virtual void OnStateEnter(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
+    virtual void OnStateUpdate(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
+    virtual void OnStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
+};
+
+// Put at the top of a behaviour class: its registered name is the class name.
+#define ENG_STATE_BEHAVIOUR(T)                           \
+public:                                                  \
+    static constexpr std::string_view StaticTypeName() { \
+        return #T;                                       \
+    }                                                    \
+    std::string_view TypeName() const override {         \
+        return StaticTypeName();                         \
+    }
+
+class StateBehaviourRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<StateMachineBehaviour>()>;
+    static StateBehaviourRegistry& Get();
+    void Add(std::string name, Factory factory);
+    bool Has(std::string_view name) const;
+    std::unique_ptr<StateMachineBehaviour> Create(std::string_view name) const;
+
+private:
+    std::vector<std::pair<std::string, Factory>> types_;
+};
+
+template <class T>
+bool RegisterStateBehaviour() {
+    StateBehaviourRegistry::Get().Add(std::string(T::StaticTypeName()), [] { return std::make_unique<T>(); });
+    return true;
+}
+
+#define ENG_SB_CONCAT_INNER(a, b) a##b
+#define ENG_SB_CONCAT(a, b) ENG_SB_CONCAT_INNER(a, b)
+// Put in the behaviour's .cpp so controller assets can name it.
+#define ENG_REGISTER_STATE_BEHAVIOUR(T)                                              \
+    [[maybe_unused]] static const bool ENG_SB_CONCAT(eng_sb_registered_, __LINE__) = \
+        ::eng::RegisterStateBehaviour<T>()
+
+}  // namespace eng

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/StateMachineBehaviour.h"
+#include "engine/assets/AssetLoader.h"
+#include "engine/core/GameObject.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+std::vector<std::string> g_events;
+
+// Records its hooks as "<tag>.<hook>"; the tag is the state name plus the instance's entry count,
+// so a behaviour that lives on across entries shows it.
+class AnimTestRecorderA : public eng::StateMachineBehaviour {
+    ENG_STATE_BEHAVIOUR(AnimTestRecorderA)
+public:
+    int entries = 0;
+    void OnStateEnter(eng::Animator&, const eng::AnimatorStateInfo& s) override {
+        ++entries;
+        g_events.push_back("A:" + s.name + ".enter" + std::to_string(entries));
+    }
+    void OnStateUpdate(eng::Animator&, const eng::AnimatorStateInfo& s) override {
+        g_events.push_back("A:" + s.name + ".update");
+    }
+    void OnStateExit(eng::Animator&, const eng::AnimatorStateInfo& s) override {
+        g_events.push_back("A:" + s.name + ".exit");
+    }
+};
+
+class AnimTestRecorderB : public eng::StateMachineBehaviour {
+    ENG_STATE_BEHAVIOUR(AnimTestRecorderB)
+public:
+    void OnStateEnter(eng::Animator&, const eng::AnimatorStateInfo& s) override {
+        g_events.push_back("B:" + s.name + ".enter");
+    }
+    void OnStateExit(eng::Animator&, const eng::AnimatorStateInfo& s) override {
+        g_events.push_back("B:" + s.name + ".exit");
+    }
+};
+
+// Jumps straight on to "C" when its state is entered.
+class AnimTestJumper : public eng::StateMachineBehaviour {
+    ENG_STATE_BEHAVIOUR(AnimTestJumper)
+public:
+    void OnStateEnter(eng::Animator& a, const eng::AnimatorStateInfo& s) override {
+        g_events.push_back("J:" + s.name + ".enter");
+        a.Play("C");
+    }
+    void OnStateExit(eng::Animator&, const eng::AnimatorStateInfo& s) override {
+        g_events.push_back("J:" + s.name + ".exit");
+    }
+};
+
+ENG_REGISTER_STATE_BEHAVIOUR(AnimTestRecorderA);
+ENG_REGISTER_STATE_BEHAVIOUR(AnimTestRecorderB);
+ENG_REGISTER_STATE_BEHAVIOUR(AnimTestJumper);
+
+std::shared_ptr<eng::AnimatorController> Controller(const std::string& json) {
+    std::string error;
+    auto c = eng::AnimatorController::Parse(json, "test", error);
+    EXPECT_TRUE(c) << error;
+    return c;
+}
+
+// A --x--> B --y--> C --back--> A
+const char* const kChain = R"({
+  "states": [
+    { "name": "A", "behaviours": ["AnimTestRecorderA", "AnimTestRecorderB"],
+      "transitions": [ { "trigger": "x", "to": "B" } ] },
+    { "name": "B", "behaviours": ["AnimTestRecorderA"],
+      "transitions": [ { "trigger": "y", "to": "C" } ] },
+    { "name": "C", "transitions": [ { "trigger": "back", "to": "A" } ] }
+  ]
+})";
+
+class AnimatorTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_events.clear();
+    }
+    int ErrorsContaining(const std::string& part) const {
+        int n = 0;
+        for (const auto& e : log_->Entries())
+            n += e.level == eng::LogLevel::Error && e.text.find(part) != std::string::npos;
+        return n;
+    }
+    eng::Animator* MakeAnimator(const std::string& json) {
+        auto* a = eng::GameObject::Create("Anim")->AddComponent<eng::Animator>();
+        a->SetController(Controller(json));
+        return a;
+    }
+};
+
+TEST_F(AnimatorTest, TriggerWithoutTransitionWaitsForAStateThatHasOne) {
+    auto* a = MakeAnimator(kChain);
+    a->SetTrigger("y");  // A has no "y" transition
+    Frames(3);
+    EXPECT_EQ(a->currentStateName(), "A");
+    EXPECT_TRUE(a->IsTriggerSet("y"));
+
+    a->SetTrigger("x");
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "B");  // one transition per frame
+    EXPECT_TRUE(a->IsTriggerSet("y"));
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "C");
+    EXPECT_FALSE(a->IsTriggerSet("y"));  // taken by the transition
+
+    a->SetTrigger("y");
+    a->ResetTrigger("y");
+    a->SetTrigger("back");
+    Frames(2);
+    EXPECT_EQ(a->currentStateName(), "A");
+    EXPECT_FALSE(a->IsTriggerSet("y"));
+}
+
+TEST_F(AnimatorTest, BehavioursRunEnterUpdateExitInOrderAndLiveAcrossEntries) {
+    auto* a = MakeAnimator(kChain);
+    EXPECT_TRUE(g_events.empty());  // nothing before the first animation phase
+    Frames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A:A.enter1", "B:A.enter", "A:A.update"}));
+
+    g_events.clear();
+    a->SetTrigger("x");
+    Frames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A:A.exit", "B:A.exit", "A:B.enter1", "A:B.update"}));
+
+    g_events.clear();
+    a->SetTrigger("y");
+    Frames(1);
+    a->SetTrigger("back");
+    Frames(1);
+    // Each state has its own instance, kept while the animator keeps its controller.
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A:B.exit", "A:A.enter2", "B:A.enter", "A:A.update"}));
+    EXPECT_EQ(a->GetBehaviour<AnimTestRecorderA>()->entries, 2);
+
+    // A second animator on the same controller has instances of its own.
+    auto* other = MakeAnimator(kChain);
+    Frames(1);
+    EXPECT_EQ(other->GetBehaviour<AnimTestRecorderA>()->entries, 1);
+}
+
+TEST_F(AnimatorTest, BehaviourSwitchingStateInItsEnterHookLeavesCleanly) {
+    auto* a = MakeAnimator(R"({
+      "states": [
+        { "name": "A", "behaviours": ["AnimTestRecorderB"], "transitions": [ { "trigger": "go", "to": "J" } ] },
+        { "name": "J", "behaviours": ["AnimTestJumper", "AnimTestRecorderB"] },
+        { "name": "C", "behaviours": ["AnimTestRecorderA"] }
+      ]
+    })");
+    Frames(1);
+    g_events.clear();
+    a->SetTrigger("go");
+    Frames(1);
+    // The second behaviour of J never sees J: its state was left before its turn came.
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"B:A.exit", "J:J.enter", "J:J.exit", "A:C.enter1", "A:C.update"}));
+    EXPECT_EQ(a->currentStateName(), "C");
+}
+
+TEST_F(AnimatorTest, PlaySwitchesNamedStatesOfTheTouristAnimator) {
+    auto* a = eng::GameObject::Create("Tourist")->AddComponent<eng::Animator>();
+    ASSERT_TRUE(a->SetController("TouristAnimator"));
+    EXPECT_EQ(a->currentStateName(), "idle");
+    for (const char* s : {"walk", "eat", "lying", "swim", "idle"}) {
+        a->Play(s);
+        EXPECT_EQ(a->currentStateName(), s);
+    }
+    a->Play("dance");
+    EXPECT_EQ(a->currentStateName(), "idle");
+    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning,
+                               "[Animator] Tourist: controller \"TouristAnimator\" has no state \"dance\""));
+}
+
+TEST_F(AnimatorTest, ProgressControllerFollowsItsTriggerPath) {
+    auto* a = eng::GameObject::Create("GameMgr")->AddComponent<eng::Animator>();
+    ASSERT_TRUE(a->SetController("ProgressController"));
+    const std::vector<std::pair<std::string, std::string>> path = {
+        {"login", "Preparation"},        {"load_complete", "Main"},     {"enter_battle", "BattleLoading"},
+        {"load_complete", "BattleLoop"}, {"go_result", "BattleResult"}, {"back_to_main", "Main"},
+    };
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "Login");
+    for (const auto& [trigger, state] : path) {
+        a->SetTrigger(trigger);
+        Frames(1);
+        EXPECT_EQ(a->currentStateName(), state) << trigger;
+    }
+}
+
+TEST_F(AnimatorTest, ControllerAssetLoadsThroughTheLoaderAndPrefabField) {
+    testing_support::TempDir dir;
+    testing_support::WriteFile(dir.path(), "anim/Door.json", R"({
+      "entry": "Closed",
+      "states": [ { "name": "Open", "transitions": [ { "trigger": "close", "to": "Closed" } ] },
+                  { "name": "Closed", "transitions": [ { "trigger": "open", "to": "Open" } ] } ] })");
+    testing_support::WriteFile(
+        dir.path(), "anim/Broken.json",
+        R"({ "states": [ { "name": "S", "transitions": [ { "trigger": "t", "to": "Nowhere" } ] } ] })");
+    testing_support::WriteFile(
+        dir.path(), "prefabs/DoorObject.json",
+        R"({ "name": "Door", "components": [ { "type": "Animator", "controller": "Door" } ] })");
+    testing_support::WriteFile(
+        dir.path(), "prefabs/BrokenObject.json",
+        R"({ "name": "Bad", "components": [ { "type": "Animator", "controller": "Broken" } ] })");
+    StartEngine(dir.path());
+
+    auto op = engine().assets().LoadAsset<eng::AnimatorController>("Door");
+    Frames(2);
+    ASSERT_TRUE(op.Succeeded()) << op.Error();
+    EXPECT_EQ(op.Result()->states().size(), 2u);
+
+    auto door = engine().assets().Instantiate("DoorObject");
+    auto bad = engine().assets().Instantiate("BrokenObject");
+    Frames(2);
+    ASSERT_TRUE(door.Succeeded() && bad.Succeeded());
+    auto* a = door.Result()->GetComponent<eng::Animator>();
+    EXPECT_EQ(a->currentStateName(), "Closed");
+    a->SetTrigger("open");
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "Open");
+
+    auto* b = bad.Result()->GetComponent<eng::Animator>();
+    EXPECT_EQ(b->runtimeController(), nullptr);
+    EXPECT_EQ(b->currentStateName(), "");
+    EXPECT_EQ(ErrorsContaining("controller \"Broken\" cannot be used"), 1);
+    EXPECT_EQ(ErrorsContaining("unknown state \"Nowhere\""), 1);
+    Frames(2);  // an unusable controller is reported once, not every frame
+    EXPECT_EQ(ErrorsContaining("controller \"Broken\" cannot be used"), 1);
+}
+
+TEST_F(AnimatorTest, MalformedControllersAreRejectedWithAReason) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"{ not json", "test:"},
+        {R"({ "states": [] })", "non-empty \"states\""},
+        {R"({ "states": [ { "behaviours": [] } ] })", "has no name"},
+        {R"({ "states": [ { "name": "S" }, { "name": "S" } ] })", "duplicate state \"S\""},
+        {R"({ "entry": "X", "states": [ { "name": "S" } ] })", "entry state \"X\""},
+        {R"({ "states": [ { "name": "S", "transitions": [ { "to": "S" } ] } ] })", "has no trigger"},
+        {R"({ "states": [ { "name": "S", "transitions": [ { "trigger": "t", "to": "T" } ] } ] })",
+         "unknown state \"T\""},
+    };
+    for (const auto& [json, reason] : cases) {
+        std::string error;
+        EXPECT_EQ(eng::AnimatorController::Parse(json, "test", error), nullptr) << json;
+        EXPECT_NE(error.find(reason), std::string::npos) << json << " -> " << error;
+    }
+    // An unknown behaviour is left out, the rest of the controller still works.
+    std::string error;
+    auto c = eng::AnimatorController::Parse(
+        R"({ "states": [ { "name": "S", "behaviours": ["NoSuchBehaviour", "AnimTestRecorderB"] } ] })",
+        "test", error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->states()[0].behaviours, std::vector<std::string>{"AnimTestRecorderB"});
+    EXPECT_TRUE(log_->Contains(
+        eng::LogLevel::Error,
+        "[Animator] test: state \"S\" names the unknown behaviour \"NoSuchBehaviour\"; it is left out"));
+}
+
+TEST_F(AnimatorTest, DestroyedAndDisabledAnimatorsStopTicking) {
+    auto* a = MakeAnimator(kChain);
+    Frames(1);
+    a->SetEnabled(false);
+    g_events.clear();
+    a->SetTrigger("x");
+    Frames(2);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(a->currentStateName(), "A");
+    a->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "B");  // the trigger waited
+    eng::Destroy(a->gameObject());
+    Frames(2);
+    EXPECT_EQ(engine().System<eng::AnimatorSystem>().count(), 0u);
+}
+
+}  // namespace
