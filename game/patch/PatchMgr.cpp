@@ -257,7 +257,6 @@ eng::Task<void> PatchMgr::ReadPatchList() {
         Finish();
         co_return;
     }
-    m_strLastPatchURL = m_strPatchURL;
     m_strPatchURL = TrimSlashes(url);
 
     const eng::HttpTimeouts t{requestTimeoutMs, requestTimeoutMs, requestTimeoutMs};
