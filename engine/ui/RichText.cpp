@@ -173,7 +173,7 @@ private:
         }
         if (key == "size" && eq != std::string_view::npos) {
             float size = 0.f;
-            if (!ParseSize(value, Current().size, size)) return false;
+            if (!ParseSize(value, base_.size, size)) return false;
             Flush();
             sizes_.push_back(size);
             return true;

@@ -56,7 +56,8 @@ protected:
     }
 
     void Press(glm::vec2 p) { events().Feed({p, true, true, {}}); }
-    void Move(glm::vec2 p) { events().Feed({p, true, true, {}}); }
+    void Move(glm::vec2 p) { events().Feed({p, true, true, {}}); }  // held down
+    void Hover(glm::vec2 p) { events().Feed({p, false, true, {}}); }
     void Release(glm::vec2 p) { events().Feed({p, false, true, {}}); }
     void Tap(glm::vec2 p) {
         Press(p);
