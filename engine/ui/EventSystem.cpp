@@ -56,10 +56,8 @@ bool Execute(GameObject* go, F&& call) {
 }
 
 template <class H, class F>
-GameObject* ExecuteHierarchy(GameObject* start, F&& call) {
-    GameObject* g = FindHandler<H>(start);
-    if (g) Execute<H>(g, call);
-    return g;
+void ExecuteHierarchy(GameObject* start, F&& call) {
+    if (GameObject* g = FindHandler<H>(start)) Execute<H>(g, call);
 }
 
 bool Contains(const std::vector<Handle<GameObject>>& list, const Handle<GameObject>& h) {
@@ -113,9 +111,10 @@ void EventSystem::ProcessSample(UISystem& ui, const PointerState& s, bool fresh)
     data_.scrollDelta = fresh ? s.scrollDelta : glm::vec2(0.f);
     if (fresh) last_ = s;
 
-    GameObject* hit = (s.present || s.pressed || up) ? ui.Raycast(s.position) : nullptr;
+    // Handlers may destroy objects on the spot: the hit is re-read through its handle after each.
+    const Handle<GameObject> hit((s.present || s.pressed || up) ? ui.Raycast(s.position) : nullptr);
     data_.pointerCurrentRaycast = hit;
-    if (s.present) UpdateHover(hit);
+    if (s.present) UpdateHover(hit.Get());
 
     if (down) {
         data_.pressed = true;
@@ -125,11 +124,12 @@ void EventSystem::ProcessSample(UISystem& ui, const PointerState& s, bool fresh)
         data_.delta = glm::vec2(0.f);
         data_.pressPosition = s.position;
         data_.pointerPressRaycast = hit;
-        GameObject* press =
-            ExecuteHierarchy<IPointerDownHandler>(hit, [this](IPointerDownHandler& h) { h.OnPointerDown(data_); });
-        if (!press) press = FindHandler<IPointerClickHandler>(hit);
-        data_.pointerPress = press;
-        GameObject* drag = FindHandler<IDragHandler>(hit);
+        // The press goes to the down handler, or failing one to the click handler.
+        GameObject* downObj = FindHandler<IPointerDownHandler>(hit.Get());
+        const Handle<GameObject> downH(downObj);
+        if (downObj) Execute<IPointerDownHandler>(downObj, [this](IPointerDownHandler& h) { h.OnPointerDown(data_); });
+        data_.pointerPress = downObj ? downH.Get() : FindHandler<IPointerClickHandler>(hit.Get());
+        GameObject* drag = FindHandler<IDragHandler>(hit.Get());
         data_.pointerDrag = drag;
         if (drag)
             Execute<IInitializePotentialDragHandler>(
@@ -163,18 +163,20 @@ void EventSystem::ProcessSample(UISystem& ui, const PointerState& s, bool fresh)
     if (up) Release(hit);
     if (!s.present) UpdateHover(nullptr);
 
-    if (data_.scrollDelta != glm::vec2(0.f) && hit)
-        ExecuteHierarchy<IScrollHandler>(hit, [this](IScrollHandler& h) { h.OnScroll(data_); });
+    if (data_.scrollDelta != glm::vec2(0.f))
+        if (GameObject* h = hit.Get())
+            ExecuteHierarchy<IScrollHandler>(h, [this](IScrollHandler& x) { x.OnScroll(data_); });
 }
 
-void EventSystem::Release(GameObject* hit) {
+void EventSystem::Release(const Handle<GameObject>& hit) {
     data_.pressed = false;
     GameObject* press = data_.pointerPress.Get();
     if (press) Execute<IPointerUpHandler>(press, [this](IPointerUpHandler& h) { h.OnPointerUp(data_); });
     press = data_.pointerPress.Get();
-    if (press && data_.eligibleForClick && press == FindHandler<IPointerClickHandler>(hit))
+    if (press && data_.eligibleForClick && press == FindHandler<IPointerClickHandler>(hit.Get()))
         Execute<IPointerClickHandler>(press, [this](IPointerClickHandler& h) { h.OnPointerClick(data_); });
-    if (data_.dragging) ExecuteHierarchy<IDropHandler>(hit, [this](IDropHandler& h) { h.OnDrop(data_); });
+    if (data_.dragging)
+        if (GameObject* h = hit.Get()) ExecuteHierarchy<IDropHandler>(h, [this](IDropHandler& x) { x.OnDrop(data_); });
     data_.eligibleForClick = false;
     data_.pointerPress.Reset();
     if (data_.dragging)

@@ -48,7 +48,7 @@ public:
 private:
     void ProcessSample(UISystem& ui, const PointerState& s, bool fresh);
     void UpdateHover(GameObject* target);
-    void Release(GameObject* hit);
+    void Release(const Handle<GameObject>& hit);
 
     std::vector<PointerState> queue_;
     PointerState last_{glm::vec2(0.f), false, false, glm::vec2(0.f)};

@@ -190,6 +190,30 @@ bool ScrollListAdapter::Fill(ItemViewsHolder& h) {
 
 void ScrollListAdapter::Relayout(bool refillAll) {
     if (!isReady()) return;
+    if (inRelayout_) {
+        // A hook changed the list while it was being laid out: once more when this pass ends.
+        relayoutAgain_ = true;
+        refillAgain_ = refillAgain_ || refillAll;
+        return;
+    }
+    inRelayout_ = true;
+    bool refill = refillAll;
+    int passes = 0;
+    do {
+        if (++passes > 8) {
+            Log::Error("[ScrollList] " + gameObject()->name() + ": the list keeps changing while its rows are filled");
+            break;
+        }
+        relayoutAgain_ = false;
+        RelayoutPass(refill);
+        refill = refillAgain_;
+        refillAgain_ = false;
+    } while (relayoutAgain_);
+    relayoutAgain_ = refillAgain_ = false;
+    inRelayout_ = false;
+}
+
+void ScrollListAdapter::RelayoutPass(bool refillAll) {
     EnsureContent();
     lastViewportHeight_ = ViewportHeight();
 

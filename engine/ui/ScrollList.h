@@ -129,6 +129,7 @@ public:
 
 private:
     void Relayout(bool refillAll);
+    void RelayoutPass(bool refillAll);
     void EnsureContent();
     float ContentHeight() const;
     float ViewportHeight() const;
@@ -150,6 +151,9 @@ private:
     bool loading_ = false;
     bool loadFailed_ = false;
     float lastViewportHeight_ = -1.f;
+    bool inRelayout_ = false;
+    bool relayoutAgain_ = false;
+    bool refillAgain_ = false;
 };
 
 // The models of a list, indexed by item index. Every change through it tells the adapter.

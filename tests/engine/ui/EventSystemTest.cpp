@@ -135,6 +135,42 @@ TEST_F(EventSystemTest, HitTestPicksTheTopmostTargetThatTakesThePointer) {
     EXPECT_EQ(HitName(p), "LowImage");
 }
 
+TEST_F(EventSystemTest, OverlaysSitAboveWorldCanvasesAndNestedCanvasesCanSortOnTheirOwn) {
+    // A world-space canvas 10 units in front of a camera looking along +z, one unit per pixel.
+    auto* world = MakeCanvas("World", 100);
+    world->GetComponent<eng::Canvas>()->renderMode = eng::Canvas::RenderMode::WorldSpace;
+    Rect(world)->SetPlacement({0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f}, {1000.f, 2000.f});
+    world->transform()->localPosition.z = 10.f;
+    ImageBox("WorldImage", world, {0, 0}, {300, 300});
+    auto* overlay = MakeCanvas("Overlay", -5);
+    auto* panel = ImageBox("Panel", overlay, {0, 0}, {200, 200});
+    auto* nested = ImageBox("Nested", panel, {0, 0}, {100, 100});
+    ImageBox("Sibling", overlay, {0, 0}, {150, 150});
+
+    // Without a way to turn the pointer into a ray, world-space canvases take no input.
+    EXPECT_EQ(HitName({250, 250}), "-");
+    ui().SetScreenRayProvider([](glm::vec2 p, glm::vec3& origin, glm::vec3& dir) {
+        origin = glm::vec3(p, 0.f);
+        dir = glm::vec3(0.f, 0.f, 1.f);
+        return true;
+    });
+    EXPECT_EQ(HitName({250, 250}), "WorldImage");
+    EXPECT_EQ(HitName({170, 170}), "Panel");  // overlay over world, whatever the orders
+    EXPECT_EQ(HitName({50, 50}), "Sibling");
+
+    auto* sub = nested->AddComponent<eng::Canvas>();
+    EXPECT_EQ(HitName({50, 50}), "Sibling");  // a nested canvas draws in its parent's order...
+    sub->overrideSorting = true;
+    sub->sortingOrder = 1;
+    EXPECT_EQ(HitName({50, 50}), "Nested");  // ...unless it sorts on its own
+
+    std::vector<eng::Graphic*> draw;
+    ui().CollectDrawList(draw);
+    std::vector<std::string> names;
+    for (auto* g : draw) names.push_back(g->gameObject()->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"WorldImage", "Panel", "Sibling", "Nested"}));
+}
+
 TEST_F(EventSystemTest, PointerEventsReachTheHandlersInOrder) {
     auto* canvas = MakeCanvas("Canvas");
     auto* panel = ImageBox("Panel", canvas, {0, 0}, {400, 400});

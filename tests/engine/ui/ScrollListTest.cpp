@@ -107,6 +107,7 @@ protected:
 };
 
 TEST_F(ScrollListTest, SamplePageIsBuiltFromItsPrefab) {
+    for (const auto& e : log_->Entries()) EXPECT_EQ(e.level, eng::LogLevel::Info) << e.text;
     EXPECT_EQ(page_->GetComponent<eng::Canvas>()->sortingOrder, 1);
     auto* close = Rect(page_->transform()->Find("Root/Icon_Close")->gameObject());
     glm::vec3 c[4];
@@ -177,25 +178,25 @@ TEST_F(ScrollListTest, DraggingScrollsAndRowsReportTheirCurrentItemWhenClicked) 
     Tap({840.f, 400.f});
     EXPECT_EQ(list_->clicks, (std::vector<int>{2}));
 
-    Press({500.f, 1000.f});
-    Move({500.f, 1020.f});
+    // A drag that starts on row 2's button scrolls the list and clicks nothing.
+    Press({840.f, 1000.f});
+    Move({840.f, 1020.f});
     Frames(1);
-    Move({500.f, 1300.f});
-    Release({500.f, 1300.f});
+    Move({840.f, 1300.f});
+    Release({840.f, 1300.f});
     Frames(1);
     EXPECT_NEAR(list_->scrollPosition(), 300.f, 1e-3f);
-    EXPECT_EQ(list_->clicks.size(), 1u);  // the drag started on a row: no click
-    // It coasts on after the release and comes to rest.
+    EXPECT_EQ(list_->clicks.size(), 1u);
+    // It coasts on after the release and comes to rest inside the list.
     Frames(90);
     EXPECT_GT(list_->scrollPosition(), 300.f);
+    EXPECT_LE(list_->scrollPosition(), list_->maxScrollPosition());
     EXPECT_EQ(list_->velocity(), 0.f);
-    const float rest = list_->scrollPosition();
     Rows();
 
     list_->SetScrollPosition(450.f);
     Tap({840.f, 1050.f});  // 900 below the top of the content: row 4
     EXPECT_EQ(list_->clicks, (std::vector<int>{2, 4}));
-    EXPECT_LE(rest, list_->maxScrollPosition());
 }
 
 class ScrollListFailureTest : public ui_test::UiTest {};
