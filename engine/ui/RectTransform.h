@@ -32,8 +32,7 @@ struct Rect {
 // plus sizeDelta. The plain transform's localPosition is kept in step: the setters below move the
 // element (and re-place everything under it) at once, and moving the transform directly (a tween,
 // SetParent keeping the world placement) is taken into the anchored position when it is next
-// read. A change of the parent rectangle from outside (a new parent, a new screen size) shows in
-// localPosition after the next geometry query or UI frame.
+// read. A new parent shows in localPosition after the next geometry query or UI frame.
 class RectTransform : public Transform {
     ENG_COMPONENT(RectTransform)
 public:

@@ -305,6 +305,27 @@ TEST_F(EventSystemTest, ButtonClicksOnlyWhenInteractable) {
     EXPECT_EQ(clicks, 4);
 }
 
+TEST_F(EventSystemTest, CanvasGroupsNestUpToOneThatIgnoresItsParents) {
+    auto* canvas = MakeCanvas("Canvas");
+    auto* outer = MakeBox("Outer", canvas, {0, 0}, {100, 100});
+    auto* inner = MakeBox("Inner", outer, {0, 0}, {100, 100});
+    auto* leaf = ImageBox("Leaf", inner, {0, 0}, {100, 100});
+    leaf->GetComponent<eng::Image>()->color.a = 0.5f;
+    auto* a = outer->AddComponent<eng::CanvasGroup>();
+    auto* b = inner->AddComponent<eng::CanvasGroup>();
+    a->alpha = 0.5f;
+    b->alpha = 0.4f;
+    a->interactable = false;
+    EXPECT_FLOAT_EQ(leaf->GetComponent<eng::Image>()->EffectiveAlpha(), 0.1f);
+    EXPECT_FALSE(eng::CanvasGroup::AllowsInteraction(leaf));
+    b->ignoreParentGroups = true;
+    EXPECT_FLOAT_EQ(leaf->GetComponent<eng::Image>()->EffectiveAlpha(), 0.2f);
+    EXPECT_TRUE(eng::CanvasGroup::AllowsInteraction(leaf));
+    b->SetEnabled(false);  // a switched-off group says nothing
+    EXPECT_FLOAT_EQ(leaf->GetComponent<eng::Image>()->EffectiveAlpha(), 0.25f);
+    EXPECT_FALSE(eng::CanvasGroup::AllowsInteraction(leaf));
+}
+
 class Counter : public eng::Component {
     ENG_COMPONENT(Counter)
 public:
