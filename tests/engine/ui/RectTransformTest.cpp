@@ -10,7 +10,7 @@
 namespace {
 
 using eng::RectTransform;
-using ui_test::RectSpec;
+using ui_test::Placement;
 
 // Lower-left and upper-right world corners.
 struct Box {
@@ -38,7 +38,7 @@ TEST_F(RectTransformTest, AnchorsAndPivotsPlaceTheCornersInsideTheParent) {
     auto* panel = MakeBox("Panel", canvas, {100.f, 200.f}, {400.f, 200.f});
     struct Case {
         const char* what;
-        RectSpec spec;
+        Placement place;
         Box want;
     };
     const Case cases[] = {
@@ -51,11 +51,11 @@ TEST_F(RectTransformTest, AnchorsAndPivotsPlaceTheCornersInsideTheParent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* child = MakeRect(c.what, panel, c.spec);
+        auto* child = MakeRect(c.what, panel, c.place);
         ExpectBox(WorldBox(Rect(child)), c.want);
         const eng::Rect r = Rect(child)->rect();
         EXPECT_NEAR(r.width, c.want.x1 - c.want.x0, 1e-3f);
-        EXPECT_NEAR(r.x, -c.spec.pivot.x * r.width, 1e-3f);
+        EXPECT_NEAR(r.x, -c.place.pivot.x * r.width, 1e-3f);
     }
 }
 

@@ -16,7 +16,7 @@
 
 namespace ui_test {
 
-struct RectSpec {
+struct Placement {
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};
@@ -43,7 +43,7 @@ protected:
 
     static eng::RectTransform* Rect(eng::GameObject* go) { return dynamic_cast<eng::RectTransform*>(go->transform()); }
 
-    eng::GameObject* MakeRect(const std::string& name, eng::GameObject* parent, const RectSpec& s) {
+    eng::GameObject* MakeRect(const std::string& name, eng::GameObject* parent, const Placement& s) {
         auto* go = eng::GameObject::Create(name, parent->transform());
         eng::RectTransform* r = eng::RectTransform::Ensure(*go);
         r->SetPlacement(s.anchorMin, s.anchorMax, s.pivot, s.pos, s.size);
