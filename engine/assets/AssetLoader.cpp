@@ -83,6 +83,16 @@ AssetLoader::AssetLoader(std::string root, int latencyFrames) : root_(std::move(
     RegisterKind("json", JsonFactory<JsonAsset>);
     RegisterKind("anim", JsonFactory<JsonAsset>);
     RegisterKind("bt", JsonFactory<JsonAsset>);
+    for (const auto& [kind, factory] : DefaultKinds()) RegisterKind(kind, factory);
+}
+
+std::map<std::string, AssetLoader::Factory>& AssetLoader::DefaultKinds() {
+    static std::map<std::string, Factory> kinds;
+    return kinds;
+}
+
+void AssetLoader::RegisterDefaultKind(const std::string& kind, Factory factory) {
+    DefaultKinds()[kind] = std::move(factory);
 }
 
 AssetLoader::~AssetLoader() = default;

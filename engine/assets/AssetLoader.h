@@ -64,6 +64,9 @@ public:
     Scene* LoadSceneNow(const std::string& address, LoadSceneMode mode, std::string& error);
 
     void RegisterKind(const std::string& kind, Factory factory);
+    // A kind every loader made afterwards knows: modules register theirs from a static initialiser,
+    // so their assets load whichever module the game touches first.
+    static void RegisterDefaultKind(const std::string& kind, Factory factory);
     // Lets the UI module read "rect" blocks into its rectangle transform.
     using TransformReader = std::function<void(GameObject&, const JsonRef& node, PrefabContext& ctx)>;
     void SetTransformReader(TransformReader reader) { transformReader_ = std::move(reader); }
@@ -77,6 +80,7 @@ private:
         std::uint64_t frame;
         std::function<void()> run;
     };
+    static std::map<std::string, Factory>& DefaultKinds();
     void Enqueue(std::function<void()> run);
     GameObject* BuildNode(const JsonRef& node, Transform* parent, Scene* scene, PrefabContext& ctx, int depth);
 

@@ -192,7 +192,7 @@ std::shared_ptr<Material> Material::FromJson(const JsonRef& v, std::string& erro
     return m;
 }
 
-bool ReadField(const JsonRef& v, std::shared_ptr<Material>& out, PrefabContext& ctx) {
+bool ReadField(const JsonRef& v, std::shared_ptr<Material>& out, PrefabContext&) {
     if (v.IsNull()) {
         out.reset();
         return true;
@@ -205,10 +205,7 @@ bool ReadField(const JsonRef& v, std::shared_ptr<Material>& out, PrefabContext& 
     }
     std::string error;
     auto m = Material::FromJson(v, error);
-    if (!m) {
-        Log::Warning("[Prefab] " + ctx.source() + ": " + error);
-        return false;
-    }
+    if (!m) return false;  // the loader logs the field as malformed
     cache.emplace(key, m);
     out = std::move(m);
     return true;
