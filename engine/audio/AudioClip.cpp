@@ -9,7 +9,8 @@
 
 namespace eng {
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, float lengthSeconds, int frequency, int channels) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, float lengthSeconds, int frequency,
+                                             int channels) {
     auto clip = std::make_shared<AudioClip>();
     clip->address = std::move(name);
     clip->SetInfo(lengthSeconds, frequency, channels);

@@ -8,10 +8,18 @@
 namespace eng {
 namespace {
 
-std::uint32_t U16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8); }
-std::uint32_t U32(const std::uint8_t* p) { return U16(p) | (U16(p + 2) << 16); }
-std::uint64_t U64(const std::uint8_t* p) { return static_cast<std::uint64_t>(U32(p)) | (static_cast<std::uint64_t>(U32(p + 4)) << 32); }
-bool Tag(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, std::strlen(tag)) == 0; }
+std::uint32_t U16(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
+}
+std::uint32_t U32(const std::uint8_t* p) {
+    return U16(p) | (U16(p + 2) << 16);
+}
+std::uint64_t U64(const std::uint8_t* p) {
+    return static_cast<std::uint64_t>(U32(p)) | (static_cast<std::uint64_t>(U32(p + 4)) << 32);
+}
+bool Tag(const std::uint8_t* p, const char* tag) {
+    return std::memcmp(p, tag, std::strlen(tag)) == 0;
+}
 
 }  // namespace
 
@@ -137,7 +145,8 @@ bool ReadAudioFileInfo(const std::string& path, AudioFileInfo& out, std::string&
         error = "cannot read " + path;
         return false;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     std::string why;
     bool ok = false;
     if (bytes.size() >= 4 && Tag(bytes.data(), "OggS"))

@@ -89,7 +89,9 @@ void AudioSource::PruneOneShots() const {
                     oneShots_.end());
 }
 
-void AudioSource::Stop() { StopAll(); }
+void AudioSource::Stop() {
+    StopAll();
+}
 
 void AudioSource::StopAll() {
     paused_ = false;
@@ -135,7 +137,11 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { StopAll(); }
-void AudioSource::OnDestroy() { StopAll(); }
+void AudioSource::OnDisable() {
+    StopAll();
+}
+void AudioSource::OnDestroy() {
+    StopAll();
+}
 
 }  // namespace eng

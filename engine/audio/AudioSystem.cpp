@@ -42,6 +42,8 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = std::move(backend);
 }
 
-void AudioSystem::Tick(FramePhase) { backend_->Update(); }
+void AudioSystem::Tick(FramePhase) {
+    backend_->Update();
+}
 
 }  // namespace eng

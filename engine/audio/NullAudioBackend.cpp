@@ -15,9 +15,13 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 }  // namespace
 
-double NullAudioBackend::Now() { return Engine::Exists() ? Time::time() : 0.0; }
+double NullAudioBackend::Now() {
+    return Engine::Exists() ? Time::time() : 0.0;
+}
 
-double NullAudioBackend::Elapsed(const Voice& v, double now) { return (v.pausedAt >= 0.0 ? v.pausedAt : now) - v.start; }
+double NullAudioBackend::Elapsed(const Voice& v, double now) {
+    return (v.pausedAt >= 0.0 ? v.pausedAt : now) - v.start;
+}
 
 bool NullAudioBackend::Finished(const Voice& v, double now) {
     if (v.length <= 0.0) return true;
@@ -37,7 +41,9 @@ bool NullAudioBackend::Play(VoiceId voice, const AudioClip& clip, float volume, 
     return true;
 }
 
-void NullAudioBackend::Stop(VoiceId voice) { voices_.erase(voice); }
+void NullAudioBackend::Stop(VoiceId voice) {
+    voices_.erase(voice);
+}
 
 void NullAudioBackend::Pause(VoiceId voice) {
     auto it = voices_.find(voice);

@@ -16,7 +16,9 @@ namespace {
 const char kTag = 0;  // identifies clips whose backendData is a Mix_Chunk
 constexpr int kStartChannels = 32;
 constexpr int kMaxChannels = 256;
-int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+int ToMixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
 Mix_Chunk* ChunkOf(const AudioClip& clip) {
     return clip.backendTag == &kTag ? static_cast<Mix_Chunk*>(clip.backendData.get()) : nullptr;
 }
@@ -65,7 +67,8 @@ std::shared_ptr<AudioClip> SdlMixerBackend::LoadClip(const std::string& path, st
         clip->SetInfo(static_cast<float>(seconds), info.sampleRate, info.channels);
     else
         clip->SetInfo(static_cast<float>(seconds), deviceRate_, deviceChannels_);
-    clip->backendData = std::shared_ptr<void>(chunk, [](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
+    clip->backendData =
+        std::shared_ptr<void>(chunk, [](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
     clip->backendTag = &kTag;
     return clip;
 }

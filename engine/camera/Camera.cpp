@@ -47,10 +47,18 @@ float Camera::aspect() const {
     return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
 }
 
-void Camera::SetAspect(float a) { aspectOverride_ = a > 0.f ? a : 0.f; }
-void Camera::ResetAspect() { aspectOverride_ = 0.f; }
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
+void Camera::SetAspect(float a) {
+    aspectOverride_ = a > 0.f ? a : 0.f;
+}
+void Camera::ResetAspect() {
+    aspectOverride_ = 0.f;
+}
+int Camera::pixelWidth() const {
+    return Screen::width();
+}
+int Camera::pixelHeight() const {
+    return Screen::height();
+}
 
 glm::mat4 Camera::worldToCameraMatrix() const {
     // Placement without scale, then z flipped so that the view looks down -z as GL expects.
@@ -102,7 +110,8 @@ glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
-    const glm::vec2 vp(screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()));
+    const glm::vec2 vp(screen.x / static_cast<float>(pixelWidth()),
+                       screen.y / static_cast<float>(pixelHeight()));
     return ViewportToWorldAtDepth(vp, screen.z);
 }
 
@@ -121,8 +130,8 @@ Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec3& screen) const {
-    return ViewportPointToRay(
-        glm::vec3(screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()), 0.f));
+    return ViewportPointToRay(glm::vec3(screen.x / static_cast<float>(pixelWidth()),
+                                        screen.y / static_cast<float>(pixelHeight()), 0.f));
 }
 
 Camera* Camera::main() {
@@ -142,8 +151,12 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
-void Camera::OnEnable() { CameraSystem::Get().AddCamera(this); }
-void Camera::OnDisable() { CameraSystem::Get().RemoveCamera(this); }
+void Camera::OnEnable() {
+    CameraSystem::Get().AddCamera(this);
+}
+void Camera::OnDisable() {
+    CameraSystem::Get().RemoveCamera(this);
+}
 
 // --- CameraSystem ---
 
@@ -159,8 +172,9 @@ void CameraSystem::RemoveCamera(Camera* c) {
 }
 
 const std::vector<Handle<Camera>>& CameraSystem::cameras() {
-    cameras_.erase(std::remove_if(cameras_.begin(), cameras_.end(), [](const Handle<Camera>& h) { return h.IsEmpty(); }),
-                   cameras_.end());
+    cameras_.erase(
+        std::remove_if(cameras_.begin(), cameras_.end(), [](const Handle<Camera>& h) { return h.IsEmpty(); }),
+        cameras_.end());
     return cameras_;
 }
 
@@ -173,6 +187,11 @@ void CameraSystem::RemoveVirtualCamera(VirtualCamera* v) {
     vcams_.erase(std::remove_if(vcams_.begin(), vcams_.end(),
                                 [v](const VcamEntry& e) { return e.vcam.IsEmpty() || e.vcam.Get() == v; }),
                  vcams_.end());
+}
+
+void CameraSystem::VirtualCameras(std::vector<VirtualCamera*>& out) const {
+    for (const auto& e : vcams_)
+        if (VirtualCamera* v = e.vcam.Get(); v && v->isActiveAndEnabled()) out.push_back(v);
 }
 
 VirtualCamera* CameraSystem::LiveVirtualCamera() {

@@ -13,11 +13,17 @@ namespace eng {
 
 ENG_REGISTER_COMPONENT(CameraBrain);
 
-Camera* CameraBrain::outputCamera() const { return GetComponent<Camera>(); }
+Camera* CameraBrain::outputCamera() const {
+    return GetComponent<Camera>();
+}
 
-void CameraBrain::LateUpdate() { Apply(Time::deltaTime()); }
+void CameraBrain::LateUpdate() {
+    Apply(Time::deltaTime());
+}
 
-void CameraBrain::ManualUpdate() { Apply(0.f); }
+void CameraBrain::ManualUpdate() {
+    Apply(0.f);
+}
 
 void CameraBrain::Apply(float dt) {
     Camera* cam = outputCamera();
@@ -29,7 +35,8 @@ void CameraBrain::Apply(float dt) {
     }
     if (!cam || !live) return;
     CameraState state = live->UpdateCameraState(dt);
-    if (const auto* listener = live->GetComponent<ImpulseListener>(); listener && listener->isActiveAndEnabled())
+    if (const auto* listener = live->GetComponent<ImpulseListener>();
+        listener && listener->isActiveAndEnabled())
         state.position += listener->Offset();
     Transform* t = cam->transform();
     t->SetPosition(state.position);

@@ -25,6 +25,7 @@ public:
 
     void AddVirtualCamera(VirtualCamera* v);
     void RemoveVirtualCamera(VirtualCamera* v);
+    void VirtualCameras(std::vector<VirtualCamera*>& out) const;
     // The highest priority among enabled virtual cameras; on a tie the one enabled last.
     VirtualCamera* LiveVirtualCamera();
 

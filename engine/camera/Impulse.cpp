@@ -45,9 +45,12 @@ void ImpulseSource::Reflect(Fields<ImpulseSource>& f) {
 bool ReadField(const JsonRef& v, ImpulseDefinition& out, PrefabContext& ctx) {
     if (!v.IsObject()) return false;
     const std::pair<const char*, float*> fields[] = {
-        {"amplitudeGain", &out.amplitudeGain}, {"frequency", &out.frequency},
-        {"attackTime", &out.attackTime},       {"sustainTime", &out.sustainTime},
-        {"decayTime", &out.decayTime},         {"impactRadius", &out.impactRadius},
+        {"amplitudeGain", &out.amplitudeGain},
+        {"frequency", &out.frequency},
+        {"attackTime", &out.attackTime},
+        {"sustainTime", &out.sustainTime},
+        {"decayTime", &out.decayTime},
+        {"impactRadius", &out.impactRadius},
         {"dissipationDistance", &out.dissipationDistance},
     };
     for (const auto& [name, member] : fields)
@@ -55,9 +58,15 @@ bool ReadField(const JsonRef& v, ImpulseDefinition& out, PrefabContext& ctx) {
     return true;
 }
 
-void ImpulseSource::GenerateImpulse() { GenerateImpulse(defaultVelocity); }
-void ImpulseSource::GenerateImpulse(float force) { GenerateImpulse(defaultVelocity * force); }
-void ImpulseSource::GenerateImpulse(const glm::vec3& velocity) { GenerateImpulseAt(transform()->position(), velocity); }
+void ImpulseSource::GenerateImpulse() {
+    GenerateImpulse(defaultVelocity);
+}
+void ImpulseSource::GenerateImpulse(float force) {
+    GenerateImpulse(defaultVelocity * force);
+}
+void ImpulseSource::GenerateImpulse(const glm::vec3& velocity) {
+    GenerateImpulseAt(transform()->position(), velocity);
+}
 void ImpulseSource::GenerateImpulseAt(const glm::vec3& position, const glm::vec3& velocity) {
     ImpulseManager::Get().Add(position, velocity, definition);
 }
@@ -106,9 +115,10 @@ std::size_t ImpulseManager::activeCount() {
 }
 
 void ImpulseManager::Prune(double now) {
-    impulses_.erase(std::remove_if(impulses_.begin(), impulses_.end(),
-                                   [now](const Impulse& i) { return now - i.startTime >= i.def.totalTime(); }),
-                    impulses_.end());
+    impulses_.erase(
+        std::remove_if(impulses_.begin(), impulses_.end(),
+                       [now](const Impulse& i) { return now - i.startTime >= i.def.totalTime(); }),
+        impulses_.end());
 }
 
 }  // namespace eng

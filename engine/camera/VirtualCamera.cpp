@@ -34,6 +34,12 @@ bool VirtualCamera::IsLive() const {
     return Engine::Exists() && CameraSystem::Get().LiveVirtualCamera() == this;
 }
 
+std::vector<VirtualCamera*> VirtualCamera::allVirtualCameras() {
+    std::vector<VirtualCamera*> out;
+    if (Engine::Exists()) CameraSystem::Get().VirtualCameras(out);
+    return out;
+}
+
 CameraState VirtualCamera::UpdateCameraState(float dt) {
     Transform* self = transform();
     if (Transform* target = follow.Get()) {
@@ -55,6 +61,8 @@ void VirtualCamera::OnEnable() {
     CameraSystem::Get().AddVirtualCamera(this);
 }
 
-void VirtualCamera::OnDisable() { CameraSystem::Get().RemoveVirtualCamera(this); }
+void VirtualCamera::OnDisable() {
+    CameraSystem::Get().RemoveVirtualCamera(this);
+}
 
 }  // namespace eng

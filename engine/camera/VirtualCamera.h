@@ -2,6 +2,8 @@
 // A placement for the main camera that a CameraBrain can adopt. The live virtual camera is the
 // enabled one with the highest priority (on a tie, the one enabled last); the brain moves the
 // real camera onto it every frame, so switching cameras is a matter of priority or enabling.
+#include <vector>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -46,6 +48,8 @@ public:
 
     // The live one among all virtual cameras.
     bool IsLive() const;
+    // Enabled virtual cameras active in the hierarchy, in the order they were enabled.
+    static std::vector<VirtualCamera*> allVirtualCameras();
     // Moves the rig after its targets for this frame and returns the state to apply.
     CameraState UpdateCameraState(float deltaTime);
     // Forget the previous frame: the next update jumps straight onto the target.

@@ -17,7 +17,9 @@ public:
     float dpi = Screen::kDefaultDpi;
 };
 
-ScreenState* State() { return Engine::Exists() ? &Engine::Get().System<ScreenState>() : nullptr; }
+ScreenState* State() {
+    return Engine::Exists() ? &Engine::Get().System<ScreenState>() : nullptr;
+}
 
 }  // namespace
 

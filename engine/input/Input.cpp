@@ -19,7 +19,18 @@ constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
 // Below this change of finger distance (pixels) two moving fingers count as a swipe.
 constexpr float kPinchThreshold = 0.5f;
 
-enum class EventKind : std::uint8_t { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, Wheel, TouchDown, TouchMove, TouchUp, ReleaseAll };
+enum class EventKind : std::uint8_t {
+    KeyDown,
+    KeyUp,
+    MouseMove,
+    ButtonDown,
+    ButtonUp,
+    Wheel,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    ReleaseAll
+};
 
 struct Event {
     EventKind kind;
@@ -47,7 +58,9 @@ bool ValidKey(KeyCode k) {
     return i > 0 && i < static_cast<int>(KeyCode::Count);
 }
 
-bool ValidButton(int b) { return b >= 0 && b < kMouseButtons; }
+bool ValidButton(int b) {
+    return b >= 0 && b < kMouseButtons;
+}
 
 }  // namespace
 
@@ -180,7 +193,8 @@ private:
                 break;
             case EventKind::TouchUp:
                 if (TouchState* t = FindTouch(e.finger)) {
-                    if (t->touch.phase != TouchPhase::Ended && &touches_.front() == t) mouseFromTouchUp_ = true;
+                    if (t->touch.phase != TouchPhase::Ended && &touches_.front() == t)
+                        mouseFromTouchUp_ = true;
                     t->touch.phase = TouchPhase::Ended;
                 }
                 break;
@@ -325,10 +339,17 @@ private:
     void Notify() {
         Channel ch;
         switch (gesture.type) {
-            case GestureType::PinchIn: ch = Channel::PinchIn; break;
-            case GestureType::PinchOut: ch = Channel::PinchOut; break;
-            case GestureType::Swipe: ch = Channel::Swipe; break;
-            default: return;
+            case GestureType::PinchIn:
+                ch = Channel::PinchIn;
+                break;
+            case GestureType::PinchOut:
+                ch = Channel::PinchOut;
+                break;
+            case GestureType::Swipe:
+                ch = Channel::Swipe;
+                break;
+            default:
+                return;
         }
         // Handlers may subscribe or unsubscribe while we call them: new ones wait for the next
         // gesture, dropped ones are skipped, and the list is compacted afterwards.
@@ -352,8 +373,9 @@ private:
     static void Drop(Handler& h) { h.id = 0; }
     void Compact() {
         if (dispatching_) return;
-        handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return h.id == 0; }),
-                        handlers_.end());
+        handlers_.erase(
+            std::remove_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return h.id == 0; }),
+            handlers_.end());
     }
 
     std::vector<Event> events_;
@@ -371,10 +393,16 @@ private:
 
 namespace {
 
-InputSystem& Sys() { return Engine::Get().System<InputSystem>(); }
-InputSystem* SysIfAny() { return Engine::Exists() ? &Engine::Get().System<InputSystem>() : nullptr; }
+InputSystem& Sys() {
+    return Engine::Get().System<InputSystem>();
+}
+InputSystem* SysIfAny() {
+    return Engine::Exists() ? &Engine::Get().System<InputSystem>() : nullptr;
+}
 
-std::size_t KeyIndex(KeyCode k) { return static_cast<std::size_t>(k); }
+std::size_t KeyIndex(KeyCode k) {
+    return static_cast<std::size_t>(k);
+}
 
 void PushKey(EventKind kind, KeyCode key) {
     if (!ValidKey(key)) {
@@ -457,7 +485,9 @@ bool Input::simulateMouseWithTouches() {
     InputSystem* s = SysIfAny();
     return s ? s->simulateMouse : true;
 }
-void Input::SetSimulateMouseWithTouches(bool on) { Sys().simulateMouse = on; }
+void Input::SetSimulateMouseWithTouches(bool on) {
+    Sys().simulateMouse = on;
+}
 
 const Gesture& Input::currentGesture() {
     InputSystem* s = SysIfAny();
@@ -491,15 +521,35 @@ void Input::UnsubscribeAll(const void* owner) {
     if (InputSystem* s = SysIfAny()) s->UnsubscribeAll(owner);
 }
 
-void InputInjector::KeyDown(KeyCode key) { PushKey(EventKind::KeyDown, key); }
-void InputInjector::KeyUp(KeyCode key) { PushKey(EventKind::KeyUp, key); }
-void InputInjector::MouseMove(glm::vec2 p) { Sys().Push({EventKind::MouseMove, 0, 0, p}); }
-void InputInjector::MouseButtonDown(int b) { PushButton(EventKind::ButtonDown, b); }
-void InputInjector::MouseButtonUp(int b) { PushButton(EventKind::ButtonUp, b); }
-void InputInjector::Wheel(glm::vec2 notches) { Sys().Push({EventKind::Wheel, 0, 0, notches}); }
-void InputInjector::TouchDown(std::int64_t id, glm::vec2 p) { Sys().Push({EventKind::TouchDown, 0, id, p}); }
-void InputInjector::TouchMove(std::int64_t id, glm::vec2 p) { Sys().Push({EventKind::TouchMove, 0, id, p}); }
-void InputInjector::TouchUp(std::int64_t id) { Sys().Push({EventKind::TouchUp, 0, id, {}}); }
-void InputInjector::ReleaseAll() { Sys().Push({EventKind::ReleaseAll, 0, 0, {}}); }
+void InputInjector::KeyDown(KeyCode key) {
+    PushKey(EventKind::KeyDown, key);
+}
+void InputInjector::KeyUp(KeyCode key) {
+    PushKey(EventKind::KeyUp, key);
+}
+void InputInjector::MouseMove(glm::vec2 p) {
+    Sys().Push({EventKind::MouseMove, 0, 0, p});
+}
+void InputInjector::MouseButtonDown(int b) {
+    PushButton(EventKind::ButtonDown, b);
+}
+void InputInjector::MouseButtonUp(int b) {
+    PushButton(EventKind::ButtonUp, b);
+}
+void InputInjector::Wheel(glm::vec2 notches) {
+    Sys().Push({EventKind::Wheel, 0, 0, notches});
+}
+void InputInjector::TouchDown(std::int64_t id, glm::vec2 p) {
+    Sys().Push({EventKind::TouchDown, 0, id, p});
+}
+void InputInjector::TouchMove(std::int64_t id, glm::vec2 p) {
+    Sys().Push({EventKind::TouchMove, 0, id, p});
+}
+void InputInjector::TouchUp(std::int64_t id) {
+    Sys().Push({EventKind::TouchUp, 0, id, {}});
+}
+void InputInjector::ReleaseAll() {
+    Sys().Push({EventKind::ReleaseAll, 0, 0, {}});
+}
 
 }  // namespace eng

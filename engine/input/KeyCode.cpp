@@ -5,6 +5,7 @@
 namespace eng {
 namespace {
 
+// clang-format off
 constexpr std::string_view kNames[] = {
     "None",
     "Space", "Return", "Escape", "Tab", "Backspace", "Delete", "Insert", "Home", "End", "PageUp", "PageDown",
@@ -17,6 +18,7 @@ constexpr std::string_view kNames[] = {
     "Minus", "Equals", "Comma", "Period", "Slash", "Backslash", "Semicolon", "Quote", "LeftBracket",
     "RightBracket", "BackQuote",
 };
+// clang-format on
 static_assert(std::size(kNames) == static_cast<std::size_t>(KeyCode::Count), "one name per key code");
 
 }  // namespace

@@ -4,6 +4,7 @@
 namespace eng {
 
 // Keyboard keys the game can ask about. The window layer maps device keys onto these.
+// clang-format off
 enum class KeyCode : int {
     None = 0,
     Space, Return, Escape, Tab, Backspace, Delete, Insert, Home, End, PageUp, PageDown,
@@ -16,6 +17,7 @@ enum class KeyCode : int {
     BackQuote,
     Count
 };
+// clang-format on
 
 // "Space", "A", "Alpha1", "F5", …; "None" for codes out of range.
 std::string_view KeyCodeName(KeyCode key);

@@ -80,11 +80,21 @@ void Material::Set(int id, V value) {
     ++version_;
 }
 
-void Material::SetFloat(int id, float v) { Set(id, v); }
-void Material::SetColor(int id, const glm::vec4& c) { Set(id, c); }
-void Material::SetVector(int id, const glm::vec4& v) { Set(id, v); }
-void Material::SetMatrix(int id, const glm::mat4& m) { Set(id, m); }
-void Material::SetTexture(int id, std::shared_ptr<const Texture> t) { Set(id, std::move(t)); }
+void Material::SetFloat(int id, float v) {
+    Set(id, v);
+}
+void Material::SetColor(int id, const glm::vec4& c) {
+    Set(id, c);
+}
+void Material::SetVector(int id, const glm::vec4& v) {
+    Set(id, v);
+}
+void Material::SetMatrix(int id, const glm::mat4& m) {
+    Set(id, m);
+}
+void Material::SetTexture(int id, std::shared_ptr<const Texture> t) {
+    Set(id, std::move(t));
+}
 
 float Material::GetFloat(int id) const {
     const Property* p = Find(id);
@@ -100,7 +110,9 @@ glm::vec4 Material::GetColor(int id) const {
     return glm::vec4(0.f);
 }
 
-glm::vec4 Material::GetVector(int id) const { return GetColor(id); }
+glm::vec4 Material::GetVector(int id) const {
+    return GetColor(id);
+}
 
 glm::mat4 Material::GetMatrix(int id) const {
     const Property* p = Find(id);
@@ -116,10 +128,16 @@ std::shared_ptr<const Texture> Material::GetTexture(int id) const {
     return nullptr;
 }
 
-bool Material::HasProperty(int id) const { return Find(id) != nullptr; }
+bool Material::HasProperty(int id) const {
+    return Find(id) != nullptr;
+}
 
-glm::vec4 Material::color() const { return GetColor(kColor()); }
-void Material::SetColor(const glm::vec4& c) { SetColor(kColor(), c); }
+glm::vec4 Material::color() const {
+    return GetColor(kColor());
+}
+void Material::SetColor(const glm::vec4& c) {
+    SetColor(kColor(), c);
+}
 
 void Material::EnableKeyword(std::string_view k) {
     if (IsKeywordEnabled(k)) return;

@@ -60,7 +60,9 @@ public:
         SetTexture(Shader::PropertyToID(name), std::move(t));
     }
     std::shared_ptr<const Texture> GetTexture(int id) const;
-    std::shared_ptr<const Texture> GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
+    std::shared_ptr<const Texture> GetTexture(std::string_view name) const {
+        return GetTexture(Shader::PropertyToID(name));
+    }
     bool HasProperty(int id) const;
     bool HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }
 

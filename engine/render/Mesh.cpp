@@ -17,7 +17,9 @@ void Bounds::SetMinMax(const glm::vec3& lo, const glm::vec3& hi) {
     extents = (hi - lo) * 0.5f;
 }
 
-void Bounds::Encapsulate(const glm::vec3& p) { SetMinMax(glm::min(min(), p), glm::max(max(), p)); }
+void Bounds::Encapsulate(const glm::vec3& p) {
+    SetMinMax(glm::min(min(), p), glm::max(max(), p));
+}
 
 bool Bounds::Contains(const glm::vec3& p) const {
     const glm::vec3 lo = min(), hi = max();
@@ -142,16 +144,18 @@ struct Builder {
     }
 };
 
-glm::vec3 Around(float phi) { return {std::cos(phi), 0.f, std::sin(phi)}; }
+glm::vec3 Around(float phi) {
+    return {std::cos(phi), 0.f, std::sin(phi)};
+}
 
 void MakeBox(Builder& b) {
     const glm::vec3 x(0.5f, 0.f, 0.f), y(0.f, 0.5f, 0.f), z(0.f, 0.f, 0.5f);
-    b.Quad(x, y, z);    // +x
-    b.Quad(-x, z, y);   // -x
-    b.Quad(y, z, x);    // +y
-    b.Quad(-y, x, z);   // -y
-    b.Quad(z, x, y);    // +z
-    b.Quad(-z, y, x);   // -z
+    b.Quad(x, y, z);   // +x
+    b.Quad(-x, z, y);  // -x
+    b.Quad(y, z, x);   // +y
+    b.Quad(-y, x, z);  // -y
+    b.Quad(z, x, y);   // +z
+    b.Quad(-z, y, x);  // -z
 }
 
 void MakePlane(Builder& b) {
@@ -170,14 +174,16 @@ void MakePlane(Builder& b) {
 }
 
 // Rows of rings from top to bottom (each row: polar angle and height offset) joined into bands.
-void MakeLatLong(Builder& b, int segments, const std::vector<std::pair<float, float>>& rows, float totalHeight) {
+void MakeLatLong(Builder& b, int segments, const std::vector<std::pair<float, float>>& rows,
+                 float totalHeight) {
     const auto cols = static_cast<std::uint32_t>(segments + 1);
     const auto first = static_cast<std::uint32_t>(b.m.vertices.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const float theta = rows[r].first;
         for (int s = 0; s <= segments; ++s) {
             const float phi = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
-            const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                              std::sin(theta) * std::sin(phi));
             const glm::vec3 p = n * 0.5f + glm::vec3(0.f, rows[r].second, 0.f);
             b.Vertex(p, n, {static_cast<float>(s) / static_cast<float>(segments), 0.5f + p.y / totalHeight});
         }
@@ -205,7 +211,8 @@ void MakeSphere(Builder& b, int segments) {
 void MakeCapsule(Builder& b, int segments) {
     const int half = std::max(segments / 4, 1);
     std::vector<std::pair<float, float>> rows;
-    for (int r = 0; r <= half; ++r) rows.emplace_back(glm::half_pi<float>() * static_cast<float>(r) / half, 0.5f);
+    for (int r = 0; r <= half; ++r)
+        rows.emplace_back(glm::half_pi<float>() * static_cast<float>(r) / half, 0.5f);
     for (int r = 0; r <= half; ++r)
         rows.emplace_back(glm::half_pi<float>() * (1.f + static_cast<float>(r) / half), -0.5f);
     MakeLatLong(b, segments, rows, 2.f);
@@ -216,7 +223,8 @@ void Cap(Builder& b, int segments, float y, bool up) {
     const std::uint32_t centre = b.Vertex({0.f, y, 0.f}, n, {0.5f, 0.5f});
     const auto first = static_cast<std::uint32_t>(b.m.vertices.size());
     for (int s = 0; s <= segments; ++s) {
-        const glm::vec3 d = Around(glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments));
+        const glm::vec3 d =
+            Around(glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments));
         b.Vertex(d * 0.5f + glm::vec3(0.f, y, 0.f), n, {0.5f + d.x * 0.5f, 0.5f + d.z * 0.5f});
     }
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
@@ -255,9 +263,12 @@ void MakeCone(Builder& b, int segments) {
         const float u0 = static_cast<float>(s) / static_cast<float>(segments);
         const float u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
         const float p0 = glm::two_pi<float>() * u0, p1 = glm::two_pi<float>() * u1;
-        const std::uint32_t a = b.Vertex(Around(p0) * radius + glm::vec3(0.f, -0.5f, 0.f), sideNormal(p0), {u0, 0.f});
-        const std::uint32_t c = b.Vertex(Around(p1) * radius + glm::vec3(0.f, -0.5f, 0.f), sideNormal(p1), {u1, 0.f});
-        const std::uint32_t apex = b.Vertex({0.f, 0.5f, 0.f}, sideNormal((p0 + p1) * 0.5f), {(u0 + u1) * 0.5f, 1.f});
+        const std::uint32_t a =
+            b.Vertex(Around(p0) * radius + glm::vec3(0.f, -0.5f, 0.f), sideNormal(p0), {u0, 0.f});
+        const std::uint32_t c =
+            b.Vertex(Around(p1) * radius + glm::vec3(0.f, -0.5f, 0.f), sideNormal(p1), {u1, 0.f});
+        const std::uint32_t apex =
+            b.Vertex({0.f, 0.5f, 0.f}, sideNormal((p0 + p1) * 0.5f), {(u0 + u1) * 0.5f, 1.f});
         b.Tri(a, apex, c);
     }
     Cap(b, segments, -0.5f, false);
@@ -271,12 +282,24 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type, int segments) {
     m->name = std::string(PrimitiveName(type));
     Builder b{*m, {}};
     switch (type) {
-        case PrimitiveType::Box: MakeBox(b); break;
-        case PrimitiveType::Plane: MakePlane(b); break;
-        case PrimitiveType::Sphere: MakeSphere(b, segments); break;
-        case PrimitiveType::Capsule: MakeCapsule(b, segments); break;
-        case PrimitiveType::Cylinder: MakeCylinder(b, segments); break;
-        case PrimitiveType::Cone: MakeCone(b, segments); break;
+        case PrimitiveType::Box:
+            MakeBox(b);
+            break;
+        case PrimitiveType::Plane:
+            MakePlane(b);
+            break;
+        case PrimitiveType::Sphere:
+            MakeSphere(b, segments);
+            break;
+        case PrimitiveType::Capsule:
+            MakeCapsule(b, segments);
+            break;
+        case PrimitiveType::Cylinder:
+            MakeCylinder(b, segments);
+            break;
+        case PrimitiveType::Cone:
+            MakeCone(b, segments);
+            break;
     }
     b.Finish();
     return m;
@@ -291,8 +314,8 @@ std::shared_ptr<const Mesh> Mesh::SharedPrimitive(PrimitiveType type) {
 
 namespace {
 constexpr std::pair<PrimitiveType, std::string_view> kPrimitiveNames[] = {
-    {PrimitiveType::Box, "box"},         {PrimitiveType::Cylinder, "cylinder"}, {PrimitiveType::Cone, "cone"},
-    {PrimitiveType::Sphere, "sphere"},   {PrimitiveType::Capsule, "capsule"},   {PrimitiveType::Plane, "plane"},
+    {PrimitiveType::Box, "box"},       {PrimitiveType::Cylinder, "cylinder"}, {PrimitiveType::Cone, "cone"},
+    {PrimitiveType::Sphere, "sphere"}, {PrimitiveType::Capsule, "capsule"},   {PrimitiveType::Plane, "plane"},
 };
 }
 
@@ -325,7 +348,8 @@ std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& pieces, 
         const Mesh& m = *p.mesh;
         const auto& indices = m.GetIndices(p.subMeshIndex);
         if (p.subMeshIndex < 0 || p.subMeshIndex >= m.subMeshCount()) {
-            Log::Warning("Mesh merge: " + m.name + " has no sub-mesh " + std::to_string(p.subMeshIndex) + "; skipped");
+            Log::Warning("Mesh merge: " + m.name + " has no sub-mesh " + std::to_string(p.subMeshIndex) +
+                         "; skipped");
             continue;
         }
         const auto base = static_cast<std::uint32_t>(out->vertices.size());
@@ -366,7 +390,8 @@ bool ReadField(const JsonRef& v, std::shared_ptr<const Mesh>& out, PrefabContext
     }
     PrimitiveType type;
     if (!Mesh::PrimitiveFromName(name, type)) return false;
-    out = segments == 24 ? Mesh::SharedPrimitive(type) : std::shared_ptr<const Mesh>(Mesh::CreatePrimitive(type, segments));
+    out = segments == 24 ? Mesh::SharedPrimitive(type)
+                         : std::shared_ptr<const Mesh>(Mesh::CreatePrimitive(type, segments));
     return true;
 }
 

@@ -71,7 +71,8 @@ public:
 
     // Merges the pieces, each moved by its matrix (normals follow, mirrored pieces keep their
     // outward faces). One sub-mesh in all, or one per piece.
-    static std::shared_ptr<Mesh> Combine(const std::vector<CombineInstance>& pieces, bool mergeSubMeshes = true);
+    static std::shared_ptr<Mesh> Combine(const std::vector<CombineInstance>& pieces,
+                                         bool mergeSubMeshes = true);
 
 private:
     std::vector<std::vector<std::uint32_t>> subMeshes_;

@@ -7,7 +7,9 @@ namespace eng {
 
 ENG_REGISTER_COMPONENT(MeshFilter);
 
-void MeshFilter::Reflect(Fields<MeshFilter>& f) { f.Add("mesh", &MeshFilter::sharedMesh); }
+void MeshFilter::Reflect(Fields<MeshFilter>& f) {
+    f.Add("mesh", &MeshFilter::sharedMesh);
+}
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {
     if (!own_ || own_ != sharedMesh) {

@@ -8,7 +8,9 @@ namespace eng {
 
 ENG_REGISTER_COMPONENT(MeshRenderer);
 
-void MeshRenderer::Reflect(Fields<MeshRenderer>& f) { f.Base<RendererComponent>(); }
+void MeshRenderer::Reflect(Fields<MeshRenderer>& f) {
+    f.Base<RendererComponent>();
+}
 
 MeshFilter* MeshRenderer::filter() {
     MeshFilter* f = filter_.Get();
@@ -19,7 +21,17 @@ MeshFilter* MeshRenderer::filter() {
     return f;
 }
 
-void MeshRenderer::OnEnable() { RenderSystem::Get().Add(this); }
-void MeshRenderer::OnDisable() { RenderSystem::Get().Remove(this); }
+MeshRenderer::~MeshRenderer() {
+    // Normally gone from the list at OnDisable already; this covers an object freed without it.
+    if (renderSlot_ >= 0 && Engine::Exists())
+        if (RenderSystem* rs = Engine::Get().FindSystem<RenderSystem>()) rs->Remove(this);
+}
+
+void MeshRenderer::OnEnable() {
+    RenderSystem::Get().Add(this);
+}
+void MeshRenderer::OnDisable() {
+    RenderSystem::Get().Remove(this);
+}
 
 }  // namespace eng

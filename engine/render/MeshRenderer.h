@@ -12,6 +12,7 @@ class Fields;
 class MeshRenderer : public RendererComponent {
     ENG_COMPONENT(MeshRenderer)
 public:
+    ~MeshRenderer() override;
     MeshFilter* filter();
 
     void OnEnable() override;
@@ -20,7 +21,9 @@ public:
     static void Reflect(Fields<MeshRenderer>& f);
 
 private:
+    friend class RenderSystem;
     Handle<MeshFilter> filter_;
+    int renderSlot_ = -1;
 };
 
 }  // namespace eng

@@ -56,7 +56,9 @@ bool ReadField(const JsonRef& v, ParticleSimulationSpace& out, PrefabContext&) {
     return ReadNamedEnum(v, out, kSpaceNames);
 }
 
-bool ReadField(const JsonRef& v, ParticleShape& out, PrefabContext&) { return ReadNamedEnum(v, out, kShapeNames); }
+bool ReadField(const JsonRef& v, ParticleShape& out, PrefabContext&) {
+    return ReadNamedEnum(v, out, kShapeNames);
+}
 
 bool ReadField(const JsonRef& v, ParticleBurst& out, PrefabContext&) {
     if (!v.IsObject()) return false;
@@ -88,7 +90,9 @@ void ParticleSystem::Reflect(Fields<ParticleSystem>& f) {
         .Add("shapeBoxSize", &ParticleSystem::shapeBoxSize);
 }
 
-void ParticleSystemRenderer::Reflect(Fields<ParticleSystemRenderer>& f) { f.Base<RendererComponent>(); }
+void ParticleSystemRenderer::Reflect(Fields<ParticleSystemRenderer>& f) {
+    f.Base<RendererComponent>();
+}
 
 namespace {
 
@@ -124,11 +128,18 @@ float ParticleSystem::Draw(const FloatRange& r) {
     return r.min + (r.max - r.min) * Unit();
 }
 
-void ParticleSystem::Awake() { rng_ = NextSeed(); }
+void ParticleSystem::Awake() {
+    rng_ = NextSeed();
+}
+
+ParticleSystem::~ParticleSystem() {
+    // Normally gone from the list at OnDisable already; this covers an object freed without it.
+    if (renderSlot_ >= 0 && Engine::Exists())
+        if (RenderSystem* rs = Engine::Get().FindSystem<RenderSystem>()) rs->Remove(this);
+}
 
 void ParticleSystem::OnEnable() {
     RenderSystem::Get().Add(this);
-    registered_ = true;
     if (playOnAwake) PlaySelf();
 }
 
@@ -137,14 +148,7 @@ void ParticleSystem::OnDisable() {
     particles_.clear();
     state_ = State::Stopped;
     emitting_ = false;
-    if (registered_) RenderSystem::Get().Remove(this);
-    registered_ = false;
-}
-
-void ParticleSystem::OnDestroy() {
-    if (registered_ && Engine::Exists())
-        if (RenderSystem* rs = Engine::Get().FindSystem<RenderSystem>()) rs->Remove(this);
-    registered_ = false;
+    RenderSystem::Get().Remove(this);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -209,8 +213,10 @@ void ParticleSystem::StopSelf(ParticleStopBehavior behavior) {
 
 glm::mat4 ParticleSystem::SimulationToWorld() const {
     switch (simulationSpace) {
-        case ParticleSimulationSpace::Local: return transform()->localToWorldMatrix();
-        case ParticleSimulationSpace::World: return glm::mat4(1.f);
+        case ParticleSimulationSpace::Local:
+            return transform()->localToWorldMatrix();
+        case ParticleSimulationSpace::World:
+            return glm::mat4(1.f);
         case ParticleSimulationSpace::Custom:
             if (Transform* t = customSimulationSpace.Get()) return t->localToWorldMatrix();
             return glm::mat4(1.f);
@@ -249,7 +255,8 @@ void ParticleSystem::EmitOne(const glm::mat4& emitterToSim, const glm::mat3& rot
         return glm::vec3(r * std::cos(a), r * std::sin(a), z);
     };
     switch (shape) {
-        case ParticleShape::Point: break;
+        case ParticleShape::Point:
+            break;
         case ParticleShape::Sphere:
         case ParticleShape::Hemisphere:
             dir = randomDirection();
@@ -307,7 +314,8 @@ void ParticleSystem::SetParticles(std::span<const Particle> in) {
 void ParticleSystem::Simulate(float dt) {
     if (state_ != State::Playing || dt < 0.f) return;
     if (simulationSpace == ParticleSimulationSpace::Custom && !customSimulationSpace && !warnedCustom_) {
-        Log::Warning("ParticleSystem on " + gameObject()->name() + ": no custom simulation space; simulating in world space");
+        Log::Warning("ParticleSystem on " + gameObject()->name() +
+                     ": no custom simulation space; simulating in world space");
         warnedCustom_ = true;
     }
 

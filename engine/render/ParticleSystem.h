@@ -116,10 +116,10 @@ public:
     // One simulation step (the particle system module calls it every frame with game time).
     void Simulate(float deltaTime);
 
+    ~ParticleSystem() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
     static void Reflect(Fields<ParticleSystem>& f);
 
@@ -139,8 +139,9 @@ private:
     float delayLeft_ = 0.f;
     float emitCarry_ = 0.f;
     std::size_t nextBurst_ = 0;
+    friend class RenderSystem;
     std::uint32_t rng_ = 0;
-    bool registered_ = false;
+    int renderSlot_ = -1;
     bool warnedCustom_ = false;
 };
 

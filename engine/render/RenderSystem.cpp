@@ -35,17 +35,39 @@ void RenderSystem::SetBackend(std::unique_ptr<Renderer> backend) {
     backend_ = std::move(backend);
 }
 
-void RenderSystem::Add(MeshRenderer* r) {
-    if (std::find(meshes_.begin(), meshes_.end(), r) == meshes_.end()) meshes_.push_back(r);
+template <class T>
+void RenderSystem::AddTo(std::vector<T*>& list, T* item) {
+    if (item->renderSlot_ >= 0) return;
+    item->renderSlot_ = static_cast<int>(list.size());
+    list.push_back(item);
 }
-void RenderSystem::Remove(MeshRenderer* r) { meshes_.erase(std::remove(meshes_.begin(), meshes_.end(), r), meshes_.end()); }
+
+template <class T>
+void RenderSystem::RemoveFrom(std::vector<T*>& list, T* item) {
+    const int slot = item->renderSlot_;
+    if (slot < 0 || slot >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(slot)] != item)
+        return;
+    T* last = list.back();
+    list[static_cast<std::size_t>(slot)] = last;
+    last->renderSlot_ = slot;
+    list.pop_back();
+    item->renderSlot_ = -1;
+}
+
+void RenderSystem::Add(MeshRenderer* r) {
+    AddTo(meshes_, r);
+}
+void RenderSystem::Remove(MeshRenderer* r) {
+    RemoveFrom(meshes_, r);
+}
 void RenderSystem::Add(ParticleSystem* p) {
-    if (std::find(systems_.begin(), systems_.end(), p) == systems_.end()) systems_.push_back(p);
+    AddTo(systems_, p);
 }
 void RenderSystem::Remove(ParticleSystem* p) {
-    systems_.erase(std::remove(systems_.begin(), systems_.end(), p), systems_.end());
+    RemoveFrom(systems_, p);
     // A system taken out mid-step (a hook deactivated it) must not be stepped afterwards.
-    std::replace(stepping_.begin(), stepping_.end(), p, static_cast<ParticleSystem*>(nullptr));
+    if (!stepping_.empty())
+        std::replace(stepping_.begin(), stepping_.end(), p, static_cast<ParticleSystem*>(nullptr));
 }
 
 void RenderSystem::Tick(FramePhase phase) {
@@ -87,7 +109,8 @@ void RenderSystem::RenderFrameNow() {
         const glm::mat4 m = r->transform()->localToWorldMatrix();
         const auto& mats = r->sharedMaterials();
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
-            const Material* mat = static_cast<std::size_t>(s) < mats.size() ? mats[static_cast<std::size_t>(s)].get() : nullptr;
+            const Material* mat =
+                static_cast<std::size_t>(s) < mats.size() ? mats[static_cast<std::size_t>(s)].get() : nullptr;
             f.items.push_back({mesh, s, mat, m, r->gameObject()});
         }
     }

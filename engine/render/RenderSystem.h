@@ -39,7 +39,12 @@ private:
     void RenderFrameNow();
 
     std::unique_ptr<Renderer> backend_;
-    // Components take themselves out when disabled or destroyed, so these stay valid.
+    template <class T>
+    static void AddTo(std::vector<T*>& list, T* item);
+    template <class T>
+    static void RemoveFrom(std::vector<T*>& list, T* item);
+    // Components take themselves out when disabled or destroyed, so these stay valid. Each knows
+    // its slot, so a scene full of renderers unloads in linear time.
     std::vector<MeshRenderer*> meshes_;
     std::vector<ParticleSystem*> systems_;
     std::vector<ParticleSystem*> stepping_;

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-void RendererComponent::Reflect(Fields<RendererComponent>& f) { f.Add("materials", &RendererComponent::materials_); }
+void RendererComponent::Reflect(Fields<RendererComponent>& f) {
+    f.Add("materials", &RendererComponent::materials_);
+}
 
 void RendererComponent::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);

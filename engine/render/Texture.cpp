@@ -8,7 +8,9 @@
 
 namespace eng {
 namespace {
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 }  // namespace
 
 Texture::Texture(int width, int height, const glm::vec4& fill)
@@ -22,13 +24,15 @@ glm::vec4 Texture::GetPixel(int x, int y) const {
     if (pixels_.empty()) return glm::vec4(0.f);
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
     return glm::vec4(pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]) / 255.f;
 }
 
 void Texture::SetPixel(int x, int y, const glm::vec4& color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
     for (int c = 0; c < 4; ++c) pixels_[i + static_cast<std::size_t>(c)] = ToByte(color[c]);
     ++version_;
 }
@@ -56,7 +60,8 @@ std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path, std::str
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     std::vector<std::uint8_t> rgba(row * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y)
-        std::copy_n(data + row * static_cast<std::size_t>(h - 1 - y), row, rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+        std::copy_n(data + row * static_cast<std::size_t>(h - 1 - y), row,
+                    rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
     stbi_image_free(data);
     auto t = std::make_shared<Texture>();
     t->name = std::filesystem::path(path).stem().string();

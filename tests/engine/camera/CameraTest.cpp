@@ -55,14 +55,16 @@ TEST_F(CameraTest, ScreenPointsRoundTrip) {
         go->transform()->SetPosition({10, 50, -30});
         go->transform()->SetEulerAngles({45, 30, 0});
         const glm::vec3 pos = go->transform()->position();
-        const glm::vec3 fwd = go->transform()->forward(), up = go->transform()->up(), right = go->transform()->right();
+        const glm::vec3 fwd = go->transform()->forward(), up = go->transform()->up(),
+                        right = go->transform()->right();
 
         // Known places: the view centre, the top edge and the right edge, 40 units ahead.
         const float halfH = c.ortho ? 20.f : 40.f * std::tan(glm::radians(25.f));
         const float halfW = halfH * 800.f / 600.f;
         ExpectNear(cam->WorldToScreenPoint(pos + fwd * 40.f), {400, 300, 40}, 1e-2f, "centre");
         ExpectNear(cam->WorldToScreenPoint(pos + fwd * 40.f + up * halfH), {400, 600, 40}, 1e-2f, "top edge");
-        ExpectNear(cam->WorldToScreenPoint(pos + fwd * 40.f + right * halfW), {800, 300, 40}, 1e-2f, "right edge");
+        ExpectNear(cam->WorldToScreenPoint(pos + fwd * 40.f + right * halfW), {800, 300, 40}, 1e-2f,
+                   "right edge");
 
         for (const glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(25, 3, 10), glm::vec3(-12, 20, 40)}) {
             const glm::vec3 s = cam->WorldToScreenPoint(p);
@@ -176,12 +178,14 @@ TEST_F(CameraTest, ImpulseShakeDecaysToZero) {
         EXPECT_NEAR(off.x, 0.f, 1e-5f);
         EXPECT_NEAR(off.z, 0.f, 1e-5f);  // the shake runs along the impulse
         const float t = static_cast<float>(eng::Time::time() - start);
-        EXPECT_LE(std::abs(off.y), 2.f * source->definition.Envelope(t) + 1e-4f) << "within the envelope at " << t;
+        EXPECT_LE(std::abs(off.y), 2.f * source->definition.Envelope(t) + 1e-4f)
+            << "within the envelope at " << t;
         offsets.push_back(std::abs(off.y));
         farMoved = farMoved || glm::length(farListener->Offset()) > 0.f;
     }
     const std::size_t third = offsets.size() / 3;
-    const float early = *std::max_element(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(third));
+    const float early =
+        *std::max_element(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(third));
     const float late = *std::max_element(offsets.end() - static_cast<std::ptrdiff_t>(third), offsets.end());
     EXPECT_GT(early, 1.f);
     EXPECT_LT(late, early * 0.5f);

@@ -41,7 +41,8 @@ public:
         hasCamera = f.hasCamera;
         view = f.view;
         items.clear();
-        for (const auto& i : f.items) items.push_back({i.object->name(), i.material ? i.material->color() : glm::vec4(-1)});
+        for (const auto& i : f.items)
+            items.push_back({i.object->name(), i.material ? i.material->color() : glm::vec4(-1)});
         particleBatches = f.particles.size();
         particles = 0;
         for (const auto& p : f.particles) particles += p.particles.size();
@@ -50,6 +51,11 @@ public:
         std::string object;
         glm::vec4 color;
     };
+    Item Find(const std::string& object) const {
+        for (const auto& i : items)
+            if (i.object == object) return i;
+        return {};
+    }
     int frames = 0;
     bool hasCamera = false;
     glm::mat4 view{1.f};
@@ -146,14 +152,13 @@ TEST_F(MaterialRendererTest, BackendGetsWhatTheMainCameraSees) {
     hidden->gameObject()->SetActive(true);
     Frames(1);
     ASSERT_EQ(rec->items.size(), 3u);
-    EXPECT_EQ(rec->items[0].color, kBlue) << "drawn with its own copy";
-    EXPECT_EQ(rec->items[2].object, "Hidden");
-    EXPECT_EQ(rec->items[2].color, kRed);
+    EXPECT_EQ(rec->Find("Visible").color, kBlue) << "drawn with its own copy";
+    EXPECT_EQ(rec->Find("Hidden").color, kRed);
 
     eng::Destroy(visible->gameObject());
     Frames(2);  // gone at the end of the first frame
     ASSERT_EQ(rec->items.size(), 2u);
-    EXPECT_EQ(rec->items[0].object, "Bare");
+    EXPECT_EQ(rec->Find("Visible").object, "");
 }
 
 TEST_F(MaterialRendererTest, MeshesAndMaterialsFromAPrefab) {
@@ -183,7 +188,8 @@ TEST_F(MaterialRendererTest, MeshesAndMaterialsFromAPrefab) {
     EXPECT_EQ(r->sharedMaterials()[0]->color(), kRed);
     EXPECT_EQ(r->sharedMaterials()[1]->name, "Roof");
     EXPECT_FLOAT_EQ(r->sharedMaterials()[1]->GetFloat("_FinalAlpha"), 0.5f);
-    EXPECT_EQ(hut->GetComponent<eng::MeshFilter>()->sharedMesh, eng::Mesh::SharedPrimitive(eng::PrimitiveType::Box));
+    EXPECT_EQ(hut->GetComponent<eng::MeshFilter>()->sharedMesh,
+              eng::Mesh::SharedPrimitive(eng::PrimitiveType::Box));
 
     // Identical descriptions share one material, across objects and instances.
     auto* pole = hut->transform()->Find("Pole")->gameObject()->GetComponent<MeshRenderer>();

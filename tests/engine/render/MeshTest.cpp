@@ -68,12 +68,14 @@ TEST(MeshTest, CombinePlacesPiecesAndKeepsThemOutward) {
     auto box = Mesh::SharedPrimitive(PrimitiveType::Box);
     auto sphere = Mesh::SharedPrimitive(PrimitiveType::Sphere);
     const glm::mat4 moved = glm::translate(glm::mat4(1.f), glm::vec3(10, 0, 0));
-    const glm::mat4 mirrored = glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(0, 5, 0)), glm::vec3(-2, 1, 1));
+    const glm::mat4 mirrored =
+        glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(0, 5, 0)), glm::vec3(-2, 1, 1));
 
     auto merged = Mesh::Combine({{box, 0, moved}, {sphere, 0, mirrored}, {box, 3, glm::mat4(1.f)}});
     ExpectWellFormed(*merged, "merged");
     EXPECT_EQ(merged->subMeshCount(), 1);
-    EXPECT_EQ(merged->vertexCount(), box->vertexCount() + sphere->vertexCount()) << "a missing sub-mesh is skipped";
+    EXPECT_EQ(merged->vertexCount(), box->vertexCount() + sphere->vertexCount())
+        << "a missing sub-mesh is skipped";
     EXPECT_EQ(merged->bounds().min(), glm::vec3(-1, -0.5f, -0.5f));
     EXPECT_EQ(merged->bounds().max(), glm::vec3(10.5f, 5.5f, 0.5f));
 
