@@ -127,6 +127,34 @@ TEST_F(ParticleSystemTest, PlayAndStopReachChildSystems) {
     EXPECT_TRUE(child->isEmitting());
 }
 
+// Something in the animation phase (a state behaviour, say) shows the first effect of the run:
+// the render module starts right then and joins the phase that is running.
+class SpawnsAnEffect : public eng::EngineSystem {
+public:
+    explicit SpawnsAnEffect(eng::Engine& e) { e.AddToPhase(eng::FramePhase::Animation, this); }
+    void Tick(eng::FramePhase) override {
+        if (!spawned) spawned = GameObject::Create("FirstFx")->AddComponent<ParticleSystem>();
+    }
+    ParticleSystem* spawned = nullptr;
+};
+
+class AnimatesAfterIt : public eng::EngineSystem {
+public:
+    explicit AnimatesAfterIt(eng::Engine& e) { e.AddToPhase(eng::FramePhase::Animation, this); }
+    void Tick(eng::FramePhase) override { ++ticks; }
+    int ticks = 0;
+};
+
+TEST_F(ParticleSystemTest, FirstEffectMayAppearDuringAFramePhase) {
+    auto& spawner = engine().System<SpawnsAnEffect>();
+    auto& after = engine().System<AnimatesAfterIt>();
+    Frames(10);
+    EXPECT_EQ(after.ticks, 10);
+    ASSERT_NE(spawner.spawned, nullptr);
+    EXPECT_TRUE(spawner.spawned->isPlaying());
+    EXPECT_GT(spawner.spawned->particleCount(), 0);
+}
+
 TEST_F(ParticleSystemTest, LiveParticlesCanBeReadAndWrittenInACustomSpace) {
     GameObject* target = GameObject::Create("Target");
     target->transform()->SetPosition({100, 0, 0});
