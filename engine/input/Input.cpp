@@ -62,8 +62,6 @@ bool ValidButton(int b) {
     return b >= 0 && b < kMouseButtons;
 }
 
-}  // namespace
-
 // The per-engine input state. Lives only in this file: everything reaches it through Input and
 // InputInjector.
 class InputSystem : public EngineSystem {
@@ -390,8 +388,6 @@ private:
     bool mouseFromTouchDown_ = false;
     bool mouseFromTouchUp_ = false;
 };
-
-namespace {
 
 InputSystem& Sys() {
     return Engine::Get().System<InputSystem>();
