@@ -19,9 +19,12 @@ constexpr std::size_t kMaxDepth = 32;
 Json ToJson(const VectUtil::Node& n) {
     using K = VectUtil::Node::Kind;
     switch (n.kind) {
-        case K::Null: return nullptr;
-        case K::Int: return n.integer;
-        case K::Text: return n.text;
+        case K::Null:
+            return nullptr;
+        case K::Int:
+            return n.integer;
+        case K::Text:
+            return n.text;
         case K::Object: {
             Json fields = Json::object();
             for (std::size_t i = 0; i < n.names.size(); ++i) fields[n.names[i]] = ToJson(n.children[i]);
@@ -128,7 +131,8 @@ bool CheckCborItem(std::span<const std::uint8_t> b, std::string& error) {
         bool opened = false;  // the value opened a container: it counts once that closes
         switch (major) {
             case 0:
-            case 1: break;
+            case 1:
+                break;
             case 2:
             case 3:
                 if (indefinite) {
@@ -183,7 +187,9 @@ bool CheckCborItem(std::span<const std::uint8_t> b, std::string& error) {
 
 }  // namespace
 
-std::vector<std::uint8_t> VectUtil::EncodeNode(const Node& node) { return Json::to_cbor(ToJson(node)); }
+std::vector<std::uint8_t> VectUtil::EncodeNode(const Node& node) {
+    return Json::to_cbor(ToJson(node));
+}
 
 bool VectUtil::DecodeNode(std::span<const std::uint8_t> bytes, Node& out, std::string& error) {
     if (!CheckCborItem(bytes, error)) return false;

@@ -29,7 +29,7 @@ public:
         enum class Kind : std::uint8_t { Null, Int, Text, Object, List };
         Kind kind = Kind::Null;
         std::int64_t integer = 0;
-        std::string text;              // Text: the text; Object and List: the class name
+        std::string text;                // Text: the text; Object and List: the class name
         std::vector<std::string> names;  // Object: the field names
         std::vector<Node> children;      // Object: the field values, in the order of names; List: the items
     };
