@@ -1,7 +1,7 @@
 #include "game/config/ConfigMgr.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 
 #include "engine/assets/AssetLoader.h"
@@ -174,6 +174,8 @@ ConfigTable ConfigMgr::getData(const std::string& name, std::string_view text) {
         recordLength(0);
         return table;
     }
+    // Spreadsheets save a byte-order mark; it is not part of the first column's name.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     // The rows keep views into one copy of the text they came from.
     const auto own = std::make_shared<const std::string>(text);
     const char* base = own->data();
@@ -225,8 +227,8 @@ ConfigTable ConfigMgr::getData(const std::string& name, std::string_view text) {
                 while (count < columnCount && shared->cell(count) < n) ++count;
                 std::string key(base + starts[0], starts[1] - 1 - starts[0]);
                 if (table.Contains(key))
-                    eng::Log::Warning(fmt::format("[ConfigMgr. getData] <color=red>{0} </color>, {1}, {2}", name,
-                                                  i, previous));
+                    eng::Log::Warning(fmt::format("[ConfigMgr. getData] <color=red>{0} </color>, {1}, {2}",
+                                                  name, i, previous));
                 else
                     table.TryAdd(std::move(key), ConfigRow(shared, own, starts, count));
             }

@@ -81,6 +81,7 @@ const std::vector<ParseCase>& ParseCases() {
           {"3", {{"Id", "3"}, {"A", "z"}}}},
          {}},
         {"HeaderOnly", "Id,A\n\n1,x\n", 0, {}, {}},
+        {"ByteOrderMark", "\xEF\xBB\xBFId,A\n1,x\n", 1, {{"1", {{"Id", "1"}, {"A", "x"}}}}, {}},
         {"NoHeader", "\nId,A\n1,x\n", 0, {}, {}},
     };
     return cases;
