@@ -151,8 +151,12 @@ void RunCrowd(benchmark::State& state, bool engineSettings) {
     dtFreeCrowd(crowd);
 }
 
-void BM_RawCrowd(benchmark::State& state) { RunCrowd(state, true); }
-void BM_DefaultCrowd(benchmark::State& state) { RunCrowd(state, false); }
+void BM_RawCrowd(benchmark::State& state) {
+    RunCrowd(state, true);
+}
+void BM_DefaultCrowd(benchmark::State& state) {
+    RunCrowd(state, false);
+}
 
 // Gives every walker that has arrived a new destination, the way game code would.
 class Wanderers : public eng::Component {
@@ -163,7 +167,8 @@ public:
     std::size_t next = 0;
     void Update() override {
         for (eng::NavMeshAgent* a : walkers)
-            if (a->remainingDistance() <= a->stoppingDistance) a->SetDestination((*points)[next++ % points->size()]);
+            if (a->remainingDistance() <= a->stoppingDistance)
+                a->SetDestination((*points)[next++ % points->size()]);
     }
 };
 
@@ -218,8 +223,9 @@ int main(int argc, char** argv) {
     // Registered per agent count so that the three ways come out side by side.
     for (int standing : {0, 90})
         for (int n : {100, 1000, 5000})
-            for (auto [name, fn] : {std::pair{"RawCrowd", &BM_RawCrowd}, std::pair{"EngineFrame", &BM_EngineFrame},
-                                    std::pair{"DefaultCrowd", &BM_DefaultCrowd}})
+            for (auto [name, fn] :
+                 {std::pair{"RawCrowd", &BM_RawCrowd}, std::pair{"EngineFrame", &BM_EngineFrame},
+                  std::pair{"DefaultCrowd", &BM_DefaultCrowd}})
                 benchmark::RegisterBenchmark(name, fn)
                     ->Args({n, standing})
                     ->ArgNames({"agents", "standing%"})

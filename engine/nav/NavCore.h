@@ -34,7 +34,9 @@ inline dtCrowdAgentParams CrowdAgentParams(const NavMeshBuildSettings& s, float 
     return p;
 }
 // Sizes the crowd's placement box and proximity grid.
-inline float CrowdMaxRadius(const NavMeshBuildSettings& s) { return s.agentRadius > kSteerRadius ? s.agentRadius : kSteerRadius; }
+inline float CrowdMaxRadius(const NavMeshBuildSettings& s) {
+    return s.agentRadius > kSteerRadius ? s.agentRadius : kSteerRadius;
+}
 
 // Lists of agents that know their own place in them (swap removal, no search).
 template <int NavMeshAgent::*Index>

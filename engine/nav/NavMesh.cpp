@@ -55,9 +55,8 @@ float Cross2(const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
 
 // Convex hull (monotone chain); fewer than three points when the input is degenerate.
 std::vector<glm::vec2> ConvexHull(std::vector<glm::vec2> pts) {
-    std::sort(pts.begin(), pts.end(), [](const glm::vec2& a, const glm::vec2& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
+    std::sort(pts.begin(), pts.end(),
+              [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
     if (pts.size() < 3) return pts;
     std::vector<glm::vec2> hull(pts.size() * 2);
@@ -79,10 +78,12 @@ std::string CheckSettings(const NavMeshBuildSettings& s) {
     auto nonNegative = [](float v) { return std::isfinite(v) && v >= 0.f; };
     if (!positive(s.cellSize) || !positive(s.cellHeight)) return "cell size and height must be positive";
     if (!positive(s.agentHeight)) return "agent height must be positive";
-    if (!nonNegative(s.agentRadius) || !nonNegative(s.agentMaxClimb)) return "agent radius and climb must not be negative";
+    if (!nonNegative(s.agentRadius) || !nonNegative(s.agentMaxClimb))
+        return "agent radius and climb must not be negative";
     if (!(s.agentMaxSlope >= 0.f && s.agentMaxSlope < 90.f)) return "agent slope must be in [0, 90) degrees";
     if (s.regionMinSize < 0 || s.regionMergeSize < 0) return "region sizes must not be negative";
-    if (!nonNegative(s.edgeMaxLength) || !nonNegative(s.edgeMaxError)) return "edge limits must not be negative";
+    if (!nonNegative(s.edgeMaxLength) || !nonNegative(s.edgeMaxError))
+        return "edge limits must not be negative";
     if (!nonNegative(s.detailSampleDistance) || !nonNegative(s.detailSampleMaxError))
         return "detail sampling must not be negative";
     if (!positive(s.queryExtents.x) || !positive(s.queryExtents.y) || !positive(s.queryExtents.z))
@@ -168,8 +169,8 @@ NavMeshGeometry NavMeshGeometry::FromScene(const Scene& scene) {
         const glm::mat4 m = glm::translate(s->transform()->localToWorldMatrix(), s->center);
         const bool plane = s->shape == "plane";
         if (!plane && s->shape != "box")
-            Log::Warning("[NavMesh] " + s->gameObject()->name() + ": unknown NavMeshSource shape \"" + s->shape +
-                         "\", read as a box");
+            Log::Warning("[NavMesh] " + s->gameObject()->name() + ": unknown NavMeshSource shape \"" +
+                         s->shape + "\", read as a box");
         if (s->walkable) {
             if (plane)
                 g.AddPlane(m, {s->size.x, s->size.z});
@@ -187,7 +188,8 @@ NavMeshGeometry NavMeshGeometry::FromScene(const Scene& scene) {
 NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 NavMesh::~NavMesh() = default;
 
-std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& g, const NavMeshBuildSettings& s, std::string* error) {
+std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& g, const NavMeshBuildSettings& s,
+                                        std::string* error) {
     auto fail = [error](std::string why) -> std::unique_ptr<NavMesh> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -198,7 +200,8 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& g, const NavMeshB
     for (int i : g.indices)
         if (i < 0 || i >= nv) return fail("a triangle refers to a missing vertex");
     for (const auto& v : g.vertices)
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return fail("a vertex is not finite");
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return fail("a vertex is not finite");
 
     const float* verts = &g.vertices[0].x;
     const int* tris = g.indices.data();
@@ -233,7 +236,8 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& g, const NavMeshB
     };
     Intermediates im;
     im.solid = rcAllocHeightfield();
-    if (!im.solid || !rcCreateHeightfield(&ctx, *im.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!im.solid ||
+        !rcCreateHeightfield(&ctx, *im.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return recastFail("heightfield");
     std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, tris, nt, areas.data());
@@ -244,7 +248,8 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& g, const NavMeshB
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *im.solid);
 
     im.chf = rcAllocCompactHeightfield();
-    if (!im.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *im.solid, *im.chf))
+    if (!im.chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *im.solid, *im.chf))
         return recastFail("compact heightfield");
     rcFreeHeightField(im.solid);
     im.solid = nullptr;
@@ -256,23 +261,26 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& g, const NavMeshB
         if (o.footprint.size() < 3) continue;
         poly.clear();
         for (const auto& p : o.footprint) poly.insert(poly.end(), {p.x, 0.f, p.y});
-        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(o.footprint.size()), o.minY - s.agentHeight, o.maxY,
-                             RC_NULL_AREA, *im.chf);
+        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(o.footprint.size()), o.minY - s.agentHeight,
+                             o.maxY, RC_NULL_AREA, *im.chf);
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *im.chf)) return recastFail("erosion");
     if (!rcBuildDistanceField(&ctx, *im.chf)) return recastFail("distance field");
-    if (!rcBuildRegions(&ctx, *im.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return recastFail("regions");
+    if (!rcBuildRegions(&ctx, *im.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return recastFail("regions");
 
     im.cset = rcAllocContourSet();
     if (!im.cset || !rcBuildContours(&ctx, *im.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *im.cset))
         return recastFail("contours");
     im.pmesh = rcAllocPolyMesh();
-    if (!im.pmesh || !rcBuildPolyMesh(&ctx, *im.cset, cfg.maxVertsPerPoly, *im.pmesh)) return recastFail("polygons");
+    if (!im.pmesh || !rcBuildPolyMesh(&ctx, *im.cset, cfg.maxVertsPerPoly, *im.pmesh))
+        return recastFail("polygons");
     im.dmesh = rcAllocPolyMeshDetail();
-    if (!im.dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *im.pmesh, *im.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *im.dmesh))
+    if (!im.dmesh || !rcBuildPolyMeshDetail(&ctx, *im.pmesh, *im.chf, cfg.detailSampleDist,
+                                            cfg.detailSampleMaxError, *im.dmesh))
         return recastFail("detail mesh");
-    if (im.pmesh->npolys == 0) return fail("nothing is walkable once obstacles and the agent radius are applied");
+    if (im.pmesh->npolys == 0)
+        return fail("nothing is walkable once obstacles and the agent radius are applied");
     if (im.pmesh->nverts >= 0xffff) return fail("too many vertices for one mesh; raise the cell size");
 
     for (int i = 0; i < im.pmesh->npolys; ++i)
@@ -313,7 +321,8 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& g, const NavMeshB
         return fail("Detour could not load the mesh");
     }
     impl->query = dtAllocNavMeshQuery();
-    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, 4096))) return fail("Detour query failed");
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, 4096)))
+        return fail("Detour query failed");
     impl->filter.setIncludeFlags(kNavWalkFlag);
     impl->filter.setExcludeFlags(0);
     impl->polygons = im.pmesh->npolys;
@@ -333,10 +342,18 @@ NavMesh* NavMesh::BuildForScene(Scene* scene, const NavMeshBuildSettings& settin
 
 // ---- queries --------------------------------------------------------------------------------
 
-const NavMeshBuildSettings& NavMesh::settings() const { return impl_->settings; }
-int NavMesh::polygonCount() const { return impl_->polygons; }
-glm::vec3 NavMesh::boundsMin() const { return impl_->bmin; }
-glm::vec3 NavMesh::boundsMax() const { return impl_->bmax; }
+const NavMeshBuildSettings& NavMesh::settings() const {
+    return impl_->settings;
+}
+int NavMesh::polygonCount() const {
+    return impl_->polygons;
+}
+glm::vec3 NavMesh::boundsMin() const {
+    return impl_->bmin;
+}
+glm::vec3 NavMesh::boundsMax() const {
+    return impl_->bmax;
+}
 
 std::optional<glm::vec3> NavMesh::SamplePosition(const glm::vec3& p) const {
     dtPolyRef ref = 0;
@@ -351,14 +368,15 @@ std::optional<float> NavMesh::PathLength(const glm::vec3& from, const glm::vec3&
     if (!impl_->Snap(from, a, pa) || !impl_->Snap(to, b, pb)) return std::nullopt;
     std::vector<dtPolyRef> path(kNavMaxPathPolys * 4);
     int n = 0;
-    const dtStatus st =
-        impl_->query->findPath(a, b, &pa.x, &pb.x, &impl_->filter, path.data(), &n, static_cast<int>(path.size()));
+    const dtStatus st = impl_->query->findPath(a, b, &pa.x, &pb.x, &impl_->filter, path.data(), &n,
+                                               static_cast<int>(path.size()));
     if (dtStatusFailed(st) || n == 0 || path[static_cast<std::size_t>(n - 1)] != b) return std::nullopt;
     std::vector<float> pts(static_cast<std::size_t>(n + 2) * 3);
     int np = 0;
     impl_->query->findStraightPath(&pa.x, &pb.x, path.data(), n, pts.data(), nullptr, nullptr, &np, n + 2);
     float len = 0.f;
-    for (int i = 1; i < np; ++i) len += dtVdist(&pts[static_cast<std::size_t>(i - 1) * 3], &pts[static_cast<std::size_t>(i) * 3]);
+    for (int i = 1; i < np; ++i)
+        len += dtVdist(&pts[static_cast<std::size_t>(i - 1) * 3], &pts[static_cast<std::size_t>(i) * 3]);
     return len;
 }
 

@@ -11,13 +11,13 @@ namespace eng {
 class Scene;
 
 struct NavMeshBuildSettings {
-    float cellSize = 0.2f;        // horizontal voxel size
-    float cellHeight = 0.1f;      // vertical voxel size
-    float agentRadius = 0.5f;     // walls and obstacles are kept this far from agent centres
-    float agentHeight = 2.0f;     // clearance an agent needs
-    float agentMaxClimb = 0.4f;   // step height an agent walks up
-    float agentMaxSlope = 45.f;   // degrees
-    int regionMinSize = 8;        // islands smaller than this many cells squared are dropped
+    float cellSize = 0.2f;       // horizontal voxel size
+    float cellHeight = 0.1f;     // vertical voxel size
+    float agentRadius = 0.5f;    // walls and obstacles are kept this far from agent centres
+    float agentHeight = 2.0f;    // clearance an agent needs
+    float agentMaxClimb = 0.4f;  // step height an agent walks up
+    float agentMaxSlope = 45.f;  // degrees
+    int regionMinSize = 8;       // islands smaller than this many cells squared are dropped
     int regionMergeSize = 20;
     float edgeMaxLength = 12.f;
     float edgeMaxError = 1.3f;
@@ -59,7 +59,8 @@ public:
     NavMesh& operator=(const NavMesh&) = delete;
 
     // Nullptr (and a reason in `error`) when the geometry has nothing walkable or Recast fails.
-    static std::unique_ptr<NavMesh> Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings = {},
+    static std::unique_ptr<NavMesh> Build(const NavMeshGeometry& geometry,
+                                          const NavMeshBuildSettings& settings = {},
                                           std::string* error = nullptr);
     // Builds the mesh of a scene from its sources and hands it to the scene's agents. Runs by
     // itself when a scene is loaded; call it again after changing the sources. Owned by the

@@ -1,5 +1,7 @@
 #include "engine/nav/NavMeshAgent.h"
 
+#include <fmt/format.h>
+
 #include <limits>
 
 #include "engine/assets/ComponentRegistry.h"
@@ -13,7 +15,7 @@ namespace eng {
 namespace {
 
 std::string Describe(const glm::vec3& p) {
-    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
+    return fmt::format("({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z);
 }
 
 }  // namespace
@@ -31,7 +33,9 @@ void NavMeshAgent::Reflect(Fields<NavMeshAgent>& f) {
         .Add("updateRotation", &NavMeshAgent::updateRotation);
 }
 
-void NavMeshAgent::OnEnable() { Engine::Get().System<NavSystem>().core_->Register(this); }
+void NavMeshAgent::OnEnable() {
+    Engine::Get().System<NavSystem>().core_->Register(this);
+}
 
 void NavMeshAgent::OnDisable() {
     if (detail::NavCore* c = Core()) c->Unregister(this);
@@ -133,7 +137,9 @@ glm::vec3 NavMeshAgent::velocity() const {
     return {ca->vel[0], ca->vel[1], ca->vel[2]};
 }
 
-NavMesh* NavMeshAgent::navMesh() const { return world_ ? world_->mesh.get() : nullptr; }
+NavMesh* NavMeshAgent::navMesh() const {
+    return world_ ? world_->mesh.get() : nullptr;
+}
 
 ENG_REGISTER_COMPONENT(NavMeshAgent);
 

@@ -24,9 +24,9 @@ class NavMeshAgent : public Component {
 public:
     static constexpr float kDefaultSpeed = 3.5f;
 
-    float speed = kDefaultSpeed;  // units per second of game time
-    float stoppingDistance = 0.f; // the walk ends once the rest of the path is this short
-    float angularSpeed = 120.f;   // degrees per second while turning to face the walk
+    float speed = kDefaultSpeed;   // units per second of game time
+    float stoppingDistance = 0.f;  // the walk ends once the rest of the path is this short
+    float angularSpeed = 120.f;    // degrees per second while turning to face the walk
     bool updateRotation = true;
 
     static void Reflect(Fields<NavMeshAgent>& f);
@@ -37,7 +37,9 @@ public:
     // The point of the mesh it walks to; its own position when it has no destination.
     glm::vec3 destination() const;
     // Length of the rest of the path. +infinity while unknown: from SetDestination until the path
-    // exists (planned in the navigation phase), and when there is no destination.
+    // exists (planned in the navigation phase), and when there is no destination. Past the next
+    // few corners the rest is taken as a straight line (never more than the walk); it is measured
+    // along the whole path whenever it could be within the stopping distance.
     float remainingDistance() const;
     bool pathPending() const { return pending_; }
     // A path is known and not yet walked to its end.
@@ -72,9 +74,9 @@ private:
     std::uint64_t targetRef_ = 0;        // polygon under target_
     glm::vec3 meshPosition_{0.f};        // last position on the mesh
     glm::vec3 target_{0.f};
-    glm::vec3 written_{0.f};             // what the agent last wrote to the transform
-    glm::vec3 placeTried_{0.f};          // where placing on a mesh last failed
-    std::uint32_t placeEpoch_ = 0;       // mesh generation of that attempt
+    glm::vec3 written_{0.f};        // what the agent last wrote to the transform
+    glm::vec3 placeTried_{0.f};     // where placing on a mesh last failed
+    std::uint32_t placeEpoch_ = 0;  // mesh generation of that attempt
     float remaining_ = 0.f;
     float yaw_ = 0.f;
     float appliedSpeed_ = -1.f;

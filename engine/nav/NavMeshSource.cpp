@@ -13,7 +13,9 @@ void NavMeshSource::Reflect(Fields<NavMeshSource>& f) {
         .Add("walkable", &NavMeshSource::walkable);
 }
 
-void NavMeshSource::Awake() { Engine::Get().System<NavSystem>(); }
+void NavMeshSource::Awake() {
+    Engine::Get().System<NavSystem>();
+}
 
 ENG_REGISTER_COMPONENT(NavMeshSource);
 

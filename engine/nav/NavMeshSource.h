@@ -10,7 +10,8 @@ template <class T>
 class Fields;
 
 // Marks an object as part of its scene's navigation mesh: a walkable surface (a plane, or the
-// top of a box) or an obstacle that cuts a hole. Read when the scene's mesh is built.
+// top of a box) or an obstacle that cuts a hole. Read when the scene's mesh is built, at scene
+// load or by NavMesh::BuildForScene: sources added later change nothing until the next build.
 class NavMeshSource : public Component {
     ENG_COMPONENT(NavMeshSource)
 public:

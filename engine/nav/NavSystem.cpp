@@ -25,7 +25,9 @@ constexpr float kMovedSq = 1e-4f;
 
 using Clock = std::chrono::steady_clock;
 
-glm::vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
+glm::vec3 V(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
 float Dist2(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = a - b;
@@ -37,7 +39,9 @@ float YawOf(const Transform* t) {
     return std::atan2(f.x, f.z);
 }
 
-std::string NameOf(const NavMeshAgent* a) { return a->gameObject() ? a->gameObject()->name() : "?"; }
+std::string NameOf(const NavMeshAgent* a) {
+    return a->gameObject() ? a->gameObject()->name() : "?";
+}
 
 }  // namespace
 
@@ -47,7 +51,8 @@ NavWorld* NavCore::WorldOf(const Scene* scene) const {
     return nullptr;
 }
 
-NavWorld* NavCore::FindWorld(const NavMeshAgent* a, const glm::vec3& p, dtPolyRef& ref, glm::vec3& snapped) const {
+NavWorld* NavCore::FindWorld(const NavMeshAgent* a, const glm::vec3& p, dtPolyRef& ref,
+                             glm::vec3& snapped) const {
     const Scene* own = a->gameObject() ? a->gameObject()->scene() : nullptr;
     if (NavWorld* w = WorldOf(own); w && w->mesh->impl().Snap(p, ref, snapped)) return w;
     for (const auto& w : worlds)
@@ -101,7 +106,8 @@ bool NavCore::Place(NavMeshAgent* a) {
             a->targetRef_ = tref;
             QueuePlan(a);
         } else {
-            Log::Warning("[NavMeshAgent] the destination of " + NameOf(a) + " is not on the new navigation mesh");
+            Log::Warning("[NavMeshAgent] the destination of " + NameOf(a) +
+                         " is not on the new navigation mesh");
             a->hasDestination_ = a->pending_ = a->hasPath_ = false;
         }
     }
@@ -113,20 +119,24 @@ void NavCore::PlaceAll(bool force) {
     for (std::size_t i = unplaced.size(); i-- > 0;) {
         if (i >= unplaced.size()) continue;
         NavMeshAgent* a = unplaced[i];
-        if (!force && a->placeEpoch_ == meshEpoch && Dist2(a->transform()->position(), a->placeTried_) < kMovedSq)
+        if (!force && a->placeEpoch_ == meshEpoch &&
+            Dist2(a->transform()->position(), a->placeTried_) < kMovedSq)
             continue;
         Place(a);
     }
 }
 
-void NavCore::QueuePlan(NavMeshAgent* a) { ListAdd<&NavMeshAgent::planIndex_>(planQueue, a); }
+void NavCore::QueuePlan(NavMeshAgent* a) {
+    ListAdd<&NavMeshAgent::planIndex_>(planQueue, a);
+}
 
 void NavCore::Unqueue(NavMeshAgent* a) {
     const int i = a->planIndex_;
     if (i < 0) return;
     // Keep the queue in order: whoever asked first is planned first.
     planQueue.erase(planQueue.begin() + i);
-    for (std::size_t k = static_cast<std::size_t>(i); k < planQueue.size(); ++k) planQueue[k]->planIndex_ = static_cast<int>(k);
+    for (std::size_t k = static_cast<std::size_t>(i); k < planQueue.size(); ++k)
+        planQueue[k]->planIndex_ = static_cast<int>(k);
     a->planIndex_ = -1;
 }
 
@@ -189,7 +199,8 @@ void NavCore::Grow(NavWorld& w) {
         const int idx = crowd->addAgent(from->npos, &from->params);
         dtCrowdAgent* to = crowd->getEditableAgent(idx);
         to->corridor.reset(from->corridor.getFirstPoly(), from->npos);
-        to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(), from->corridor.getPathCount());
+        to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(),
+                                 from->corridor.getPathCount());
         to->state = from->state;
         dtVcopy(to->npos, from->npos);
         dtVcopy(to->vel, from->vel);
@@ -242,11 +253,13 @@ void NavCore::Plan(NavMeshAgent* a) {
             start = a->meshPosition_;
             startRef = static_cast<dtPolyRef>(a->meshRef_);
         }
+        // Taken into account: the first frame of the walk must not read it as moved again.
+        a->written_ = p;
     }
     const dtPolyRef targetRef = static_cast<dtPolyRef>(a->targetRef_);
     int n = 0;
-    const dtStatus st = m.query->findPath(startRef, targetRef, &start.x, &a->target_.x, &m.filter, path.data(), &n,
-                                          static_cast<int>(path.size()));
+    const dtStatus st = m.query->findPath(startRef, targetRef, &start.x, &a->target_.x, &m.filter,
+                                          path.data(), &n, static_cast<int>(path.size()));
     if (dtStatusFailed(st) || n == 0) {
         Log::Warning("[NavMeshAgent] no path for " + NameOf(a));
         RemoveFromCrowd(a, true);
@@ -269,7 +282,8 @@ void NavCore::Plan(NavMeshAgent* a) {
                                   static_cast<int>(straight.size() / 3));
         float len = 0.f;
         for (int i = 1; i < np; ++i)
-            len += dtVdist(&straight[static_cast<std::size_t>(i - 1) * 3], &straight[static_cast<std::size_t>(i) * 3]);
+            len += dtVdist(&straight[static_cast<std::size_t>(i - 1) * 3],
+                           &straight[static_cast<std::size_t>(i) * 3]);
         a->remaining_ = len;
         a->hasPath_ = true;
         a->pending_ = false;
@@ -299,11 +313,12 @@ void NavCore::Plan(NavMeshAgent* a) {
 float NavCore::ExactRemaining(NavWorld& w, const dtCrowdAgent& ca) {
     NavMesh::Impl& m = w.mesh->impl();
     int np = 0;
-    m.query->findStraightPath(ca.npos, ca.targetPos, ca.corridor.getPath(), ca.corridor.getPathCount(), straight.data(),
-                              nullptr, nullptr, &np, static_cast<int>(straight.size() / 3));
+    m.query->findStraightPath(ca.npos, ca.targetPos, ca.corridor.getPath(), ca.corridor.getPathCount(),
+                              straight.data(), nullptr, nullptr, &np, static_cast<int>(straight.size() / 3));
     float len = 0.f;
     for (int i = 1; i < np; ++i)
-        len += dtVdist(&straight[static_cast<std::size_t>(i - 1) * 3], &straight[static_cast<std::size_t>(i) * 3]);
+        len += dtVdist(&straight[static_cast<std::size_t>(i - 1) * 3],
+                       &straight[static_cast<std::size_t>(i) * 3]);
     return len;
 }
 
@@ -339,7 +354,8 @@ void NavCore::Finish(NavWorld& w, float dt) {
                 endSeen = true;
             } else {
                 rem = dtVdist(ca->npos, ca->cornerVerts);
-                for (int k = 1; k < nc; ++k) rem += dtVdist(&ca->cornerVerts[(k - 1) * 3], &ca->cornerVerts[k * 3]);
+                for (int k = 1; k < nc; ++k)
+                    rem += dtVdist(&ca->cornerVerts[(k - 1) * 3], &ca->cornerVerts[k * 3]);
                 endSeen = (ca->cornerFlags[nc - 1] & DT_STRAIGHTPATH_END) != 0;
                 if (!endSeen) rem += dtVdist(&ca->cornerVerts[(nc - 1) * 3], ca->targetPos);
             }
@@ -430,7 +446,8 @@ void NavSystem::Tick(FramePhase) {
     if (!c.unplaced.empty() && !c.worlds.empty()) c.PlaceAll(false);
 
     if (!c.planQueue.empty()) {
-        const std::size_t n = std::min(c.planQueue.size(), static_cast<std::size_t>(std::max(1, c.maxPathsPerFrame)));
+        const std::size_t n =
+            std::min(c.planQueue.size(), static_cast<std::size_t>(std::max(1, c.maxPathsPerFrame)));
         for (std::size_t i = 0; i < n; ++i) {
             NavMeshAgent* a = c.planQueue[i];
             a->planIndex_ = -1;
@@ -513,8 +530,9 @@ NavMesh* NavSystem::SetMesh(Scene* scene, std::unique_ptr<NavMesh> mesh) {
     ++c.meshEpoch;
     if (!mesh) {
         if (w)
-            c.worlds.erase(std::find_if(c.worlds.begin(), c.worlds.end(),
-                                        [w](const std::unique_ptr<detail::NavWorld>& p) { return p.get() == w; }));
+            c.worlds.erase(
+                std::find_if(c.worlds.begin(), c.worlds.end(),
+                             [w](const std::unique_ptr<detail::NavWorld>& p) { return p.get() == w; }));
         c.PlaceAll(true);
         return nullptr;
     }
@@ -533,10 +551,20 @@ NavMesh* NavSystem::MeshOf(const Scene* scene) const {
     return w ? w->mesh.get() : nullptr;
 }
 
-const NavMeshBuildSettings& NavSystem::buildSettings() const { return core_->settings; }
-void NavSystem::SetBuildSettings(const NavMeshBuildSettings& settings) { core_->settings = settings; }
-void NavSystem::SetInitialCrowdCapacity(int agents) { core_->initialCapacity = std::max(1, agents); }
-void NavSystem::SetMaxPathsPerFrame(int paths) { core_->maxPathsPerFrame = std::max(1, paths); }
-const NavSystem::Stats& NavSystem::stats() const { return core_->stats; }
+const NavMeshBuildSettings& NavSystem::buildSettings() const {
+    return core_->settings;
+}
+void NavSystem::SetBuildSettings(const NavMeshBuildSettings& settings) {
+    core_->settings = settings;
+}
+void NavSystem::SetInitialCrowdCapacity(int agents) {
+    core_->initialCapacity = std::max(1, agents);
+}
+void NavSystem::SetMaxPathsPerFrame(int paths) {
+    core_->maxPathsPerFrame = std::max(1, paths);
+}
+const NavSystem::Stats& NavSystem::stats() const {
+    return core_->stats;
+}
 
 }  // namespace eng

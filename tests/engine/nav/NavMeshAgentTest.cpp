@@ -28,7 +28,8 @@ TEST_F(NavTest, WalksAroundAnObstacleAndStopsWithinItsStoppingDistance) {
     float widest = 0.f;
     const int frames = RunUntil([&] {
         const glm::vec3 p = agent->transform()->position();
-        EXPECT_FALSE(std::fabs(p.x) < 8.f && std::fabs(p.z) < 0.5f) << "inside the wall at " << p.x << ", " << p.z;
+        EXPECT_FALSE(std::fabs(p.x) < 8.f && std::fabs(p.z) < 0.5f)
+            << "inside the wall at " << p.x << ", " << p.z;
         widest = std::max(widest, std::fabs(p.x));
         return Arrived(agent);
     });
@@ -45,6 +46,27 @@ TEST_F(NavTest, WalksAroundAnObstacleAndStopsWithinItsStoppingDistance) {
     EXPECT_EQ(agent->transform()->position(), stop);
     EXPECT_EQ(nav().stats().walking, 0);
     EXPECT_FALSE(agent->hasPath());
+}
+
+TEST_F(NavTest, ALongStoppingDistanceIsMeasuredAlongTheWholePath) {
+    // Four walls with gaps at alternate ends: the walk zig-zags through about ten corners, far
+    // more than the crowd looks ahead, and is much longer than the straight line.
+    eng::NavMeshGeometry g = nav_test::Floor();
+    for (float z : {-6.f, 2.f}) g.AddObstacleBox(At({-2.5f, 1.f, z}), {25.f, 2.f, 1.f});
+    for (float z : {-2.f, 6.f}) g.AddObstacleBox(At({2.5f, 1.f, z}), {25.f, 2.f, 1.f});
+    eng::NavMesh* mesh = Install(g);
+    auto* agent = Spawn({0.f, 0.f, -10.f});
+    agent->stoppingDistance = 60.f;
+    Frames(1);
+    const glm::vec3 goal(0.f, 0.f, 10.f);
+    ASSERT_GT(*mesh->PathLength(agent->transform()->position(), goal), 80.f);
+    ASSERT_TRUE(agent->SetDestination(goal));
+    const int frames = RunUntil([&] { return Arrived(agent); });
+    ASSERT_GT(frames, 0);
+    const float left = *mesh->PathLength(agent->transform()->position(), goal);
+    EXPECT_LE(left, 60.f + 0.1f);
+    EXPECT_GT(left, 60.f - 0.5f);
+    EXPECT_NEAR(agent->remainingDistance(), left, 0.1f);
 }
 
 TEST_F(NavTest, RemainingDistanceIsUnknownUntilTheNewPathExists) {
@@ -104,10 +126,13 @@ TEST_F(NavTest, AgentsAreSnappedOntoTheMeshWhenCloseEnough) {
         EXPECT_NEAR(p.z, c.expect.z, 0.01f) << c.name;
     }
     eng::NavMeshAgent* far = agents[2];
-    EXPECT_EQ(log_->Count(eng::LogLevel::Warning, "[NavMeshAgent] far away is not close enough to a navigation mesh"), 1);
+    EXPECT_EQ(log_->Count(eng::LogLevel::Warning,
+                          "[NavMeshAgent] far away is not close enough to a navigation mesh"),
+              1);
     EXPECT_FALSE(far->SetDestination({0.f, 0.f, 0.f}));
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning,
-                               "[NavMeshAgent] SetDestination on far away, which is not on a navigation mesh"));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Warning,
+                       "[NavMeshAgent] SetDestination on far away, which is not on a navigation mesh"));
 
     // Brought close, it joins the mesh and can walk.
     far->transform()->SetPosition({10.f, 0.f, 0.f});
@@ -171,7 +196,8 @@ TEST_F(NavTest, DestroyedOrDisabledAgentsLeaveTheCrowd) {
     std::vector<eng::NavMeshAgent*> agents;
     for (float x : {-5.f, 0.f, 5.f}) agents.push_back(Spawn({x, 0.f, -10.f}));
     Frames(1);
-    for (auto* a : agents) ASSERT_TRUE(a->SetDestination(a->transform()->position() + glm::vec3(0.f, 0.f, 20.f)));
+    for (auto* a : agents)
+        ASSERT_TRUE(a->SetDestination(a->transform()->position() + glm::vec3(0.f, 0.f, 20.f)));
     Frames(5);
     ASSERT_EQ(nav().stats().walking, 3);
 
@@ -235,7 +261,10 @@ TEST_F(NavTest, WalksStartFromWhereGameCodePutTheObject) {
     agent->transform()->SetPosition({6.f, 0.5f, 6.f});
     ASSERT_TRUE(agent->SetDestination({6.f, 0.f, 10.f}));
     Frames(1);
-    EXPECT_LT(Ground(agent->transform()->position(), {6.f, 0.f, 6.f}), 0.2f);
+    const float step = eng::NavMeshAgent::kDefaultSpeed / 30.f;
+    EXPECT_NEAR(Ground(agent->transform()->position(), {6.f, 0.f, 6.f}), step, 0.01f);
+    EXPECT_NEAR(agent->transform()->position().y, 0.f, 0.1f);  // back on the floor
+    EXPECT_NEAR(agent->remainingDistance(), 4.f - step, 0.01f);
 
     // Walking: moved aside, it walks on from there instead of jumping back.
     Frames(5);
@@ -255,13 +284,14 @@ TEST_F(NavTest, AnUnreachableDestinationEndsAtTheNearestReachablePoint) {
     ASSERT_TRUE(agent->SetDestination({40.f, 0.f, 0.f}));
     ASSERT_GT(RunUntil([&] { return Arrived(agent); }), 0);
     EXPECT_TRUE(agent->pathPartial());
-    EXPECT_NEAR(agent->transform()->position().x, mesh->SamplePosition({11.f, 0.f, 0.f}).value_or(glm::vec3(0.f)).x, 0.06f);
+    EXPECT_NEAR(agent->transform()->position().x,
+                mesh->SamplePosition({11.f, 0.f, 0.f}).value_or(glm::vec3(0.f)).x, 0.06f);
 
     // A point on no mesh at all is refused and the agent stays as it was.
     EXPECT_FALSE(agent->SetDestination({0.f, 0.f, 60.f}));
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning,
-                               "[NavMeshAgent] the destination (0.000000, 0.000000, 60.000000) of Agent is not on "
-                               "the navigation mesh"));
+    EXPECT_TRUE(log_->Contains(
+        eng::LogLevel::Warning,
+        "[NavMeshAgent] the destination (0.00, 0.00, 60.00) of Agent is not on the navigation mesh"));
     EXPECT_FALSE(agent->pathPending());
 }
 

@@ -140,8 +140,8 @@ TEST_F(NavTest, LoadingASceneBuildsItsMeshAndUnloadingDropsIt) {
     ASSERT_GT(RunUntil([&] { return static_cast<bool>(loaded); }, 10), 0);
     eng::NavMesh* mesh = nav().MeshOf(loaded.Get());
     ASSERT_NE(mesh, nullptr);
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Info, "[NavMesh] Beach: " + std::to_string(mesh->polygonCount()) +
-                                                        " polygons"));
+    EXPECT_TRUE(log_->Contains(eng::LogLevel::Info,
+                               "[NavMesh] Beach: " + std::to_string(mesh->polygonCount()) + " polygons"));
     // The bar, turned 45 degrees, blocks about 2.8 units either side of its centre, plus the radius.
     EXPECT_GT(*mesh->PathLength({0.f, 0.f, -4.f}, {0.f, 0.f, 4.f}), 9.f);
 

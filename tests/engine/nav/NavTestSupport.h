@@ -15,7 +15,9 @@
 
 namespace nav_test {
 
-inline glm::mat4 At(const glm::vec3& p) { return glm::translate(glm::mat4(1.f), p); }
+inline glm::mat4 At(const glm::vec3& p) {
+    return glm::translate(glm::mat4(1.f), p);
+}
 
 // A square floor of `size` centred on the origin.
 inline eng::NavMeshGeometry Floor(float size = 30.f) {
