@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <limits>
 
 #include "engine/assets/ComponentRegistry.h"
@@ -46,6 +47,10 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
     const std::string& name = gameObject()->name();
     if (!c || listIndex_ < 0) {
         Log::Warning("[NavMeshAgent] SetDestination on the inactive agent " + name);
+        return false;
+    }
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {
+        Log::Warning("[NavMeshAgent] SetDestination on " + name + " with a point that is not finite");
         return false;
     }
     if (!world_) c->Place(this);

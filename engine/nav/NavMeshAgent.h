@@ -34,7 +34,8 @@ public:
     // Walks to the point of the mesh nearest `target`. False (and a warning) when the agent or the
     // target is off the mesh; the agent then keeps what it was doing.
     bool SetDestination(const glm::vec3& target);
-    // The point of the mesh it walks to; its own position when it has no destination.
+    // The point of the mesh nearest the requested destination (a partial path ends short of it);
+    // its own position when it has no destination.
     glm::vec3 destination() const;
     // Length of the rest of the path. +infinity while unknown: from SetDestination until the path
     // exists (planned in the navigation phase), and when there is no destination. Past the next

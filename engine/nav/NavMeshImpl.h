@@ -1,5 +1,7 @@
 #pragma once
 // Private to engine/nav: the Detour objects behind a NavMesh.
+#include <cmath>
+
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
@@ -31,9 +33,11 @@ struct NavMesh::Impl {
 
     // Nearest polygon within the query extents; false when there is none.
     bool Snap(const glm::vec3& p, dtPolyRef& ref, glm::vec3& out) const {
+        ref = 0;
+        // Detour turns coordinates into grid cells: a NaN or infinity must not get that far.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
         const float ext[3] = {settings.queryExtents.x, settings.queryExtents.y, settings.queryExtents.z};
         float nearest[3];
-        ref = 0;
         if (dtStatusFailed(query->findNearestPoly(&p.x, ext, &filter, &ref, nearest)) || !ref) return false;
         out = {nearest[0], nearest[1], nearest[2]};
         return true;

@@ -295,6 +295,28 @@ TEST_F(NavTest, AnUnreachableDestinationEndsAtTheNearestReachablePoint) {
     EXPECT_FALSE(agent->pathPending());
 }
 
+TEST_F(NavTest, WarpMovesTheAgentAndDropsItsWalk) {
+    Install(nav_test::Floor());
+    auto* agent = Spawn({0.f, 0.f, 0.f});
+    Frames(1);
+    ASSERT_TRUE(agent->SetDestination({10.f, 0.f, 0.f}));
+    Frames(5);
+    ASSERT_TRUE(agent->Warp({-5.f, 1.f, -5.f}));
+    EXPECT_LT(Ground(agent->transform()->position(), {-5.f, 0.f, -5.f}), 1e-3f);
+    EXPECT_NEAR(agent->transform()->position().y, 0.f, 0.1f);
+    EXPECT_TRUE(std::isinf(agent->remainingDistance()));
+    Frames(5);
+    EXPECT_LT(Ground(agent->transform()->position(), {-5.f, 0.f, -5.f}), 1e-3f);
+    EXPECT_EQ(nav().stats().walking, 0);
+
+    const float nan = std::nanf("");
+    EXPECT_FALSE(agent->Warp({40.f, 0.f, 0.f}));
+    EXPECT_FALSE(agent->Warp({nan, 0.f, 0.f}));
+    EXPECT_FALSE(agent->SetDestination({0.f, nan, 0.f}));
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_LT(Ground(agent->transform()->position(), {-5.f, 0.f, -5.f}), 1e-3f);
+}
+
 TEST_F(NavTest, SpeedIsInUnitsPerSecondOfGameTime) {
     Install(nav_test::Floor());
     struct Case {
