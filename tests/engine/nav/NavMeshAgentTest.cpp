@@ -95,6 +95,28 @@ TEST_F(NavTest, RemainingDistanceIsUnknownUntilTheNewPathExists) {
     EXPECT_GT(Ground(agent->transform()->position(), before), walked * 0.5f);
 }
 
+TEST_F(NavTest, PathsBeyondTheFrameBudgetWaitTheirTurnInOrder) {
+    Install(nav_test::Floor());
+    nav().SetMaxPathsPerFrame(2);
+    std::vector<eng::NavMeshAgent*> agents;
+    for (int i = 0; i < 5; ++i) agents.push_back(Spawn({-8.f + 4.f * i, 0.f, -8.f}));
+    Frames(1);
+    for (auto* a : agents)
+        ASSERT_TRUE(a->SetDestination(a->transform()->position() + glm::vec3(0.f, 0.f, 10.f)));
+    agents[1]->ResetPath();  // leaves the queue; the others keep their turn
+    auto known = [&] {
+        std::vector<bool> k;
+        for (auto* a : agents) k.push_back(!std::isinf(a->remainingDistance()));
+        return k;
+    };
+    Frames(1);
+    EXPECT_EQ(known(), (std::vector<bool>{true, false, true, false, false}));
+    EXPECT_EQ(nav().stats().pathsPlanned, 2);
+    Frames(1);
+    EXPECT_EQ(known(), (std::vector<bool>{true, false, true, true, true}));
+    EXPECT_FALSE(agents[1]->pathPending());
+}
+
 TEST_F(NavTest, AgentsAreSnappedOntoTheMeshWhenCloseEnough) {
     eng::NavMesh* mesh = Install(nav_test::Floor());  // 30 x 30, walkable to about 14.2 from the centre
     const float edge = mesh->SamplePosition({16.f, 0.f, 2.f}).value_or(glm::vec3(0.f)).x;
