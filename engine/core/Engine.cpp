@@ -92,6 +92,10 @@ void Engine::AddToPhase(FramePhase phase, EngineSystem* system) {
 }
 
 // Index loops: a system may be created while these run (its constructor joins the lists).
+void Engine::NotifySceneLoaded(Scene* scene) {
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnSceneLoaded(scene);
+}
+
 void Engine::NotifySceneUnloading(Scene* scene) {
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnSceneUnloading(scene);
 }
