@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "game/config/ConfigMgr.h"
+#include "game/config/SkillInfo.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ namespace {
 const std::string& Table() {
     static const std::string text = [] {
         std::string t =
-            "Id,Name,Ascription,Des,Lv,SkillType,Trigger,TriggerNum,IsNormalAtk,SkillChange,UseRule,TriggerProb,"
+            "Id,Name,Ascription,Des,Lv,SkillType,Trigger,TriggerNum,IsNormalAtk,SkillChange,UseRule,"
+            "TriggerProb,"
             "IsHit,TargSelect,StartCD,SkillCD,AtkRange,Missile,Buff1Id,SpellEffect\r\n";
         std::uint32_t seed = 12345;
         auto next = [&seed] {
@@ -50,6 +52,19 @@ void BM_ParseTable(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ParseTable)->Unit(benchmark::kMillisecond);
+
+// Callers that scan a whole table convert each row as they go.
+void BM_RowsToRecords(benchmark::State& state) {
+    eng::Log::SetMinimumLevel(eng::LogLevel::Error);
+    const game::ConfigTable table = game::ConfigMgr::Instance().getData("Skill", Table());
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const auto& [key, row] : table) sum += game::ConfigMgr::DicToObject<game::SkillInfo>(row).SkillCD;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * table.size()));
+}
+BENCHMARK(BM_RowsToRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,10 +19,10 @@ struct ADMultipleItemInfo {
     static constexpr std::string_view RecordName = "ADMultipleItemInfo";
     static constexpr std::string_view TableName = "ADMultipleItem";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("ID", &ADMultipleItemInfo::ID), Field("Name", &ADMultipleItemInfo::Name),
-                               Field("Decs", &ADMultipleItemInfo::Decs),
-                               Field("Multiple", &ADMultipleItemInfo::Multiple),
-                               Field("Time", &ADMultipleItemInfo::Time), Field("Icon", &ADMultipleItemInfo::Icon));
+        return std::make_tuple(
+            Field("ID", &ADMultipleItemInfo::ID), Field("Name", &ADMultipleItemInfo::Name),
+            Field("Decs", &ADMultipleItemInfo::Decs), Field("Multiple", &ADMultipleItemInfo::Multiple),
+            Field("Time", &ADMultipleItemInfo::Time), Field("Icon", &ADMultipleItemInfo::Icon));
     }
     bool operator==(const ADMultipleItemInfo&) const = default;
 };

@@ -19,9 +19,10 @@ struct AbilityExInfo {
     static constexpr std::string_view RecordName = "AbilityExInfo";
     static constexpr std::string_view TableName = "AbilityEx";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("LvStart", &AbilityExInfo::LvStart), Field("LvEnd", &AbilityExInfo::LvEnd),
-                               Field("Cost", &AbilityExInfo::Cost), Field("BaseVal", &AbilityExInfo::BaseVal),
-                               Field("ExVal", &AbilityExInfo::ExVal), Field("Reward", &AbilityExInfo::Reward));
+        return std::make_tuple(
+            Field("LvStart", &AbilityExInfo::LvStart), Field("LvEnd", &AbilityExInfo::LvEnd),
+            Field("Cost", &AbilityExInfo::Cost), Field("BaseVal", &AbilityExInfo::BaseVal),
+            Field("ExVal", &AbilityExInfo::ExVal), Field("Reward", &AbilityExInfo::Reward));
     }
     bool operator==(const AbilityExInfo&) const = default;
 };

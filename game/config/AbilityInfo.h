@@ -22,12 +22,12 @@ struct AbilityInfo {
     static constexpr std::string_view RecordName = "AbilityInfo";
     static constexpr std::string_view TableName = "Ability";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("Id", &AbilityInfo::Id), Field("Icon", &AbilityInfo::Icon),
-                               Field("BaseCost", &AbilityInfo::BaseCost), Field("CostUnit", &AbilityInfo::CostUnit),
-                               Field("BaseAtk", &AbilityInfo::BaseAtk), Field("AtkUnit", &AbilityInfo::AtkUnit),
-                               Field("LearnTime", &AbilityInfo::LearnTime),
-                               Field("NeedStage", &AbilityInfo::NeedStage),
-                               Field("ActionLink", &AbilityInfo::ActionLink));
+        return std::make_tuple(
+            Field("Id", &AbilityInfo::Id), Field("Icon", &AbilityInfo::Icon),
+            Field("BaseCost", &AbilityInfo::BaseCost), Field("CostUnit", &AbilityInfo::CostUnit),
+            Field("BaseAtk", &AbilityInfo::BaseAtk), Field("AtkUnit", &AbilityInfo::AtkUnit),
+            Field("LearnTime", &AbilityInfo::LearnTime), Field("NeedStage", &AbilityInfo::NeedStage),
+            Field("ActionLink", &AbilityInfo::ActionLink));
     }
     bool operator==(const AbilityInfo&) const = default;
 };

@@ -21,13 +21,12 @@ struct ActionConfigInfo {
     static constexpr std::string_view RecordName = "ActionConfigInfo";
     static constexpr std::string_view TableName = "ActionConfig";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("Id", &ActionConfigInfo::Id), Field("ActGroup", &ActionConfigInfo::ActGroup),
-                               Field("ActType", &ActionConfigInfo::ActType),
-                               Field("HitFrame", &ActionConfigInfo::HitFrame),
-                               Field("RecruitFrame", &ActionConfigInfo::RecruitFrame),
-                               Field("Pause", &ActionConfigInfo::Pause),
-                               Field("TotalFrame", &ActionConfigInfo::TotalFrame),
-                               Field("EffectName", &ActionConfigInfo::EffectName));
+        return std::make_tuple(
+            Field("Id", &ActionConfigInfo::Id), Field("ActGroup", &ActionConfigInfo::ActGroup),
+            Field("ActType", &ActionConfigInfo::ActType), Field("HitFrame", &ActionConfigInfo::HitFrame),
+            Field("RecruitFrame", &ActionConfigInfo::RecruitFrame), Field("Pause", &ActionConfigInfo::Pause),
+            Field("TotalFrame", &ActionConfigInfo::TotalFrame),
+            Field("EffectName", &ActionConfigInfo::EffectName));
     }
     bool operator==(const ActionConfigInfo&) const = default;
 };

@@ -29,15 +29,15 @@ struct BuffInfo {
     static constexpr std::string_view RecordName = "BuffInfo";
     static constexpr std::string_view TableName = "Buff";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("Id", &BuffInfo::Id), Field("Name", &BuffInfo::Name),
-                               Field("Icon", &BuffInfo::Icon), Field("BuffSpell", &BuffInfo::BuffSpell),
-                               Field("TextureId", &BuffInfo::TextureId), Field("AttSource", &BuffInfo::AttSource),
-                               Field("AttSourceID", &BuffInfo::AttSourceID),
-                               Field("EffectValPer", &BuffInfo::EffectValPer),
-                               Field("EffectType", &BuffInfo::EffectType), Field("EffectVal", &BuffInfo::EffectVal),
-                               Field("Duration", &BuffInfo::Duration), Field("Rate", &BuffInfo::Rate),
-                               Field("IsGood", &BuffInfo::IsGood), Field("OverlayType", &BuffInfo::OverlayType),
-                               Field("ReflashType", &BuffInfo::ReflashType), Field("MorphyId", &BuffInfo::MorphyId));
+        return std::make_tuple(
+            Field("Id", &BuffInfo::Id), Field("Name", &BuffInfo::Name), Field("Icon", &BuffInfo::Icon),
+            Field("BuffSpell", &BuffInfo::BuffSpell), Field("TextureId", &BuffInfo::TextureId),
+            Field("AttSource", &BuffInfo::AttSource), Field("AttSourceID", &BuffInfo::AttSourceID),
+            Field("EffectValPer", &BuffInfo::EffectValPer), Field("EffectType", &BuffInfo::EffectType),
+            Field("EffectVal", &BuffInfo::EffectVal), Field("Duration", &BuffInfo::Duration),
+            Field("Rate", &BuffInfo::Rate), Field("IsGood", &BuffInfo::IsGood),
+            Field("OverlayType", &BuffInfo::OverlayType), Field("ReflashType", &BuffInfo::ReflashType),
+            Field("MorphyId", &BuffInfo::MorphyId));
     }
     bool operator==(const BuffInfo&) const = default;
 };

@@ -26,16 +26,17 @@ struct Building01Info {
     static constexpr std::string_view RecordName = "Building01Info";
     static constexpr std::string_view TableName = "Building01";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("Index", &Building01Info::Index), Field("SceneId", &Building01Info::SceneId),
-                               Field("Name", &Building01Info::Name), Field("MaxLv", &Building01Info::MaxLv),
-                               Field("BaseMoney", &Building01Info::BaseMoney),
-                               Field("IncreaseMoney", &Building01Info::IncreaseMoney),
-                               Field("ExpClick", &Building01Info::ExpClick),
-                               Field("ExpUseBuilding", &Building01Info::ExpUseBuilding),
-                               Field("BuildingType", &Building01Info::BuildingType),
-                               Field("BuildingPrice", &Building01Info::BuildingPrice),
-                               Field("UseTime", &Building01Info::UseTime), Field("UserNum", &Building01Info::UserNum),
-                               Field("WaitNum", &Building01Info::WaitNum));
+        return std::make_tuple(
+            Field("Index", &Building01Info::Index), Field("SceneId", &Building01Info::SceneId),
+            Field("Name", &Building01Info::Name), Field("MaxLv", &Building01Info::MaxLv),
+            Field("BaseMoney", &Building01Info::BaseMoney),
+            Field("IncreaseMoney", &Building01Info::IncreaseMoney),
+            Field("ExpClick", &Building01Info::ExpClick),
+            Field("ExpUseBuilding", &Building01Info::ExpUseBuilding),
+            Field("BuildingType", &Building01Info::BuildingType),
+            Field("BuildingPrice", &Building01Info::BuildingPrice),
+            Field("UseTime", &Building01Info::UseTime), Field("UserNum", &Building01Info::UserNum),
+            Field("WaitNum", &Building01Info::WaitNum));
     }
     bool operator==(const Building01Info&) const = default;
 };

@@ -1,7 +1,7 @@
 #include "game/config/ConfigMgr.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 
 #include "engine/assets/AssetLoader.h"
@@ -16,35 +16,49 @@ namespace game {
 
 namespace {
 
-// Start offsets of the cells of the line at [begin, end) of `text`, plus end + 1: cell k is
-// [starts[k], starts[k + 1] - 1). No quoting; adjacent separators make an empty cell. Cells
-// are short, so a plain scan beats a library search per cell.
-void SplitCells(const char* text, std::size_t begin, std::size_t end, char sep, std::vector<std::uint32_t>& starts) {
-    starts.clear();
-    starts.push_back(static_cast<std::uint32_t>(begin));
-    for (std::size_t p = begin; p != end; ++p)
-        if (text[p] == sep) starts.push_back(static_cast<std::uint32_t>(p + 1));
-    starts.push_back(static_cast<std::uint32_t>(end + 1));
-}
-
-// Lines end at "\n", "\r\n" or "\r"; reading stops at the first empty line.
-void SplitLines(std::string_view text, std::vector<std::string_view>& out) {
-    out.clear();
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        const char* q = p;
-        while (q < end && *q != '\n' && *q != '\r') ++q;
-        if (q == p) return;
-        out.emplace_back(p, static_cast<std::size_t>(q - p));
-        if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n')
-            p = q + 2;
-        else
-            p = q + 1;
+// Reads the text line by line: a line ends at "\n", "\r\n" or "\r", and reading stops at the
+// first empty line. Each line is split into cells at every separator in the same pass (no
+// quoting; adjacent separators make an empty cell): starts gets the offset of each cell plus,
+// last, the line's end + 1, so that cell k is [starts[k], starts[k + 1] - 1).
+class LineReader {
+public:
+    LineReader(std::string_view text, char sep) : text_(text) {
+        for (auto& c : kind_) c = 0;
+        kind_[static_cast<unsigned char>(sep)] = kSep;
+        kind_[static_cast<unsigned char>('\n')] = kEnd;  // line ends win over a separator
+        kind_[static_cast<unsigned char>('\r')] = kEnd;
     }
-}
+    // False at the end of the text or at an empty line.
+    bool Next(std::vector<std::uint32_t>& starts, std::string_view& line) {
+        const std::size_t n = text_.size();
+        std::size_t p = pos_;
+        if (p >= n) return false;
+        starts.clear();
+        starts.push_back(static_cast<std::uint32_t>(p));
+        const char* t = text_.data();
+        for (; p < n; ++p) {
+            const std::uint8_t k = kind_[static_cast<unsigned char>(t[p])];
+            if (k == 0) continue;
+            if (k == kEnd) break;
+            starts.push_back(static_cast<std::uint32_t>(p + 1));
+        }
+        if (p == pos_) return false;
+        line = text_.substr(pos_, p - pos_);
+        starts.push_back(static_cast<std::uint32_t>(p + 1));
+        pos_ = p < n && t[p] == '\r' && p + 1 < n && t[p + 1] == '\n' ? p + 2 : p + 1;
+        return true;
+    }
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+private:
+    static constexpr std::uint8_t kSep = 1, kEnd = 2;
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::uint8_t kind_[256];
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 }  // namespace
 
@@ -142,29 +156,37 @@ void ConfigMgr::OnCallBack(const std::vector<std::shared_ptr<eng::TextAsset>>& a
     EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_ConfigMgrInit, 1));
 }
 
-ConfigTable ConfigMgr::getData(const eng::TextAsset& asset) { return getData(asset.address, asset.text); }
+ConfigTable ConfigMgr::getData(const eng::TextAsset& asset) {
+    return getData(asset.address, asset.text);
+}
 
 ConfigTable ConfigMgr::getData(const std::string& name, std::string_view text) {
     ConfigTable table;
-    std::vector<std::string_view> lines;
-    SplitLines(text, lines);
     const std::size_t firstLine = static_cast<std::size_t>(std::max(linestart, 0));
-    if (!ConfigLongthDictionary.Contains(name)) {
-        // Lines after the header; a text without a header has none.
-        const auto count = static_cast<std::ptrdiff_t>(lines.size()) - static_cast<std::ptrdiff_t>(firstLine);
+    // Lines after the header, recorded once per name; a text without a header has none.
+    auto recordLength = [&](std::size_t linesRead) {
+        if (ConfigLongthDictionary.Contains(name)) return;
+        const auto count = static_cast<std::ptrdiff_t>(linesRead) - static_cast<std::ptrdiff_t>(firstLine);
         ConfigLongthDictionary.TryAdd(name, static_cast<int>(std::max<std::ptrdiff_t>(count, 0)));
-    }
-    if (lines.empty()) return table;
-    const std::size_t used = static_cast<std::size_t>(lines.back().data() + lines.back().size() - text.data());
-    if (used >= std::numeric_limits<std::uint32_t>::max()) {
+    };
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         eng::Log::Error("[ConfigMgr. getData] " + name + " is too big to be a table");
+        recordLength(0);
         return table;
     }
+    // Spreadsheets save a byte-order mark; it is not part of the first column's name.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     // The rows keep views into one copy of the text they came from.
-    const auto own = std::make_shared<const std::string>(text.substr(0, used));
+    const auto own = std::make_shared<const std::string>(text);
     const char* base = own->data();
-    auto offset = [&text](std::string_view line) { return static_cast<std::size_t>(line.data() - text.data()); };
-    const char sep = splitword.empty() ? ',' : splitword[0];
+    LineReader reader(*own, splitword.empty() ? ',' : splitword[0]);
+    std::vector<std::uint32_t> starts;
+    std::string_view line, previous;
+    if (!reader.Next(starts, line)) {
+        recordLength(0);
+        return table;
+    }
+    std::size_t i = 0;  // index of `line`, the header being line 0
 
     // The columns every row takes, worked out once from the header: the first column read with
     // an empty name and any repeated name are left out, with a warning on every line that has
@@ -173,8 +195,6 @@ ConfigTable ConfigMgr::getData(const std::string& name, std::string_view text) {
         std::size_t cell;
         std::string warning;
     };
-    std::vector<std::uint32_t> starts;
-    SplitCells(base, offset(lines[0]), offset(lines[0]) + lines[0].size(), sep, starts);
     auto columns = std::make_shared<ConfigColumns>();
     std::vector<Dropped> dropped;  // ascending cells
     const std::size_t firstCell = static_cast<std::size_t>(std::max(rowstart, 0));
@@ -188,33 +208,36 @@ ConfigTable ConfigMgr::getData(const std::string& name, std::string_view text) {
             columns->Add(std::move(col), k);
     }
     const std::size_t columnCount = columns->size();
-    std::shared_ptr<const ConfigColumns> shared = std::move(columns);
+    const std::shared_ptr<const ConfigColumns> shared = std::move(columns);
 
-    table.reserve(lines.size());
-    for (std::size_t i = firstLine; i < lines.size(); ++i) {
-        const std::size_t begin = offset(lines[i]);
-        SplitCells(base, begin, begin + lines[i].size(), sep, starts);
-        if (starts[1] - 1 == starts[0]) {
-            eng::Log::Warning(fmt::format("[ConfigMgr. getData] Empty Index {0}, {1}", name, i));
-            continue;
+    table.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    for (;;) {
+        if (i >= firstLine) {
+            if (starts[1] - 1 == starts[0]) {
+                eng::Log::Warning(fmt::format("[ConfigMgr. getData] Empty Index {0}, {1}", name, i));
+            } else {
+                const std::size_t n = starts.size() - 1;  // cells of this line
+                for (const Dropped& d : dropped) {
+                    if (d.cell >= n) break;
+                    eng::Log::Warning(d.warning);
+                }
+                // The row has the columns whose cell the line reaches; cells past the header have
+                // no column name and are dropped.
+                std::size_t count = 0;
+                while (count < columnCount && shared->cell(count) < n) ++count;
+                std::string key(base + starts[0], starts[1] - 1 - starts[0]);
+                if (table.Contains(key))
+                    eng::Log::Warning(fmt::format("[ConfigMgr. getData] <color=red>{0} </color>, {1}, {2}",
+                                                  name, i, previous));
+                else
+                    table.TryAdd(std::move(key), ConfigRow(shared, own, starts, count));
+            }
         }
-        const std::size_t n = starts.size() - 1;  // cells of this line
-        for (const Dropped& d : dropped) {
-            if (d.cell >= n) break;
-            eng::Log::Warning(d.warning);
-        }
-        // The row has the columns whose cell the line reaches; cells past the header have no
-        // column name and are dropped.
-        std::size_t count = 0;
-        while (count < columnCount && shared->cell(count) < n) ++count;
-        std::string key(base + starts[0], starts[1] - 1 - starts[0]);
-        if (table.Contains(key)) {
-            eng::Log::Warning(fmt::format("[ConfigMgr. getData] <color=red>{0} </color>, {1}, {2}", name, i,
-                                          lines[i - 1]));
-            continue;
-        }
-        table.TryAdd(std::move(key), ConfigRow(shared, own, starts, count));
+        previous = line;
+        if (!reader.Next(starts, line)) break;
+        ++i;
     }
+    recordLength(i + 1);
     return table;
 }
 
@@ -251,7 +274,8 @@ std::optional<std::string> ConfigMgr::getValue(const std::string& id, const std:
     return std::string(*v);
 }
 
-std::optional<std::string> ConfigMgr::getValue(int id, const std::string& keyname, const std::string& tablename) {
+std::optional<std::string> ConfigMgr::getValue(int id, const std::string& keyname,
+                                               const std::string& tablename) {
     return getValue(std::to_string(id), keyname, tablename);
 }
 

@@ -29,15 +29,15 @@ struct EquipInfo {
     static constexpr std::string_view RecordName = "EquipInfo";
     static constexpr std::string_view TableName = "Equip";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("Id", &EquipInfo::Id), Field("EquipName", &EquipInfo::EquipName),
-                               Field("EquipType", &EquipInfo::EquipType), Field("Quality", &EquipInfo::Quality),
-                               Field("IconId", &EquipInfo::IconId), Field("SourceID", &EquipInfo::SourceID),
-                               Field("BaseVal", &EquipInfo::BaseVal), Field("LvMax", &EquipInfo::LvMax),
-                               Field("LvUpVal", &EquipInfo::LvUpVal), Field("RndVal", &EquipInfo::RndVal),
-                               Field("SuccessRate", &EquipInfo::SuccessRate), Field("LvUpPer", &EquipInfo::LvUpPer),
-                               Field("LvUpGold", &EquipInfo::LvUpGold), Field("LvUpChip", &EquipInfo::LvUpChip),
-                               Field("AdditionalId", &EquipInfo::AdditionalId),
-                               Field("ActionID", &EquipInfo::ActionID));
+        return std::make_tuple(
+            Field("Id", &EquipInfo::Id), Field("EquipName", &EquipInfo::EquipName),
+            Field("EquipType", &EquipInfo::EquipType), Field("Quality", &EquipInfo::Quality),
+            Field("IconId", &EquipInfo::IconId), Field("SourceID", &EquipInfo::SourceID),
+            Field("BaseVal", &EquipInfo::BaseVal), Field("LvMax", &EquipInfo::LvMax),
+            Field("LvUpVal", &EquipInfo::LvUpVal), Field("RndVal", &EquipInfo::RndVal),
+            Field("SuccessRate", &EquipInfo::SuccessRate), Field("LvUpPer", &EquipInfo::LvUpPer),
+            Field("LvUpGold", &EquipInfo::LvUpGold), Field("LvUpChip", &EquipInfo::LvUpChip),
+            Field("AdditionalId", &EquipInfo::AdditionalId), Field("ActionID", &EquipInfo::ActionID));
     }
     bool operator==(const EquipInfo&) const = default;
 };

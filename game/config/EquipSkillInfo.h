@@ -21,13 +21,11 @@ struct EquipSkillInfo {
     static constexpr std::string_view RecordName = "EquipSkillInfo";
     static constexpr std::string_view TableName = "EquipSkill";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("Id", &EquipSkillInfo::Id),
-                               Field("EquipSkillDecs", &EquipSkillInfo::EquipSkillDecs),
-                               Field("SkillGroup", &EquipSkillInfo::SkillGroup),
-                               Field("Weight", &EquipSkillInfo::Weight), Field("SkillVal", &EquipSkillInfo::SkillVal),
-                               Field("BaseSkill", &EquipSkillInfo::BaseSkill),
-                               Field("SkillUpLv", &EquipSkillInfo::SkillUpLv),
-                               Field("SkillUpVal", &EquipSkillInfo::SkillUpVal));
+        return std::make_tuple(
+            Field("Id", &EquipSkillInfo::Id), Field("EquipSkillDecs", &EquipSkillInfo::EquipSkillDecs),
+            Field("SkillGroup", &EquipSkillInfo::SkillGroup), Field("Weight", &EquipSkillInfo::Weight),
+            Field("SkillVal", &EquipSkillInfo::SkillVal), Field("BaseSkill", &EquipSkillInfo::BaseSkill),
+            Field("SkillUpLv", &EquipSkillInfo::SkillUpLv), Field("SkillUpVal", &EquipSkillInfo::SkillUpVal));
     }
     bool operator==(const EquipSkillInfo&) const = default;
 };

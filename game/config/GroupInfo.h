@@ -18,7 +18,8 @@ struct GroupInfo {
     static constexpr std::string_view TableName = "Group";
     static constexpr auto Fields() {
         return std::make_tuple(Field("Id", &GroupInfo::Id), Field("Name", &GroupInfo::Name),
-                               Field("Interval", &GroupInfo::Interval), Field("MosterId", &GroupInfo::MosterId));
+                               Field("Interval", &GroupInfo::Interval),
+                               Field("MosterId", &GroupInfo::MosterId));
     }
     bool operator==(const GroupInfo&) const = default;
 };

@@ -40,9 +40,10 @@ struct HeroInfo {
                                Field("MoveSpeed", &HeroInfo::MoveSpeed), Field("AtkId", &HeroInfo::AtkId),
                                Field("AtkRange", &HeroInfo::AtkRange), Field("ChargeId", &HeroInfo::ChargeId),
                                Field("Skill1Id", &HeroInfo::Skill1Id), Field("Skill2Id", &HeroInfo::Skill2Id),
-                               Field("StartSkill", &HeroInfo::StartSkill), Field("DeadSkill", &HeroInfo::DeadSkill),
-                               Field("Prefab", &HeroInfo::Prefab), Field("Radius", &HeroInfo::Radius),
-                               Field("BarPos", &HeroInfo::BarPos), Field("Scale", &HeroInfo::Scale));
+                               Field("StartSkill", &HeroInfo::StartSkill),
+                               Field("DeadSkill", &HeroInfo::DeadSkill), Field("Prefab", &HeroInfo::Prefab),
+                               Field("Radius", &HeroInfo::Radius), Field("BarPos", &HeroInfo::BarPos),
+                               Field("Scale", &HeroInfo::Scale));
     }
     bool operator==(const HeroInfo&) const = default;
 };

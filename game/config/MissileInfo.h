@@ -23,12 +23,12 @@ struct MissileInfo {
     static constexpr std::string_view RecordName = "MissileInfo";
     static constexpr std::string_view TableName = "Missile";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("Id", &MissileInfo::Id), Field("MissilePrefab", &MissileInfo::MissilePrefab),
-                               Field("Warning", &MissileInfo::Warning), Field("HitEffect", &MissileInfo::HitEffect),
-                               Field("FlySpeed", &MissileInfo::FlySpeed), Field("Delay", &MissileInfo::Delay),
-                               Field("LifeTime", &MissileInfo::LifeTime), Field("Time", &MissileInfo::Time),
-                               Field("StartPos", &MissileInfo::StartPos),
-                               Field("FindSpeed", &MissileInfo::FindSpeed));
+        return std::make_tuple(
+            Field("Id", &MissileInfo::Id), Field("MissilePrefab", &MissileInfo::MissilePrefab),
+            Field("Warning", &MissileInfo::Warning), Field("HitEffect", &MissileInfo::HitEffect),
+            Field("FlySpeed", &MissileInfo::FlySpeed), Field("Delay", &MissileInfo::Delay),
+            Field("LifeTime", &MissileInfo::LifeTime), Field("Time", &MissileInfo::Time),
+            Field("StartPos", &MissileInfo::StartPos), Field("FindSpeed", &MissileInfo::FindSpeed));
     }
     bool operator==(const MissileInfo&) const = default;
 };

@@ -24,13 +24,13 @@ struct MissionInfo {
     static constexpr std::string_view RecordName = "MissionInfo";
     static constexpr std::string_view TableName = "Mission";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("Id", &MissionInfo::Id), Field("Name", &MissionInfo::Name),
-                               Field("Decs", &MissionInfo::Decs), Field("MissionType", &MissionInfo::MissionType),
-                               Field("Fmission", &MissionInfo::Fmission),
-                               Field("MissionTime", &MissionInfo::MissionTime),
-                               Field("OpenChapter", &MissionInfo::OpenChapter), Field("Reward", &MissionInfo::Reward),
-                               Field("ExReward", &MissionInfo::ExReward), Field("Chance", &MissionInfo::Chance),
-                               Field("AdPower", &MissionInfo::AdPower));
+        return std::make_tuple(
+            Field("Id", &MissionInfo::Id), Field("Name", &MissionInfo::Name),
+            Field("Decs", &MissionInfo::Decs), Field("MissionType", &MissionInfo::MissionType),
+            Field("Fmission", &MissionInfo::Fmission), Field("MissionTime", &MissionInfo::MissionTime),
+            Field("OpenChapter", &MissionInfo::OpenChapter), Field("Reward", &MissionInfo::Reward),
+            Field("ExReward", &MissionInfo::ExReward), Field("Chance", &MissionInfo::Chance),
+            Field("AdPower", &MissionInfo::AdPower));
     }
     bool operator==(const MissionInfo&) const = default;
 };

@@ -21,12 +21,11 @@ struct MonsterResInfo {
     static constexpr std::string_view RecordName = "MonsterResInfo";
     static constexpr std::string_view TableName = "MonsterRes";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("ID", &MonsterResInfo::ID), Field("Prefab", &MonsterResInfo::Prefab),
-                               Field("BrokeType", &MonsterResInfo::BrokeType),
-                               Field("BarPos", &MonsterResInfo::BarPos), Field("BarRot", &MonsterResInfo::BarRot),
-                               Field("EffectBroke", &MonsterResInfo::EffectBroke),
-                               Field("EffectDead", &MonsterResInfo::EffectDead),
-                               Field("DeadTime", &MonsterResInfo::DeadTime));
+        return std::make_tuple(
+            Field("ID", &MonsterResInfo::ID), Field("Prefab", &MonsterResInfo::Prefab),
+            Field("BrokeType", &MonsterResInfo::BrokeType), Field("BarPos", &MonsterResInfo::BarPos),
+            Field("BarRot", &MonsterResInfo::BarRot), Field("EffectBroke", &MonsterResInfo::EffectBroke),
+            Field("EffectDead", &MonsterResInfo::EffectDead), Field("DeadTime", &MonsterResInfo::DeadTime));
     }
     bool operator==(const MonsterResInfo&) const = default;
 };

@@ -39,7 +39,7 @@ public:
         const std::size_t h = StringKeyHash{}(key);
         if (Lookup(key, h) != kNone) return false;
         if ((entries_.size() + 1) * 2 > slots_.size()) Rehash(std::max<std::size_t>(16, slots_.size() * 2));
-        Place(static_cast<std::uint32_t>(entries_.size()), h);
+        Place(entries_.size(), h);
         entries_.emplace_back(std::move(key), std::move(value));
         hashes_.push_back(h);
         return true;
@@ -73,30 +73,40 @@ public:
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+    // A slot holds entry number + 1 (0 = free) in its low half and the top of the key's hash in
+    // its high half, so that a probe reads an entry only when the hashes agree.
+    static std::uint64_t Tag(std::size_t h) {
+        // The slot number comes from the low bits; the tag takes the others.
+        const auto v = static_cast<std::uint64_t>(h);
+        return (v ^ (v << 32)) & ~0xffffffffULL;
+    }
+
     std::size_t Lookup(std::string_view key, std::size_t h) const {
         if (slots_.empty()) return kNone;
         const std::size_t mask = slots_.size() - 1;
+        const std::uint64_t tag = Tag(h);
         for (std::size_t s = h & mask;; s = (s + 1) & mask) {
-            const std::uint32_t slot = slots_[s];
+            const std::uint64_t slot = slots_[s];
             if (slot == 0) return kNone;
-            const std::size_t i = slot - 1;
-            if (hashes_[i] == h && entries_[i].first == key) return i;
+            if ((slot & ~0xffffffffULL) != tag) continue;
+            const std::size_t i = static_cast<std::size_t>(slot & 0xffffffffULL) - 1;
+            if (entries_[i].first == key) return i;
         }
     }
-    void Place(std::uint32_t index, std::size_t h) {
+    void Place(std::size_t index, std::size_t h) {
         const std::size_t mask = slots_.size() - 1;
         std::size_t s = h & mask;
         while (slots_[s] != 0) s = (s + 1) & mask;
-        slots_[s] = index + 1;
+        slots_[s] = Tag(h) | static_cast<std::uint64_t>(index + 1);
     }
     void Rehash(std::size_t slotCount) {
         slots_.assign(slotCount, 0);
-        for (std::size_t i = 0; i < entries_.size(); ++i) Place(static_cast<std::uint32_t>(i), hashes_[i]);
+        for (std::size_t i = 0; i < entries_.size(); ++i) Place(i, hashes_[i]);
     }
 
     std::vector<Entry> entries_;
     std::vector<std::size_t> hashes_;   // hash of each entry's key
-    std::vector<std::uint32_t> slots_;  // entry number + 1, 0 = free; size is a power of two
+    std::vector<std::uint64_t> slots_;  // see Tag; size is a power of two
 };
 
 }  // namespace game

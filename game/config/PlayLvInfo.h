@@ -18,7 +18,8 @@ struct PlayLvInfo {
     static constexpr std::string_view TableName = "PlayLv";
     static constexpr auto Fields() {
         return std::make_tuple(Field("Id", &PlayLvInfo::Id), Field("Exp", &PlayLvInfo::Exp),
-                               Field("Vitality", &PlayLvInfo::Vitality), Field("LvUpExVit", &PlayLvInfo::LvUpExVit));
+                               Field("Vitality", &PlayLvInfo::Vitality),
+                               Field("LvUpExVit", &PlayLvInfo::LvUpExVit));
     }
     bool operator==(const PlayLvInfo&) const = default;
 };

@@ -41,7 +41,8 @@ template <class T>
 concept ConfigRecord = requires {
     { T::RecordName } -> std::convertible_to<std::string_view>;
     T::Fields();
-} && std::is_default_constructible_v<T>;
+}
+&&std::is_default_constructible_v<T>;
 
 // Calls f(field) for every field descriptor of T, in column order.
 template <ConfigRecord T, class F>

@@ -28,13 +28,15 @@ void from_json(const nlohmann::ordered_json& j, T& record) {
         auto it = j.find(std::string(name));
         if (it == j.end()) return;
         if constexpr (std::is_same_v<std::decay_t<decltype(member)>, std::int32_t>) {
-            if (it->is_number_integer()) {
-                const auto v = it->template get<std::int64_t>();
-                if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
-                    member = static_cast<std::int32_t>(v);
-            } else if (it->is_number_unsigned()) {
+            // Unsigned first: a big unsigned number must not wrap into range as a signed one.
+            if (it->is_number_unsigned()) {
                 const auto v = it->template get<std::uint64_t>();
                 if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+                    member = static_cast<std::int32_t>(v);
+            } else if (it->is_number_integer()) {
+                const auto v = it->template get<std::int64_t>();
+                if (v >= std::numeric_limits<std::int32_t>::min() &&
+                    v <= std::numeric_limits<std::int32_t>::max())
                     member = static_cast<std::int32_t>(v);
             }
         } else {
@@ -46,7 +48,7 @@ void from_json(const nlohmann::ordered_json& j, T& record) {
     });
 }
 
-#define IR_RECORD_JSON(R)                                                   \
+#define IR_RECORD_JSON(R)                                        \
     template void to_json<R>(nlohmann::ordered_json&, const R&); \
     template void from_json<R>(const nlohmann::ordered_json&, R&);
 IR_FOR_EACH_CONFIG_RECORD(IR_RECORD_JSON)

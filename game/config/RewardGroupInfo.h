@@ -15,7 +15,8 @@ struct RewardGroupInfo {
     static constexpr std::string_view RecordName = "RewardGroupInfo";
     static constexpr std::string_view TableName = "RewardGroup";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("Id", &RewardGroupInfo::Id), Field("RewardInfo", &RewardGroupInfo::RewardInfo));
+        return std::make_tuple(Field("Id", &RewardGroupInfo::Id),
+                               Field("RewardInfo", &RewardGroupInfo::RewardInfo));
     }
     bool operator==(const RewardGroupInfo&) const = default;
 };

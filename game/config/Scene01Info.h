@@ -7,7 +7,8 @@
 
 namespace game {
 
-// One node of the resort's building tree, keyed by `Id`; also kept in the player's record of finished buildings.
+// One node of the resort's building tree, keyed by `Id`; also kept in the player's record of finished
+// buildings.
 struct Scene01Info {
     std::int32_t Id = 0;
     RecordText Name;
@@ -33,7 +34,8 @@ struct Scene01Info {
                                Field("Need", &Scene01Info::Need), Field("IsArea", &Scene01Info::IsArea),
                                Field("Lv", &Scene01Info::Lv), Field("Node", &Scene01Info::Node),
                                Field("IncludeBuilding", &Scene01Info::IncludeBuilding),
-                               Field("BuildingID", &Scene01Info::BuildingID), Field("ResName", &Scene01Info::ResName),
+                               Field("BuildingID", &Scene01Info::BuildingID),
+                               Field("ResName", &Scene01Info::ResName),
                                Field("UseTime", &Scene01Info::UseTime));
     }
     bool operator==(const Scene01Info&) const = default;

@@ -22,11 +22,11 @@ struct SigninInfo {
     static constexpr std::string_view RecordName = "SigninInfo";
     static constexpr std::string_view TableName = "Signin";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("Id", &SigninInfo::Id), Field("Name", &SigninInfo::Name),
-                               Field("Decs", &SigninInfo::Decs), Field("MissionType", &SigninInfo::MissionType),
-                               Field("Reward", &SigninInfo::Reward), Field("AdPower", &SigninInfo::AdPower),
-                               Field("Fmission", &SigninInfo::Fmission), Field("Icon_min", &SigninInfo::Icon_min),
-                               Field("Icon_max", &SigninInfo::Icon_max));
+        return std::make_tuple(
+            Field("Id", &SigninInfo::Id), Field("Name", &SigninInfo::Name), Field("Decs", &SigninInfo::Decs),
+            Field("MissionType", &SigninInfo::MissionType), Field("Reward", &SigninInfo::Reward),
+            Field("AdPower", &SigninInfo::AdPower), Field("Fmission", &SigninInfo::Fmission),
+            Field("Icon_min", &SigninInfo::Icon_min), Field("Icon_max", &SigninInfo::Icon_max));
     }
     bool operator==(const SigninInfo&) const = default;
 };

@@ -44,23 +44,23 @@ struct SkillInfo {
     static constexpr std::string_view RecordName = "SkillInfo";
     static constexpr std::string_view TableName = "Skill";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("Id", &SkillInfo::Id), Field("Name", &SkillInfo::Name),
-                               Field("Ascription", &SkillInfo::Ascription), Field("Des", &SkillInfo::Des),
-                               Field("Lv", &SkillInfo::Lv), Field("SkillType", &SkillInfo::SkillType),
-                               Field("Trigger", &SkillInfo::Trigger), Field("TriggerNum", &SkillInfo::TriggerNum),
-                               Field("IsNormalAtk", &SkillInfo::IsNormalAtk),
-                               Field("SkillChange", &SkillInfo::SkillChange), Field("UseRule", &SkillInfo::UseRule),
-                               Field("TriggerProb", &SkillInfo::TriggerProb), Field("IsHit", &SkillInfo::IsHit),
-                               Field("TargSelect", &SkillInfo::TargSelect), Field("StartCD", &SkillInfo::StartCD),
-                               Field("SkillCD", &SkillInfo::SkillCD), Field("AtkRangeType", &SkillInfo::AtkRangeType),
-                               Field("TargetType", &SkillInfo::TargetType), Field("AtkRange", &SkillInfo::AtkRange),
-                               Field("DamRange", &SkillInfo::DamRange), Field("Distance", &SkillInfo::Distance),
-                               Field("Missile", &SkillInfo::Missile), Field("Multiple", &SkillInfo::Multiple),
-                               Field("MultDelay", &SkillInfo::MultDelay), Field("Buff1Id", &SkillInfo::Buff1Id),
-                               Field("Skill_Ref", &SkillInfo::Skill_Ref),
-                               Field("SpellEffect", &SkillInfo::SpellEffect),
-                               Field("SkillIcon", &SkillInfo::SkillIcon), Field("SkillImage", &SkillInfo::SkillImage),
-                               Field("ActionId", &SkillInfo::ActionId), Field("Shake", &SkillInfo::Shake));
+        return std::make_tuple(
+            Field("Id", &SkillInfo::Id), Field("Name", &SkillInfo::Name),
+            Field("Ascription", &SkillInfo::Ascription), Field("Des", &SkillInfo::Des),
+            Field("Lv", &SkillInfo::Lv), Field("SkillType", &SkillInfo::SkillType),
+            Field("Trigger", &SkillInfo::Trigger), Field("TriggerNum", &SkillInfo::TriggerNum),
+            Field("IsNormalAtk", &SkillInfo::IsNormalAtk), Field("SkillChange", &SkillInfo::SkillChange),
+            Field("UseRule", &SkillInfo::UseRule), Field("TriggerProb", &SkillInfo::TriggerProb),
+            Field("IsHit", &SkillInfo::IsHit), Field("TargSelect", &SkillInfo::TargSelect),
+            Field("StartCD", &SkillInfo::StartCD), Field("SkillCD", &SkillInfo::SkillCD),
+            Field("AtkRangeType", &SkillInfo::AtkRangeType), Field("TargetType", &SkillInfo::TargetType),
+            Field("AtkRange", &SkillInfo::AtkRange), Field("DamRange", &SkillInfo::DamRange),
+            Field("Distance", &SkillInfo::Distance), Field("Missile", &SkillInfo::Missile),
+            Field("Multiple", &SkillInfo::Multiple), Field("MultDelay", &SkillInfo::MultDelay),
+            Field("Buff1Id", &SkillInfo::Buff1Id), Field("Skill_Ref", &SkillInfo::Skill_Ref),
+            Field("SpellEffect", &SkillInfo::SpellEffect), Field("SkillIcon", &SkillInfo::SkillIcon),
+            Field("SkillImage", &SkillInfo::SkillImage), Field("ActionId", &SkillInfo::ActionId),
+            Field("Shake", &SkillInfo::Shake));
     }
     bool operator==(const SkillInfo&) const = default;
 };

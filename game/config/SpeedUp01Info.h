@@ -19,11 +19,11 @@ struct SpeedUp01Info {
     static constexpr std::string_view RecordName = "SpeedUp01Info";
     static constexpr std::string_view TableName = "SpeedUp01";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("Index", &SpeedUp01Info::Index), Field("BaseMoney", &SpeedUp01Info::BaseMoney),
-                               Field("IncreaseMoney", &SpeedUp01Info::IncreaseMoney),
-                               Field("ExpClick", &SpeedUp01Info::ExpClick),
-                               Field("MoveSpeed", &SpeedUp01Info::MoveSpeed),
-                               Field("BuildingSpeed", &SpeedUp01Info::BuildingSpeed));
+        return std::make_tuple(
+            Field("Index", &SpeedUp01Info::Index), Field("BaseMoney", &SpeedUp01Info::BaseMoney),
+            Field("IncreaseMoney", &SpeedUp01Info::IncreaseMoney),
+            Field("ExpClick", &SpeedUp01Info::ExpClick), Field("MoveSpeed", &SpeedUp01Info::MoveSpeed),
+            Field("BuildingSpeed", &SpeedUp01Info::BuildingSpeed));
     }
     bool operator==(const SpeedUp01Info&) const = default;
 };

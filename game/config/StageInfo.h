@@ -20,8 +20,9 @@ struct StageInfo {
     static constexpr std::string_view TableName = "Stage";
     static constexpr auto Fields() {
         return std::make_tuple(Field("Id", &StageInfo::Id), Field("GroupLv", &StageInfo::GroupLv),
-                               Field("Reward", &StageInfo::Reward), Field("GoldReward", &StageInfo::GoldReward),
-                               Field("Exp", &StageInfo::Exp), Field("GroupId", &StageInfo::GroupId));
+                               Field("Reward", &StageInfo::Reward),
+                               Field("GoldReward", &StageInfo::GoldReward), Field("Exp", &StageInfo::Exp),
+                               Field("GroupId", &StageInfo::GroupId));
     }
     bool operator==(const StageInfo&) const = default;
 };

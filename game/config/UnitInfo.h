@@ -15,7 +15,8 @@ struct UnitInfo {
     static constexpr std::string_view RecordName = "UnitInfo";
     static constexpr std::string_view TableName = "Unit";
     static constexpr auto Fields() {
-        return std::make_tuple(Field("UnitID", &UnitInfo::UnitID), Field("Abbreviation", &UnitInfo::Abbreviation));
+        return std::make_tuple(Field("UnitID", &UnitInfo::UnitID),
+                               Field("Abbreviation", &UnitInfo::Abbreviation));
     }
     bool operator==(const UnitInfo&) const = default;
 };

@@ -1,4 +1,4 @@
-#include "game/util/VectUtil.h"
+#include "game/util/ObjectBytes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,12 +16,15 @@ constexpr const char* kItems = "items";
 // Records nest a list of records at most; anything much deeper is not ours.
 constexpr std::size_t kMaxDepth = 32;
 
-Json ToJson(const VectUtil::Node& n) {
-    using K = VectUtil::Node::Kind;
+Json ToJson(const ObjectBytes::Node& n) {
+    using K = ObjectBytes::Node::Kind;
     switch (n.kind) {
-        case K::Null: return nullptr;
-        case K::Int: return n.integer;
-        case K::Text: return n.text;
+        case K::Null:
+            return nullptr;
+        case K::Int:
+            return n.integer;
+        case K::Text:
+            return n.text;
         case K::Object: {
             Json fields = Json::object();
             for (std::size_t i = 0; i < n.names.size(); ++i) fields[n.names[i]] = ToJson(n.children[i]);
@@ -42,8 +45,8 @@ Json ToJson(const VectUtil::Node& n) {
     return nullptr;
 }
 
-bool FromJson(const Json& j, VectUtil::Node& n, std::string& error) {
-    using K = VectUtil::Node::Kind;
+bool FromJson(const Json& j, ObjectBytes::Node& n, std::string& error) {
+    using K = ObjectBytes::Node::Kind;
     if (j.is_null()) {
         n.kind = K::Null;
         return true;
@@ -128,7 +131,8 @@ bool CheckCborItem(std::span<const std::uint8_t> b, std::string& error) {
         bool opened = false;  // the value opened a container: it counts once that closes
         switch (major) {
             case 0:
-            case 1: break;
+            case 1:
+                break;
             case 2:
             case 3:
                 if (indefinite) {
@@ -183,9 +187,11 @@ bool CheckCborItem(std::span<const std::uint8_t> b, std::string& error) {
 
 }  // namespace
 
-std::vector<std::uint8_t> VectUtil::EncodeNode(const Node& node) { return Json::to_cbor(ToJson(node)); }
+std::vector<std::uint8_t> ObjectBytes::EncodeNode(const Node& node) {
+    return Json::to_cbor(ToJson(node));
+}
 
-bool VectUtil::DecodeNode(std::span<const std::uint8_t> bytes, Node& out, std::string& error) {
+bool ObjectBytes::DecodeNode(std::span<const std::uint8_t> bytes, Node& out, std::string& error) {
     if (!CheckCborItem(bytes, error)) return false;
     // Not strict: the stream may be followed by anything (a stored buffer is zero-padded).
     const Json j = Json::from_cbor(bytes, /*strict=*/false, /*allow_exceptions=*/false);
@@ -197,8 +203,8 @@ bool VectUtil::DecodeNode(std::span<const std::uint8_t> bytes, Node& out, std::s
     return FromJson(j, out, error);
 }
 
-void VectUtil::LogReadError(const std::string& error) {
-    eng::Log::Error("[VectUtil.BytesToObject] the bytes cannot be read: " + error);
+void ObjectBytes::LogReadError(const std::string& error) {
+    eng::Log::Error("[FuncUtil.BytesToObject] the bytes cannot be read: " + error);
 }
 
 }  // namespace game

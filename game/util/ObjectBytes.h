@@ -11,7 +11,7 @@
 
 namespace game {
 
-class VectUtil {
+class ObjectBytes {
 public:
     // The binary object form: a self-describing CBOR stream that carries the class name, the
     // field names and the values of the object (a record or a list of records).
@@ -29,7 +29,7 @@ public:
         enum class Kind : std::uint8_t { Null, Int, Text, Object, List };
         Kind kind = Kind::Null;
         std::int64_t integer = 0;
-        std::string text;              // Text: the text; Object and List: the class name
+        std::string text;                // Text: the text; Object and List: the class name
         std::vector<std::string> names;  // Object: the field names
         std::vector<Node> children;      // Object: the field values, in the order of names; List: the items
     };
@@ -53,7 +53,7 @@ private:
 };
 
 template <class T>
-std::string VectUtil::ClassName() {
+std::string ObjectBytes::ClassName() {
     if constexpr (std::is_same_v<T, std::int32_t>)
         return "Int32";
     else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, RecordText>)
@@ -65,7 +65,7 @@ std::string VectUtil::ClassName() {
 }
 
 template <class T>
-VectUtil::Node VectUtil::ToNode(const T& value) {
+ObjectBytes::Node ObjectBytes::ToNode(const T& value) {
     Node n;
     if constexpr (std::is_same_v<T, std::int32_t>) {
         n.kind = Node::Kind::Int;
@@ -96,7 +96,7 @@ VectUtil::Node VectUtil::ToNode(const T& value) {
 }
 
 template <class T>
-bool VectUtil::FromNode(const Node& node, T& out, std::string& error) {
+bool ObjectBytes::FromNode(const Node& node, T& out, std::string& error) {
     if constexpr (std::is_same_v<T, std::int32_t>) {
         if (node.kind != Node::Kind::Int || node.integer < INT32_MIN || node.integer > INT32_MAX) {
             error = "a 32-bit integer was expected";
@@ -165,12 +165,12 @@ bool VectUtil::FromNode(const Node& node, T& out, std::string& error) {
 }
 
 template <class T>
-std::vector<std::uint8_t> VectUtil::ObjectToBytes(const T& obj) {
+std::vector<std::uint8_t> ObjectBytes::ObjectToBytes(const T& obj) {
     return EncodeNode(ToNode(obj));
 }
 
 template <class T>
-std::optional<T> VectUtil::BytesToObject(std::span<const std::uint8_t> bytes) {
+std::optional<T> ObjectBytes::BytesToObject(std::span<const std::uint8_t> bytes) {
     Node node;
     std::string error;
     T out{};
@@ -180,5 +180,17 @@ std::optional<T> VectUtil::BytesToObject(std::span<const std::uint8_t> bytes) {
     }
     return out;
 }
+
+// The record of finished buildings and other stored objects go through these.
+namespace FuncUtil {
+template <class T>
+std::vector<std::uint8_t> ObjectToBytes(const T& obj) {
+    return ObjectBytes::ObjectToBytes(obj);
+}
+template <class T>
+std::optional<T> BytesToObject(std::span<const std::uint8_t> bytes) {
+    return ObjectBytes::BytesToObject<T>(bytes);
+}
+}  // namespace FuncUtil
 
 }  // namespace game

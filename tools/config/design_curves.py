@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Writes the progression tables of assets/config: LevelUp01, SpeedUp01 and PeopleLimit01.
+
+Every price follows base * rate^(level - 1), rounded to three significant digits, and is split
+into the table's BaseMoney + level * IncreaseMoney. Change the constants below and run
+    python3 tools/config/design_curves.py
+to rebalance; assets/config/README.md explains the targets.
+"""
+import os
+
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'assets', 'config')
+
+# People: the first step (level 1 -> 2) must be affordable with Global row 8 (1000).
+PEOPLE_LEVELS = 40
+PEOPLE_FIRST_PRICE = 600
+PEOPLE_RATE = 1.13
+PEOPLE_STEP_MONEY = 10  # IncreaseMoney of every row
+
+# Speed: a percent bonus on the game's time scale, 5 points per level up to +150 %.
+SPEED_LEVELS = 31
+SPEED_FIRST_PRICE = 1200
+SPEED_RATE = 1.15
+SPEED_STEP_MONEY = 20
+SPEED_BONUS_PER_LEVEL = 5
+
+# Player levels: a level-up every couple of minutes at first.
+PLAYER_LEVELS = 60
+EXP_FIRST = 60
+EXP_RATE = 1.12
+REWARD_FIRST = 300
+REWARD_RATE = 1.10
+
+
+def nice(x):
+    """Whole numbers below 1000, three significant digits above."""
+    x = float(x)
+    if x < 1000:
+        return int(round(x))
+    digits = len(str(int(x)))
+    step = 10 ** (digits - 3)
+    return int(round(x / step)) * step
+
+
+def max_people(level):
+    # Level 1 is the start: no tourist comes until the first people upgrade.
+    if level == 1:
+        return 0
+    if level <= 10:
+        return 6 + 3 * (level - 2)  # 6, 9, ..., 30
+    return 30 + 2 * (level - 10)  # ..., 90 at level 40
+
+
+def write(name, header, rows):
+    with open(os.path.join(OUT, name + '.csv'), 'w', newline='') as f:
+        f.write(','.join(header) + '\n')
+        for r in rows:
+            f.write(','.join(str(c) for c in r) + '\n')
+
+
+def main():
+    people = []
+    for lv in range(1, PEOPLE_LEVELS + 1):
+        price = nice(PEOPLE_FIRST_PRICE * PEOPLE_RATE ** (lv - 1))
+        people.append([lv, price - lv * PEOPLE_STEP_MONEY, PEOPLE_STEP_MONEY, 0, max_people(lv)])
+    write('PeopleLimit01', ['Index', 'BaseMoney', 'IncreaseMoney', 'ExpClick', 'MaxPeople'], people)
+
+    speed = []
+    for lv in range(1, SPEED_LEVELS + 1):
+        price = nice(SPEED_FIRST_PRICE * SPEED_RATE ** (lv - 1))
+        speed.append([lv, price - lv * SPEED_STEP_MONEY, SPEED_STEP_MONEY, 0, (lv - 1) * SPEED_BONUS_PER_LEVEL, 0])
+    write('SpeedUp01', ['Index', 'BaseMoney', 'IncreaseMoney', 'ExpClick', 'MoveSpeed', 'BuildingSpeed'], speed)
+
+    levels = []
+    for lv in range(1, PLAYER_LEVELS + 1):
+        levels.append([lv, nice(EXP_FIRST * EXP_RATE ** (lv - 1)), nice(REWARD_FIRST * REWARD_RATE ** (lv - 1))])
+    write('LevelUp01', ['Id', 'ExpNeed', 'LvReward'], levels)
+
+
+if __name__ == '__main__':
+    main()
