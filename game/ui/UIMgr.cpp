@@ -74,7 +74,8 @@ void UIMgr::RemoveRecord(const UIDataPtr& record) {
     if (it != m_queueUIOpened.end()) m_queueUIOpened.erase(it);
 }
 
-void UIMgr::CloseRecord(const UIDataPtr& record) {
+// By value: the caller's reference may point into the list it is removed from.
+void UIMgr::CloseRecord(UIDataPtr record) {
     if (!record) return;
     RemoveRecord(record);
     if (UIBase* ui = record->UI()) ui->Close();

@@ -85,7 +85,7 @@ public:
     static bool IsValidPageID(int pageID) { return pageID >= 1 && pageID <= 999; }
 
 private:
-    void CloseRecord(const UIDataPtr& record);
+    void CloseRecord(UIDataPtr record);
     void RemoveRecord(const UIDataPtr& record);
 
     std::vector<UIDataPtr> m_queueUIOpened;

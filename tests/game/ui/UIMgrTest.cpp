@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Asset.h"
 #include "engine/assets/AssetLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -521,6 +522,34 @@ TEST_F(UIMgrTest, LogLines) {
     }
     // The settings row of UIStage names a class that is not there; its open got no further.
     EXPECT_FALSE(mgr().GetPageIsOpened(static_cast<int>(game::EUIPageID::UIStage)));
+}
+
+// A page that brings sub-page templates of its own.
+class SubPageHost : public UITestPage {
+    ENG_COMPONENT(SubPageHost)
+public:
+    void Give(std::shared_ptr<eng::PrefabAsset> asset) { m_gAssets.push_back(std::move(asset)); }
+};
+
+TEST_F(UIMgrTest, SubPagesAreMadeFromThePagesOwnTemplates) {
+    std::string error;
+    auto asset = std::dynamic_pointer_cast<eng::PrefabAsset>(engine().assets().LoadNow("UITestPage", error));
+    ASSERT_TRUE(asset) << error;
+    auto* host = eng::GameObject::Create("Host")->AddComponent<SubPageHost>();
+    host->Give(asset);
+    eng::Transform* parent = eng::GameObject::Create("Parent")->transform();
+
+    EXPECT_EQ(host->GetUISubPageAsset("UITestPage"), asset);
+    EXPECT_EQ(host->AddUIPage("Nope", parent), nullptr);
+    eng::Transform* under = host->AddUISubPageToTransform("UITestPage", parent);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->parent(), parent);
+    EXPECT_EQ(under->localScale, glm::vec3(1.f));
+    EXPECT_EQ(under->localPosition, glm::vec3(0.f));
+    eng::Transform* atRoot = host->AddUIPage("UITestPage", nullptr);
+    ASSERT_NE(atRoot, nullptr);
+    EXPECT_EQ(atRoot->parent(), mgr().UIRoot());
+    EXPECT_EQ(atRoot->gameObject()->name(), "UITestPage");
 }
 
 TEST(UIPageRegistryTest, NamesAreTakenOnce) {
