@@ -7,14 +7,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/framework/MonoBase.h"
 #include "game/framework/Singleton.h"
 #include "game/resources/ObjectMonoPool.h"
-
-namespace eng {
-class Canvas;
-}
 
 namespace game {
 
@@ -24,13 +21,13 @@ namespace detail {
 void PlaceCanvasPoolHolder(eng::GameObject& holder);
 }  // namespace detail
 
-// Per-type pool of UI components below a holder "ObjectPool_<T>" meant to carry a UI canvas.
-// Items keep their placement when returned.
+// Per-type pool of UI components below a holder "ObjectPool_<T>" that carries a UI canvas and a
+// canvas scaler. Items keep their placement when returned.
 template <class T>
 class ObjectMonoCanvasPool : public MonoBase {
 public:
     static eng::RectTransform* root() { return _root.Get(); }
-    // Stays empty until the UI module provides a canvas component to put on the holder.
+    // The holder's canvas; empty before the first use and after OnDestory.
     static eng::Handle<eng::Canvas> canvas() { return _canvas; }
 
     static eng::Handle<T> Spwan() {
@@ -96,6 +93,8 @@ private:
         if (r && detail::Usable(r->gameObject())) return r;
         eng::GameObject* holder = eng::GameObject::Create("ObjectPool_" + std::string(T::StaticTypeName()));
         r = eng::RectTransform::Ensure(*holder);
+        _canvas = holder->AddComponent<eng::Canvas>();
+        holder->AddComponent<eng::CanvasScaler>();
         detail::PlaceCanvasPoolHolder(*holder);
         _root = r;
         return r;

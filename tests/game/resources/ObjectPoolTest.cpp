@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/framework/MonoBase.h"
 #include "game/resources/MaterialPool.h"
@@ -132,6 +133,26 @@ TEST_F(ComponentPoolTest, CanvasPoolKeepsPlacementAndSurvivesSceneLoads) {
     Frames(1);
     EXPECT_TRUE(a);
     EXPECT_EQ(Pool::Spwan(), a);
+}
+
+TEST_F(ComponentPoolTest, CanvasPoolHolderCarriesTheCanvasUntilDestroyed) {
+    using Pool = game::ObjectMonoCanvasPool<Label>;
+    EXPECT_FALSE(Pool::canvas());
+    eng::Handle<Label> a = Pool::Spwan();
+    eng::GameObject* holder = Pool::root()->gameObject();
+    ASSERT_TRUE(Pool::canvas());
+    EXPECT_EQ(Pool::canvas()->gameObject(), holder);
+    EXPECT_NE(holder->GetComponent<eng::CanvasScaler>(), nullptr);
+    // The items draw under it.
+    EXPECT_EQ(a->gameObject()->GetComponentInParent<eng::Canvas>(), Pool::canvas().Get());
+
+    Pool::OnDestory();
+    EXPECT_FALSE(Pool::canvas());
+    EXPECT_EQ(Pool::root(), nullptr);
+    // A holder made afresh gets its own canvas.
+    Pool::Spwan();
+    ASSERT_TRUE(Pool::canvas());
+    EXPECT_NE(Pool::canvas()->gameObject(), holder);
 }
 
 }  // namespace
