@@ -1,5 +1,7 @@
 #include "game/data/CharacterData.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "game/data/StoredJson.h"
 #include "game/framework/CoreEvent.h"
@@ -11,34 +13,40 @@ namespace game {
 
 using stored::Json;
 
+namespace {
+// The same model object is never in a list twice.
+template <class P>
+void AddOnce(std::vector<P>& list, const P& m) {
+    if (m && std::find(list.begin(), list.end(), m) == list.end()) list.push_back(m);
+}
+}  // namespace
+
 void CharacterData::AddItem(const ItemModelPtr& item) {
     if (!item) return;
-    _itemList.push_back(item);
+    AddOnce(_itemList, item);
     EventMgr::DispatchEvent(CoreEvent<ItemModelPtr>(ECoreEventType::EID_OnRewardItem, item));
 }
 
 void CharacterData::AddItem(const std::vector<ItemModelPtr>& list) {
-    for (const auto& item : list)
-        if (item) _itemList.push_back(item);
+    for (const auto& item : list) AddOnce(_itemList, item);
     EventMgr::DispatchEvent(CoreEvent<std::vector<ItemModelPtr>>(ECoreEventType::EID_OnRewardItemList, list));
 }
 
 void CharacterData::AddEquip(const EquipModelPtr& item) {
     if (!item) return;
-    (item->IsEquiped() ? _equipedList : _equipList).push_back(item);
+    AddOnce(item->IsEquiped() ? _equipedList : _equipList, item);
     EventMgr::DispatchEvent(CoreEvent<EquipModelPtr>(ECoreEventType::EID_OnRewardEquipment, item));
 }
 
 void CharacterData::AddEquip(const std::vector<EquipModelPtr>& list) {
     for (const auto& item : list)
-        if (item) (item->IsEquiped() ? _equipedList : _equipList).push_back(item);
+        if (item) AddOnce(item->IsEquiped() ? _equipedList : _equipList, item);
     EventMgr::DispatchEvent(
         CoreEvent<std::vector<EquipModelPtr>>(ECoreEventType::EID_OnRewardEquipmentList, list));
 }
 
 void CharacterData::AddEquipWithNoEquiped(const std::vector<EquipModelPtr>& list) {
-    for (const auto& item : list)
-        if (item) _equipList.push_back(item);
+    for (const auto& item : list) AddOnce(_equipList, item);
     EventMgr::DispatchEvent(
         CoreEvent<std::vector<EquipModelPtr>>(ECoreEventType::EID_OnRewardEquipmentList, list));
 }

@@ -49,7 +49,8 @@ public:
     const std::vector<EquipModelPtr>& EquipList() const { return _equipList; }
     const std::vector<EquipModelPtr>& EquipedList() const { return _equipedList; }
 
-    // Each announces on the bus after changing the lists.
+    // Each announces on the bus after changing the lists. A model already in its list is not
+    // added a second time.
     void AddItem(const ItemModelPtr& item);                          // EID_OnRewardItem
     void AddItem(const std::vector<ItemModelPtr>& list);             // EID_OnRewardItemList
     void AddEquip(const EquipModelPtr& item);                        // EID_OnRewardEquipment
