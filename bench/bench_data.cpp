@@ -35,7 +35,8 @@ game::Scene01Info Building(int i) {
 
 void BM_SaveOnDevice(benchmark::State& state) {
     eng::Log::SetMinimumLevel(eng::LogLevel::Error);
-    const auto dir = std::filesystem::temp_directory_path() / ("idle-resort-bench-" + std::to_string(std::random_device{}()));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("idle-resort-bench-" + std::to_string(std::random_device{}()));
     {
         eng::EngineConfig cfg;
         cfg.dataPath = dir.string();

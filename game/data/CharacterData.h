@@ -51,10 +51,10 @@ public:
 
     // Each announces on the bus after changing the lists. A model already in its list is not
     // added a second time.
-    void AddItem(const ItemModelPtr& item);                          // EID_OnRewardItem
-    void AddItem(const std::vector<ItemModelPtr>& list);             // EID_OnRewardItemList
-    void AddEquip(const EquipModelPtr& item);                        // EID_OnRewardEquipment
-    void AddEquip(const std::vector<EquipModelPtr>& list);           // EID_OnRewardEquipmentList
+    void AddItem(const ItemModelPtr& item);                              // EID_OnRewardItem
+    void AddItem(const std::vector<ItemModelPtr>& list);                 // EID_OnRewardItemList
+    void AddEquip(const EquipModelPtr& item);                            // EID_OnRewardEquipment
+    void AddEquip(const std::vector<EquipModelPtr>& list);               // EID_OnRewardEquipmentList
     void AddEquipWithNoEquiped(const std::vector<EquipModelPtr>& list);  // EID_OnRewardEquipmentList
 
     // The JSON form, members named and ordered as the fields above.

@@ -33,9 +33,15 @@ namespace {
 constexpr std::int64_t kIntMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
 
-int Clamp32(std::int64_t v) { return static_cast<int>(std::clamp(v, kIntMin, kIntMax)); }
-int SatAdd(int a, int b) { return Clamp32(static_cast<std::int64_t>(a) + b); }
-int SatSub(int a, int b) { return Clamp32(static_cast<std::int64_t>(a) - b); }
+int Clamp32(std::int64_t v) {
+    return static_cast<int>(std::clamp(v, kIntMin, kIntMax));
+}
+int SatAdd(int a, int b) {
+    return Clamp32(static_cast<std::int64_t>(a) + b);
+}
+int SatSub(int a, int b) {
+    return Clamp32(static_cast<std::int64_t>(a) - b);
+}
 
 template <class T>
 void Announce(int id, T payload) {
@@ -162,7 +168,8 @@ void DataMgr::SaveOnDevice() {
     bool ok = transaction.active() && prefs.SetString(kCharacterKey, characterText) &&
               prefs.SetString(kAccountKey, accountText) && prefs.SetString(kDeviceKey, deviceText);
     ok = ok && transaction.Commit();
-    if (!ok) eng::Log::Error("[DataMgr] the player records could not be saved; the stored ones are unchanged");
+    if (!ok)
+        eng::Log::Error("[DataMgr] the player records could not be saved; the stored ones are unchanged");
 }
 
 void DataMgr::ClearDataCache() {
@@ -177,9 +184,13 @@ void DataMgr::Dispose() {
     _levelCheckPending = false;
 }
 
-void DataMgr::OnApplicationPause(bool /*paused*/) { SaveOnDevice(); }
+void DataMgr::OnApplicationPause(bool /*paused*/) {
+    SaveOnDevice();
+}
 
-void DataMgr::OnApplicationQuit() { SaveOnDevice(); }
+void DataMgr::OnApplicationQuit() {
+    SaveOnDevice();
+}
 
 void DataMgr::OnDestroy() {
     SaveOnDevice();
@@ -241,7 +252,8 @@ void DataMgr::AddExp(int exp) {
     if (exp < 0) return;
     CharacterData& c = characterData();
     c.CurrentLvExp = SatAdd(c.CurrentLvExp, exp);
-    const auto level = ConfigMgr::DicToObject<LevelUp01Info>(ConfigMgr::Instance().getLine(c.Level, "LevelUp01"));
+    const auto level =
+        ConfigMgr::DicToObject<LevelUp01Info>(ConfigMgr::Instance().getLine(c.Level, "LevelUp01"));
     if (!level) return;  // the last level: the experience is kept, there is nothing more to reach
     Announce(ECoreEventType::EID_PlayerGainExp, ExpProgress{c.CurrentLvExp, level->ExpNeed});
     if (c.CurrentLvExp < level->ExpNeed || c.Level == kIntMax) return;
@@ -275,14 +287,15 @@ void DataMgr::PayOrAddGold(std::string_view amount, bool pay) {
     const char* op = pay ? "PayGold" : "AddGold";
     mpz_class value;
     if (!ParseBig(amount, value)) {
-        eng::Log::Error(fmt::format("[DataMgr] {0}: '{1}' is not a whole number; the gold is unchanged", op, amount));
+        eng::Log::Error(
+            fmt::format("[DataMgr] {0}: '{1}' is not a whole number; the gold is unchanged", op, amount));
         return;
     }
     CharacterData& c = characterData();
     mpz_class gold;
     if (!ParseBig(c.Gold, gold)) {
-        eng::Log::Error(fmt::format("[DataMgr] {0}: the gold '{1}' is not a whole number; it is left as it is", op,
-                                    c.Gold));
+        eng::Log::Error(fmt::format(
+            "[DataMgr] {0}: the gold '{1}' is not a whole number; it is left as it is", op, c.Gold));
         return;
     }
     if (pay)
@@ -294,10 +307,18 @@ void DataMgr::PayOrAddGold(std::string_view amount, bool pay) {
     DispachGoldEvent(pay ? -sign : sign, std::string(amount));
 }
 
-void DataMgr::AddGold(std::string_view amount) { PayOrAddGold(amount, false); }
-void DataMgr::AddGold(float title, int unit) { PayOrAddGold(GetFloatGold(title, unit, true), false); }
-void DataMgr::PayGold(std::string_view amount) { PayOrAddGold(amount, true); }
-void DataMgr::PayGold(float title, int unit) { PayOrAddGold(GetFloatGold(title, unit, true), true); }
+void DataMgr::AddGold(std::string_view amount) {
+    PayOrAddGold(amount, false);
+}
+void DataMgr::AddGold(float title, int unit) {
+    PayOrAddGold(GetFloatGold(title, unit, true), false);
+}
+void DataMgr::PayGold(std::string_view amount) {
+    PayOrAddGold(amount, true);
+}
+void DataMgr::PayGold(float title, int unit) {
+    PayOrAddGold(GetFloatGold(title, unit, true), true);
+}
 
 void DataMgr::DispachGoldEvent(int sign, const std::string& amount) {
     if (sign > 0)
@@ -307,13 +328,19 @@ void DataMgr::DispachGoldEvent(int sign, const std::string& amount) {
     Announce(ECoreEventType::EID_REFRESH_UISKILL, 0);
 }
 
-std::string DataMgr::GetCurrentGold() { return LargeNumberModel::GetAbbreviationNumber(characterData().Gold); }
+std::string DataMgr::GetCurrentGold() {
+    return LargeNumberModel::GetAbbreviationNumber(characterData().Gold);
+}
 
 std::string DataMgr::GetFloatGold(float title, int unit, bool isTrim) {
     return LargeNumberModel::GetFloatGold(title, unit, isTrim);
 }
-NumUnitInfo DataMgr::converCostAndUnit(float num, int unit) { return LargeNumberModel::converCostAndUnit(num, unit); }
-std::string DataMgr::getUnit(int arg) { return LargeNumberModel::getUnit(arg); }
+NumUnitInfo DataMgr::converCostAndUnit(float num, int unit) {
+    return LargeNumberModel::converCostAndUnit(num, unit);
+}
+std::string DataMgr::getUnit(int arg) {
+    return LargeNumberModel::getUnit(arg);
+}
 
 // --- diamonds ---------------------------------------------------------------------------------
 
@@ -342,9 +369,15 @@ int DataMgr::GetTotalDiamondInt() {
 
 // --- battle progress and vibration ------------------------------------------------------------
 
-int DataMgr::getCurSelectedChapterID() { return characterData().CurSelectedChapterID; }
-int DataMgr::getCurStageLevel() { return characterData().CurStageLevel; }
-void DataMgr::setCurStageLevel(int level) { characterData().CurStageLevel = level; }
+int DataMgr::getCurSelectedChapterID() {
+    return characterData().CurSelectedChapterID;
+}
+int DataMgr::getCurStageLevel() {
+    return characterData().CurStageLevel;
+}
+void DataMgr::setCurStageLevel(int level) {
+    characterData().CurStageLevel = level;
+}
 
 bool DataMgr::getVibrate() {
     _isVibrateOn = eng::Engine::Get().prefs().GetInt(kVibrateKey, 1) == 1;
@@ -449,7 +482,8 @@ void DataMgr::ShopItemUpdate() {
 }
 
 void DataMgr::AddShopItem(int itemId) {
-    const auto r = ConfigMgr::DicToObject<ADMultipleItemInfo>(ConfigMgr::Instance().getLine(itemId, "ADMultipleItem"));
+    const auto r =
+        ConfigMgr::DicToObject<ADMultipleItemInfo>(ConfigMgr::Instance().getLine(itemId, "ADMultipleItem"));
     if (!r) {
         eng::Log::Warning(fmt::format("[DataMgr] AddShopItem: there is no ADMultipleItem row {0}", itemId));
         return;

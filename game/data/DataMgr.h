@@ -102,9 +102,9 @@ public:
     void AddGold(std::string_view amount);
     void AddGold(float title, int unit);
     template <class BigInt>
-        requires requires(const BigInt& b) {
-            { b.get_str() } -> std::convertible_to<std::string>;
-        }
+    requires requires(const BigInt& b) {
+        { b.get_str() } -> std::convertible_to<std::string>;
+    }
     void AddGold(const BigInt& amount) {
         const std::string text = amount.get_str();
         AddGold(std::string_view(text));

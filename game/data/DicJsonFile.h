@@ -24,8 +24,8 @@ inline void KeepUnreadable(const std::string& path, const std::string& text, con
 // The map stored in the file; empty when the file is missing (after `missingWarning` + path) or
 // unreadable. Entries whose key is not a decimal id, or whose value is not an object, are left out.
 template <class V, class ReadFn>
-std::map<std::int32_t, V> Load(const std::string& path, std::string_view root, std::string_view missingWarning,
-                               ReadFn read) {
+std::map<std::int32_t, V> Load(const std::string& path, std::string_view root,
+                               std::string_view missingWarning, ReadFn read) {
     std::map<std::int32_t, V> out;
     if (!FileSystem::Exists(path)) {
         eng::Log::Warning(std::string(missingWarning) + path);

@@ -15,7 +15,9 @@ namespace {
 constexpr const char* kBoostsRefreshTime = "BoostsRefreshTime";
 }
 
-ShopData::ShopData() { shopDataDic = LoadShopDicJson(); }
+ShopData::ShopData() {
+    shopDataDic = LoadShopDicJson();
+}
 
 const std::string& ShopData::shopDicPath() {
     if (_shopDicPath.empty()) _shopDicPath = FileSystem::LocalDocumentPath() + "/ShopDic.json";
@@ -24,11 +26,14 @@ const std::string& ShopData::shopDicPath() {
 
 ShopDataDic ShopData::LoadShopDicJson() {
     ShopDataDic dic;
-    dic.ShopDic = dicfile::Load<ShopItemInfo>(shopDicPath(), "ShopDic", "shopDic not found in  ", ReadShopItemInfo);
+    dic.ShopDic =
+        dicfile::Load<ShopItemInfo>(shopDicPath(), "ShopDic", "shopDic not found in  ", ReadShopItemInfo);
     return dic;
 }
 
-bool ShopData::SaveSkillDicJson(const ShopDataDic& dic) { return dicfile::Save(shopDicPath(), "ShopDic", dic.ShopDic); }
+bool ShopData::SaveSkillDicJson(const ShopDataDic& dic) {
+    return dicfile::Save(shopDicPath(), "ShopDic", dic.ShopDic);
+}
 
 ShopItemInfo ShopData::getShopItemInfo(std::int32_t itemID) const {
     const auto it = shopDataDic.ShopDic.find(itemID);
@@ -42,8 +47,8 @@ void ShopData::saveShopItemInfo(std::int32_t itemID, const ShopItemInfo& info) {
     auto it = shopDataDic.ShopDic.find(itemID);
     if (it != shopDataDic.ShopDic.end()) {
         const std::int64_t sum = static_cast<std::int64_t>(it->second.COUNTDOWN_TIME) + info.COUNTDOWN_TIME;
-        it->second.COUNTDOWN_TIME = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        it->second.COUNTDOWN_TIME = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     } else {
         shopDataDic.ShopDic.emplace(itemID, info);
     }
@@ -72,8 +77,9 @@ void ShopData::RecordBoostsRefreshTime() {
         now = TIME_COUNT_NUM > 0 ? now - (now - stored) % TIME_COUNT_NUM : stored;
     }
     lastBoostsRefreshTime = now;
-    prefs.SetInt(kBoostsRefreshTime, static_cast<int>(std::clamp<std::int64_t>(
-                                         now, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    prefs.SetInt(kBoostsRefreshTime,
+                 static_cast<int>(std::clamp<std::int64_t>(now, std::numeric_limits<int>::min(),
+                                                           std::numeric_limits<int>::max())));
 }
 
 std::int64_t ShopData::getBoostRefreshLeftTime() {

@@ -12,7 +12,9 @@
 
 namespace game {
 
-SkillData::SkillData() { skillDataDic = LoadSkillDicJson(); }
+SkillData::SkillData() {
+    skillDataDic = LoadSkillDicJson();
+}
 
 const std::string& SkillData::skillDicPath() {
     if (_skillDicPath.empty()) _skillDicPath = FileSystem::LocalDocumentPath() + "/SkillDic.json";
@@ -21,7 +23,8 @@ const std::string& SkillData::skillDicPath() {
 
 SkillDataDic SkillData::LoadSkillDicJson() {
     SkillDataDic dic;
-    dic.SkillDic = dicfile::Load<MySkillInfo>(skillDicPath(), "SkillDic", "SkillDic not found in  ", ReadMySkillInfo);
+    dic.SkillDic =
+        dicfile::Load<MySkillInfo>(skillDicPath(), "SkillDic", "SkillDic not found in  ", ReadMySkillInfo);
     return dic;
 }
 
@@ -52,7 +55,8 @@ MySkillAtk SkillData::getAllSkillAtk() {
     const NumUnitInfo n = LargeNumberModel::converCostAndUnit(sum.atk, sum.unit);
     sum.atk = n.num;
     sum.unit = n.index;
-    if (const auto ability = ConfigMgr::DicToObject<AbilityInfo>(ConfigMgr::Instance().getLine(highest, "Ability")))
+    if (const auto ability =
+            ConfigMgr::DicToObject<AbilityInfo>(ConfigMgr::Instance().getLine(highest, "Ability")))
         sum.actionLink = ability->ActionLink;
     return sum;
 }

@@ -50,17 +50,20 @@ inline bool ToInt64(const Json& v, std::int64_t& out) {
     return false;
 }
 
-inline void Read(const Json& j, std::string_view owner, std::string_view name, std::int32_t& out, ReadNotes& notes) {
+inline void Read(const Json& j, std::string_view owner, std::string_view name, std::int32_t& out,
+                 ReadNotes& notes) {
     const Json* v = Member(j, name);
     if (!v) return;
     std::int64_t x = 0;
-    if (ToInt64(*v, x) && x >= std::numeric_limits<std::int32_t>::min() && x <= std::numeric_limits<std::int32_t>::max())
+    if (ToInt64(*v, x) && x >= std::numeric_limits<std::int32_t>::min() &&
+        x <= std::numeric_limits<std::int32_t>::max())
         out = static_cast<std::int32_t>(x);
     else
         notes.Skip(owner, name);
 }
 
-inline void Read(const Json& j, std::string_view owner, std::string_view name, std::int64_t& out, ReadNotes& notes) {
+inline void Read(const Json& j, std::string_view owner, std::string_view name, std::int64_t& out,
+                 ReadNotes& notes) {
     const Json* v = Member(j, name);
     if (!v) return;
     std::int64_t x = 0;
@@ -93,7 +96,8 @@ inline void Read(const Json& j, std::string_view owner, std::string_view name, f
 }
 
 // A text that is never absent: null leaves it as it is.
-inline void Read(const Json& j, std::string_view owner, std::string_view name, std::string& out, ReadNotes& notes) {
+inline void Read(const Json& j, std::string_view owner, std::string_view name, std::string& out,
+                 ReadNotes& notes) {
     const Json* v = Member(j, name);
     if (!v || v->is_null()) return;
     if (v->is_string())
@@ -102,7 +106,8 @@ inline void Read(const Json& j, std::string_view owner, std::string_view name, s
         notes.Skip(owner, name);
 }
 
-inline void Read(const Json& j, std::string_view owner, std::string_view name, RecordText& out, ReadNotes& notes) {
+inline void Read(const Json& j, std::string_view owner, std::string_view name, RecordText& out,
+                 ReadNotes& notes) {
     const Json* v = Member(j, name);
     if (!v) return;
     if (v->is_string())
@@ -139,7 +144,9 @@ inline void Read(const Json& j, std::string_view owner, std::string_view name,
     out = std::move(bytes);
 }
 
-inline Json Text(const RecordText& t) { return t ? Json(*t) : Json(nullptr); }
+inline Json Text(const RecordText& t) {
+    return t ? Json(*t) : Json(nullptr);
+}
 
 inline Json Bytes(const std::optional<std::vector<std::uint8_t>>& b) {
     if (!b) return Json(nullptr);

@@ -117,13 +117,13 @@ TEST_F(PlayerDataTest, ExperienceLevelsUpOncePerTenthOfASecondUntilTheLastLevel)
     EXPECT_EQ(engine().scheduler().Count(), 0u);
 
     using P = game::ExpProgress;
-    const std::vector<std::pair<int, P>> expectedGains = {
-        {ECoreEventType::EID_PlayerGainExp, P{65, 10}},
-        {ECoreEventType::EID_PlayerGainExp, P{55, 20}},
-        {ECoreEventType::EID_PlayerGainExp, P{35, 30}}};
+    const std::vector<std::pair<int, P>> expectedGains = {{ECoreEventType::EID_PlayerGainExp, P{65, 10}},
+                                                          {ECoreEventType::EID_PlayerGainExp, P{55, 20}},
+                                                          {ECoreEventType::EID_PlayerGainExp, P{35, 30}}};
     EXPECT_EQ(gains.seen, expectedGains);
-    const std::vector<std::pair<int, int>> expectedUps = {
-        {ECoreEventType::EID_PlayerLvUp, 100}, {ECoreEventType::EID_PlayerLvUp, 200}, {ECoreEventType::EID_PlayerLvUp, 300}};
+    const std::vector<std::pair<int, int>> expectedUps = {{ECoreEventType::EID_PlayerLvUp, 100},
+                                                          {ECoreEventType::EID_PlayerLvUp, 200},
+                                                          {ECoreEventType::EID_PlayerLvUp, 300}};
     EXPECT_EQ(ups.seen, expectedUps);
     EXPECT_EQ(c.IntMoney, 20600);
     EXPECT_TRUE(d.IsPlayed());
@@ -166,10 +166,12 @@ TEST_F(PlayerDataTest, GoldEventsAndTheirOrder) {
     std::vector<int> order;
     game::EventMgr::AddEventListener<std::string>(
         ECoreEventType::EID_RewardGold,
-        game::EventMgr::CoreEventDelegate<std::string>(&order, [&order](const auto& e) { order.push_back(e.EventType()); }));
+        game::EventMgr::CoreEventDelegate<std::string>(
+            &order, [&order](const auto& e) { order.push_back(e.EventType()); }));
     game::EventMgr::AddEventListener<int>(
         ECoreEventType::EID_REFRESH_UISKILL,
-        game::EventMgr::CoreEventDelegate<int>(&order, [&order](const auto& e) { order.push_back(e.EventType()); }));
+        game::EventMgr::CoreEventDelegate<int>(&order,
+                                               [&order](const auto& e) { order.push_back(e.EventType()); }));
 
     d.AddGold("1500");
     EXPECT_EQ(order, (std::vector<int>{ECoreEventType::EID_RewardGold, ECoreEventType::EID_REFRESH_UISKILL}));
@@ -183,14 +185,13 @@ TEST_F(PlayerDataTest, GoldEventsAndTheirOrder) {
     d.AddGold("0500");
 
     using E = std::pair<int, std::string>;
-    const std::vector<E> expected = {
-        {ECoreEventType::EID_RewardGold, "1500"},
-        {ECoreEventType::EID_PayGold, "2000"},
-        {ECoreEventType::EID_PayGold, "-5"},
-        {ECoreEventType::EID_RewardGold, "123456789012345678901234567890"},
-        {ECoreEventType::EID_RewardGold, "1500"},
-        {ECoreEventType::EID_PayGold, "0500"},
-        {ECoreEventType::EID_RewardGold, "0500"}};
+    const std::vector<E> expected = {{ECoreEventType::EID_RewardGold, "1500"},
+                                     {ECoreEventType::EID_PayGold, "2000"},
+                                     {ECoreEventType::EID_PayGold, "-5"},
+                                     {ECoreEventType::EID_RewardGold, "123456789012345678901234567890"},
+                                     {ECoreEventType::EID_RewardGold, "1500"},
+                                     {ECoreEventType::EID_PayGold, "0500"},
+                                     {ECoreEventType::EID_RewardGold, "0500"}};
     EXPECT_EQ(gold.seen, expected);
     EXPECT_EQ(refresh.seen.size(), 8u);  // one per operation, "0" included
     EXPECT_EQ(d.characterData().Gold, "123456789012345678901234568885");
@@ -210,9 +211,11 @@ TEST_F(PlayerDataTest, GoldEventsAndTheirOrder) {
     EXPECT_EQ(d.characterData().Gold, "12345");
     EXPECT_TRUE(gold.seen.empty());
     EXPECT_TRUE(refresh.seen.empty());
-    EXPECT_GE(log_->Count(eng::LogLevel::Error, "[DataMgr] AddGold: '12x' is not a whole number; the gold is unchanged"), 1);
-    game::EventMgr::RemoveEventListener<std::string>(ECoreEventType::EID_RewardGold,
-                                                     game::EventMgr::CoreEventDelegate<std::string>(&order, nullptr));
+    EXPECT_GE(log_->Count(eng::LogLevel::Error,
+                          "[DataMgr] AddGold: '12x' is not a whole number; the gold is unchanged"),
+              1);
+    game::EventMgr::RemoveEventListener<std::string>(
+        ECoreEventType::EID_RewardGold, game::EventMgr::CoreEventDelegate<std::string>(&order, nullptr));
     game::EventMgr::RemoveEventListener<int>(ECoreEventType::EID_REFRESH_UISKILL,
                                              game::EventMgr::CoreEventDelegate<int>(&order, nullptr));
 }
@@ -238,11 +241,30 @@ TEST_F(PlayerDataTest, SavedRecordsAreJsonWithMembersInFieldOrder) {
     d.SaveOnDevice();
 
     const ordered_json c = ordered_json::parse(prefs().GetString(DataMgr::kCharacterKey));
-    const std::vector<std::string> fields = {
-        "Id", "NickName", "HeadImage", "Level", "WatchVideoTime", "Gold", "CurSelectedChapterID", "CurStageLevel",
-        "OfflineMinite", "OfflineHour", "OfflineSecond", "CurrentBuildingIndex", "CurrentNeedBuildingLv",
-        "CurrentSpeedLv", "CurrentPeopleLmLv", "IntMoney", "CurrentLvExp", "recordedBuildings", "reccordBytes",
-        "OfflineRecord", "_equipedList", "_equipList", "_itemList", "allList"};
+    const std::vector<std::string> fields = {"Id",
+                                             "NickName",
+                                             "HeadImage",
+                                             "Level",
+                                             "WatchVideoTime",
+                                             "Gold",
+                                             "CurSelectedChapterID",
+                                             "CurStageLevel",
+                                             "OfflineMinite",
+                                             "OfflineHour",
+                                             "OfflineSecond",
+                                             "CurrentBuildingIndex",
+                                             "CurrentNeedBuildingLv",
+                                             "CurrentSpeedLv",
+                                             "CurrentPeopleLmLv",
+                                             "IntMoney",
+                                             "CurrentLvExp",
+                                             "recordedBuildings",
+                                             "reccordBytes",
+                                             "OfflineRecord",
+                                             "_equipedList",
+                                             "_equipList",
+                                             "_itemList",
+                                             "allList"};
     EXPECT_EQ(Keys(c), fields);
     EXPECT_EQ(c["Gold"], "0");
     EXPECT_EQ(c["IntMoney"], 20000);
@@ -258,7 +280,8 @@ TEST_F(PlayerDataTest, SavedRecordsAreJsonWithMembersInFieldOrder) {
     EXPECT_EQ(Keys(ordered_json::parse(prefs().GetString(DataMgr::kAccountKey))),
               (std::vector<std::string>{"Account", "OpenId", "PayedDiamond", "FreeDiamond"}));
     EXPECT_EQ(Keys(ordered_json::parse(prefs().GetString(DataMgr::kDeviceKey))),
-              (std::vector<std::string>{"EnableVibration", "GlobalVolume", "AgreePrivacypolicy", "IsUseLocalSaving"}));
+              (std::vector<std::string>{"EnableVibration", "GlobalVolume", "AgreePrivacypolicy",
+                                        "IsUseLocalSaving"}));
 }
 
 TEST_F(PlayerDataTest, RecordsComeBackOnTheNextStart) {
@@ -277,8 +300,8 @@ TEST_F(PlayerDataTest, RecordsComeBackOnTheNextStart) {
         d.deviceSettingData().GlobalVolume = 0.8f;
         d.deviceSettingData().AgreePrivacypolicy = true;
 
-        auto worn = std::make_shared<game::EquipModel>(
-            *game::ConfigMgr::DicToObject<game::EquipInfo>(game::ConfigMgr::Instance().getLine(5001, "Equip")));
+        auto worn = std::make_shared<game::EquipModel>(*game::ConfigMgr::DicToObject<game::EquipInfo>(
+            game::ConfigMgr::Instance().getLine(5001, "Equip")));
         auto carried = std::make_shared<game::EquipModel>();
         carried->ConfigId = 5001;
         carried->SetCurrrentLv(12);
@@ -371,15 +394,15 @@ TEST_F(PlayerDataTest, ARecordReadLazilyIsNeverReplacedByAFreshOne) {
 TEST_F(PlayerDataTest, UnreadableStoredRecordsStartFreshAndKeepTheirText) {
     const struct {
         const char* text;
-        int level;      // what is read
+        int level;  // what is read
         int intMoney;
         const char* gold;
     } cases[] = {
-        {"{\"Level\": 5, \"IntMo", 1, 20000, "0"},             // cut off
-        {"[1, 2, 3]", 1, 20000, "0"},                          // not an object
+        {"{\"Level\": 5, \"IntMo", 1, 20000, "0"},                  // cut off
+        {"[1, 2, 3]", 1, 20000, "0"},                               // not an object
         {"{\"Level\": \"five\", \"IntMoney\": 300}", 1, 300, "0"},  // one member of the wrong kind
-        {"{\"Level\": 4, \"Gold\": \"12x\"}", 4, 20000, "0"},  // gold that is not a whole number
-        {"{\"Level\": 99999999999}", 1, 20000, "0"},           // outside 32 bits
+        {"{\"Level\": 4, \"Gold\": \"12x\"}", 4, 20000, "0"},       // gold that is not a whole number
+        {"{\"Level\": 99999999999}", 1, 20000, "0"},                // outside 32 bits
         {"{\"reccordBytes\": [1, 2, 300]}", 1, 20000, "0"},
     };
     for (const auto& c : cases) {
@@ -402,8 +425,10 @@ TEST_F(PlayerDataTest, UnreadableStoredRecordsStartFreshAndKeepTheirText) {
         EXPECT_TRUE(warned);
 
         d.SaveOnDevice();
-        EXPECT_EQ(prefs().GetString(std::string(DataMgr::kCharacterKey) + DataMgr::kUnreadableSuffix), c.text);
-        EXPECT_EQ(prefs().GetString(std::string(DataMgr::kAccountKey) + DataMgr::kUnreadableSuffix), "not json");
+        EXPECT_EQ(prefs().GetString(std::string(DataMgr::kCharacterKey) + DataMgr::kUnreadableSuffix),
+                  c.text);
+        EXPECT_EQ(prefs().GetString(std::string(DataMgr::kAccountKey) + DataMgr::kUnreadableSuffix),
+                  "not json");
         const auto saved = ordered_json::parse(prefs().GetString(DataMgr::kCharacterKey));
         EXPECT_EQ(saved["Level"], c.level);
     }
@@ -444,9 +469,7 @@ TEST_F(PlayerDataTest, RecordBuildingKeepsTheBinaryFormOfTheWholeList) {
 TEST_F(PlayerDataTest, EquipmentLevelsListsAndEvents) {
     DataMgr& d = data();
     CharacterData& c = d.characterData();
-    const struct {
-        int stored, read;
-    } levels[] = {{0, 1}, {-4, 1}, {1, 1}, {50, 50}, {99, 99}, {150, 99}};
+    const struct { int stored, read; } levels[] = {{0, 1}, {-4, 1}, {1, 1}, {50, 50}, {99, 99}, {150, 99}};
     for (const auto& l : levels) {
         game::EquipModel m;
         m.SetCurrrentLv(l.stored);
@@ -483,7 +506,8 @@ TEST_F(PlayerDataTest, EquipmentLevelsListsAndEvents) {
     Recorder<game::ItemModelPtr> item({ECoreEventType::EID_OnRewardItem});
     Recorder<std::vector<game::ItemModelPtr>> items({ECoreEventType::EID_OnRewardItemList});
     c.AddItem(std::make_shared<game::ItemModel>());
-    c.AddItem(std::vector<game::ItemModelPtr>{std::make_shared<game::ItemModel>(), std::make_shared<game::ItemModel>()});
+    c.AddItem(std::vector<game::ItemModelPtr>{std::make_shared<game::ItemModel>(),
+                                              std::make_shared<game::ItemModel>()});
     EXPECT_EQ(c.ItemList().size(), 3u);
     EXPECT_EQ(item.seen.size(), 1u);
     ASSERT_EQ(items.seen.size(), 1u);

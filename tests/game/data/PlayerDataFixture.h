@@ -40,12 +40,14 @@ protected:
         explicit Recorder(std::initializer_list<int> ids) : ids_(ids) {
             for (int id : ids)
                 game::EventMgr::AddEventListener<T>(
-                    id, game::EventMgr::CoreEventDelegate<T>(
-                            this, [this](const game::CoreEvent<T>& e) { seen.emplace_back(e.EventType(), e.Data()); }));
+                    id, game::EventMgr::CoreEventDelegate<T>(this, [this](const game::CoreEvent<T>& e) {
+                        seen.emplace_back(e.EventType(), e.Data());
+                    }));
         }
         ~Recorder() {
             for (int id : ids_)
-                game::EventMgr::RemoveEventListener<T>(id, game::EventMgr::CoreEventDelegate<T>(this, nullptr));
+                game::EventMgr::RemoveEventListener<T>(id,
+                                                       game::EventMgr::CoreEventDelegate<T>(this, nullptr));
         }
         Recorder(const Recorder&) = delete;
         Recorder& operator=(const Recorder&) = delete;

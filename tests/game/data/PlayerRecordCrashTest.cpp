@@ -2,10 +2,10 @@
 // any moment leaves a readable record behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -66,12 +66,13 @@ protected:
         assets_ = std::make_unique<testing_support::TempDir>();
         fs::copy(RepoAssets(), assets_->path(), fs::copy_options::recursive);
         if (!fs::is_directory(assets_->path() + "/config"))
-            fs::copy(Fixtures() + "/player_data/config", assets_->path() + "/config", fs::copy_options::recursive);
+            fs::copy(Fixtures() + "/player_data/config", assets_->path() + "/config",
+                     fs::copy_options::recursive);
         return assets_->path();
     }
     std::vector<std::string> Args(const std::string& assets, const std::string& log, double seconds) {
-        std::vector<std::string> a = {IR_GAME_BINARY, "--headless", "--data-dir", data_->path(), "--assets", assets,
-                                      "--log", log};
+        std::vector<std::string> a = {IR_GAME_BINARY, "--headless", "--data-dir", data_->path(),
+                                      "--assets",     assets,       "--log",      log};
         if (seconds > 0) {
             a.push_back("--seconds");
             a.push_back(std::to_string(seconds));
@@ -124,7 +125,8 @@ TEST_F(PlayerRecordCrashTest, RecordOfACompletedRunSurvivesAKilledRun) {
     const pid_t pid = Spawn(Args(assets, log2, 0));
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ReadText(log2).find("读取本地数据") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    while (ReadText(log2).find("读取本地数据") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, SIGKILL);

@@ -22,7 +22,9 @@ using game::MySkillInfo;
 using game::ShopItemInfo;
 using player_data_test::PlayerDataTest;
 
-std::int64_t Now() { return DataMgr::SecondsSince(std::chrono::sys_seconds{}); }
+std::int64_t Now() {
+    return DataMgr::SecondsSince(std::chrono::sys_seconds{});
+}
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,17 +58,21 @@ TEST_F(PlayerDataTest, ShopFileLivesInTheDocumentFolderAndSurvivesARestart) {
     const std::string path = d.shopData().shopDicPath();
     EXPECT_EQ(path, data_->path() + "/AssetsAndroid//ShopDic.json");
     EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "shopDic not found in  " + path));
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "SkillDic not found in  " + d.skillData().skillDicPath()));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Warning, "SkillDic not found in  " + d.skillData().skillDicPath()));
 
     const ShopItemInfo item = Item(2, 0, 600, 3);
     d.shopData().saveShopItemInfo(2, item);
     d.skillData().saveSkillInfo(1002, Skill(1.5f, 1, 2.5f, 1));
     const auto file = nlohmann::ordered_json::parse(ReadText(path));
     EXPECT_EQ(file.dump(), nlohmann::ordered_json::parse(R"({"ShopDic": {"2": {"itemID": 2, "isActive": true,
-        "itemActiveTime": )" + std::to_string(item.itemActiveTime) + R"(, "COUNTDOWN_TIME": 600, "atkMultiple": 3}}})").dump());
+        "itemActiveTime": )" + std::to_string(item.itemActiveTime) +
+                                                         R"(, "COUNTDOWN_TIME": 600, "atkMultiple": 3}}})")
+                               .dump());
     // No temporary file is left beside it.
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(data_->path() + "/AssetsAndroid")) files += e.is_regular_file();
+    for (const auto& e : std::filesystem::directory_iterator(data_->path() + "/AssetsAndroid"))
+        files += e.is_regular_file();
     EXPECT_EQ(files, 2);
 
     Restart();
@@ -107,8 +113,9 @@ TEST_F(PlayerDataTest, UnreadableShopOrSkillFileStartsEmptyAndIsKept) {
     }
     // One bad entry among good ones: the good ones are read.
     std::filesystem::remove_all(folder);
-    testing_support::WriteFile(folder, "SkillDic.json",
-                               R"({"SkillDic": {"1001": {"skillLv": 3, "curAtk": 2.5}, "x": {}, "1002": 7}})");
+    testing_support::WriteFile(
+        folder, "SkillDic.json",
+        R"({"SkillDic": {"1001": {"skillLv": 3, "curAtk": 2.5}, "x": {}, "1002": 7}})");
     game::SkillData skills;
     EXPECT_EQ(skills.skillDataDic.SkillDic.size(), 1u);
     EXPECT_EQ(skills.getSkillInfo(1001).skillLv, 3);
@@ -177,12 +184,12 @@ TEST_F(PlayerDataTest, AttackSumsAcrossUnits) {
         float atkAfter;
         int unitAfter;
     } cases[] = {
-        {5.f, 3, Skill(2.f, 0), 5.f, 3},           // three units below: too small to count
-        {5.f, 3, Skill(2.f, 1), 5.002f, 3},        // two below: one step of a thousand
-        {5.f, 3, Skill(2.f, 2), 5.002f, 3},        // one below: the same single step
-        {5.f, 3, Skill(2.f, 3), 7.f, 3},           // same unit
-        {5.f, 3, Skill(2.f, 4), 2.005f, 4},        // larger: the sum is scaled down
-        {5.f, 3, Skill(2.f, 6), 2.000000005f, 6},  // by a thousand per unit
+        {5.f, 3, Skill(2.f, 0), 5.f, 3},                    // three units below: too small to count
+        {5.f, 3, Skill(2.f, 1), 5.002f, 3},                 // two below: one step of a thousand
+        {5.f, 3, Skill(2.f, 2), 5.002f, 3},                 // one below: the same single step
+        {5.f, 3, Skill(2.f, 3), 7.f, 3},                    // same unit
+        {5.f, 3, Skill(2.f, 4), 2.005f, 4},                 // larger: the sum is scaled down
+        {5.f, 3, Skill(2.f, 6), 2.000000005f, 6},           // by a thousand per unit
         {5.f, 0, Skill(2.f, 2000000000), 2.f, 2000000000},  // far larger: no endless scaling
     };
     for (const auto& c : cases) {
@@ -231,8 +238,8 @@ TEST_F(PlayerDataTest, FirstSkillIsGivenOnceWithItsDiamonds) {
     EXPECT_TRUE(s.isGet);
     EXPECT_EQ(s.learnTime, 0);
     EXPECT_EQ(s.costUnit, 1);
-    EXPECT_FLOAT_EQ(s.curAtk, 12.f);        // 2000 / 1000 × BaseVal 3 × ExVal 2
-    EXPECT_FLOAT_EQ(s.nextLvUpCost, 9.f);   // 1000000 / 1000 × 1.5² × BaseVal 4 = 9000, promoted
+    EXPECT_FLOAT_EQ(s.curAtk, 12.f);       // 2000 / 1000 × BaseVal 3 × ExVal 2
+    EXPECT_FLOAT_EQ(s.nextLvUpCost, 9.f);  // 1000000 / 1000 × 1.5² × BaseVal 4 = 9000, promoted
     EXPECT_EQ(s.newxtLvUpUnit, 2);
     EXPECT_EQ(d.accountData().FreeDiamond, 5);
     EXPECT_EQ(diamonds.seen, (std::vector<std::pair<int, int>>{{ECoreEventType::EID_RewardFreeDiamond, 5}}));
