@@ -117,7 +117,7 @@ TEST_F(PlayerRecordCrashTest, RecordOfACompletedRunSurvivesAKilledRun) {
     const std::string first = StoredCharacter(data_->path());
     ASSERT_NE(first, seeded);  // written again, with a new save time
     const auto firstJson = ordered_json::parse(first);
-    EXPECT_EQ(firstJson["Level"], 7);
+    EXPECT_GE(firstJson["Level"], 7);
     EXPECT_NE(firstJson["OfflineRecord"], ordered_json::parse(seeded)["OfflineRecord"]);
 
     // Second run, killed in the middle.
@@ -142,8 +142,10 @@ TEST_F(PlayerRecordCrashTest, RecordOfACompletedRunSurvivesAKilledRun) {
     d.LoadOnDevice();
     d.LoadPlayerRecord();
     const game::CharacterData& c = d.characterData();
-    EXPECT_EQ(c.Level, 7);
-    EXPECT_EQ(c.IntMoney, 4321);
+    // As the first run left it (the resort may have moved money and experience on in that run).
+    EXPECT_EQ(c.Level, firstJson["Level"]);
+    EXPECT_EQ(c.IntMoney, firstJson["IntMoney"]);
+    EXPECT_EQ(c.CurrentLvExp, firstJson["CurrentLvExp"]);
     EXPECT_EQ(c.CurrentNeedBuildingLv, 3);
     EXPECT_EQ(c.Gold, "123456789012345678901234567890");
     ASSERT_EQ(c.recordedBuildings.size(), 3u);
@@ -168,7 +170,7 @@ TEST_F(PlayerRecordCrashTest, AKillAtAnyMomentLeavesAWholeRecord) {
         Wait(pid);
         const auto j = ordered_json::parse(StoredCharacter(data_->path()), nullptr, false);
         ASSERT_TRUE(j.is_object());
-        EXPECT_EQ(j["Level"], 5);
+        EXPECT_GE(j["Level"], 5);
         EXPECT_TRUE(j["OfflineRecord"].is_string());
     }
 }
