@@ -11,7 +11,10 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/UiDrawList.h"
 
 namespace eng {
 
@@ -46,6 +49,17 @@ void RenderSystem::Remove(ParticleSystem* p) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), p), systems_.end());
     // A system taken out mid-step (a hook deactivated it) must not be stepped afterwards.
     std::replace(stepping_.begin(), stepping_.end(), p, static_cast<ParticleSystem*>(nullptr));
+}
+
+void RenderSystem::Add(TextMesh* t) {
+    if (std::find(texts_.begin(), texts_.end(), t) == texts_.end()) texts_.push_back(t);
+}
+void RenderSystem::Remove(TextMesh* t) { texts_.erase(std::remove(texts_.begin(), texts_.end(), t), texts_.end()); }
+void RenderSystem::AddUiSource(UiSource* s) {
+    if (s && std::find(uiSources_.begin(), uiSources_.end(), s) == uiSources_.end()) uiSources_.push_back(s);
+}
+void RenderSystem::RemoveUiSource(UiSource* s) {
+    uiSources_.erase(std::remove(uiSources_.begin(), uiSources_.end(), s), uiSources_.end());
 }
 
 void RenderSystem::Tick(FramePhase phase) {
@@ -97,6 +111,34 @@ void RenderSystem::RenderFrameNow() {
         if (pr && !pr->isActiveAndEnabled()) continue;
         const Material* mat = pr && pr->sharedMaterial() ? pr->sharedMaterial().get() : nullptr;
         f.particles.push_back({p, mat, p->SimulationToWorld(), std::span<const Particle>(p->particles())});
+    }
+    f.texts.clear();
+    for (TextMesh* t : texts_)
+        if (t->isActiveAndEnabled() && !t->text.empty()) f.texts.push_back({t, t->transform()->localToWorldMatrix()});
+
+    f.light = LightInfo{};
+    if (const Light* l = Light::main()) {
+        f.light.fromScene = true;
+        f.light.direction = l->direction();
+        f.light.color = glm::vec3(l->color) * l->intensity;
+    } else {
+        // A late-morning sun from behind the viewer's left shoulder.
+        f.light.direction = glm::normalize(glm::vec3(0.35f, -0.8f, 0.45f));
+        f.light.color = glm::vec3(1.f, 0.96f, 0.88f);
+    }
+    f.light.ambientSky = glm::vec3(RenderSettings::ambientSkyColor());
+    f.light.ambientGround = glm::vec3(RenderSettings::ambientGroundColor());
+
+    f.ui = nullptr;
+    if (!uiSources_.empty()) {
+        if (!ui_) ui_ = std::make_unique<UiDrawList>();
+        ui_->Clear();
+        // Stable: equal orders keep the order the sources were added in.
+        std::stable_sort(uiSources_.begin(), uiSources_.end(),
+                         [](const UiSource* a, const UiSource* b) { return a->uiSortingOrder() < b->uiSortingOrder(); });
+        // By index: a source may add or drop sources while it builds.
+        for (std::size_t i = 0; i < uiSources_.size(); ++i) uiSources_[i]->BuildUi(*ui_, f.width, f.height);
+        f.ui = ui_.get();
     }
     backend_->Render(f);
 }

@@ -11,6 +11,9 @@ namespace eng {
 
 class MeshRenderer;
 class ParticleSystem;
+class TextMesh;
+class UiDrawList;
+class UiSource;
 
 class RenderSystem : public EngineSystem {
 public:
@@ -28,6 +31,11 @@ public:
     void Remove(MeshRenderer* r);
     void Add(ParticleSystem* p);
     void Remove(ParticleSystem* p);
+    void Add(TextMesh* t);
+    void Remove(TextMesh* t);
+    // UI layers painted over the scene, lowest sorting order first (ties: the order added).
+    void AddUiSource(UiSource* s);
+    void RemoveUiSource(UiSource* s);
     std::size_t meshRendererCount() const { return meshes_.size(); }
     std::size_t particleSystemCount() const { return systems_.size(); }
 
@@ -43,6 +51,9 @@ private:
     std::vector<MeshRenderer*> meshes_;
     std::vector<ParticleSystem*> systems_;
     std::vector<ParticleSystem*> stepping_;
+    std::vector<TextMesh*> texts_;
+    std::vector<UiSource*> uiSources_;
+    std::unique_ptr<UiDrawList> ui_;
     RenderFrame frame_;
 };
 
