@@ -63,7 +63,7 @@ void main() {
     float wrap = clamp((dot(n, uToLight) + 0.4) / 1.4, 0.0, 1.0);
     wrap = wrap * wrap * (3.0 - 2.0 * wrap);
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 light = ambient * 0.62 + uLightColor * wrap * 0.5;
+    vec3 light = ambient + uLightColor * wrap * 0.4;
     vec3 rgb = mix(base.rgb, base.rgb * light, uLit);
     fragColor = vec4(rgb, base.a);
 }
