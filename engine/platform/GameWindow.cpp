@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -71,6 +72,14 @@ int MapButton(Uint8 b) {
     }
 }
 
+bool IsSoftwareGl() {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!r) return false;
+    const std::string name(r);
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("SWR") != std::string::npos;
+}
+
 // Links the renderer the engine holds to the window's GL renderer; either side may go first.
 struct RendererLink {
     GlRenderer* target = nullptr;
@@ -88,6 +97,7 @@ public:
     void Render(const RenderFrame& frame) override {
         if (link_->target) link_->target->Render(frame);
     }
+    UiPainter* uiPainter() override { return link_->target ? link_->target->uiPainter() : nullptr; }
 
 private:
     std::shared_ptr<RendererLink> link_;
@@ -158,6 +168,14 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
+        if (impl->context && samples > 0 && IsSoftwareGl()) {
+            // A software rasteriser pays for every sample on the CPU: keep the frame rate instead.
+            SDL_GL_DeleteContext(impl->context);
+            impl->context = nullptr;
+            SDL_DestroyWindow(impl->window);
+            impl->window = nullptr;
+            continue;
+        }
         if (impl->context) break;
         lastError = SDL_GetError();
         if (impl->window) SDL_DestroyWindow(impl->window);

@@ -21,7 +21,7 @@ struct WindowOptions {
     int height = 720;
     bool visible = true;
     bool resizable = true;
-    int msaaSamples = 4;  // 0 for none; falls back to none when the display refuses
+    int msaaSamples = 4;  // 0 for none; none when the display refuses or GL runs in software
 };
 
 class GameWindow {

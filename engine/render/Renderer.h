@@ -16,6 +16,7 @@ class GameObject;
 class ParticleSystem;
 class TextMesh;
 class UiDrawList;
+class UiPainter;
 struct Particle;
 
 struct DrawItem {
@@ -70,6 +71,8 @@ public:
     // False for a backend that draws nothing: the frame is then not even gathered.
     virtual bool WantsFrames() const { return true; }
     virtual void Render(const RenderFrame& frame) = 0;
+    // The backend's UI painter, for text measurement by UI layout; null when nothing is drawn.
+    virtual UiPainter* uiPainter() { return nullptr; }
 };
 
 // Headless runs: no pixels, no cost.

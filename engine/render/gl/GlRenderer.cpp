@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -21,22 +22,25 @@ namespace eng {
 
 namespace {
 
+// Instanced: every object's placement, colour and normal matrix come per instance, so that the
+// many objects that share a mesh and a texture go out in one draw.
 constexpr const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in mat3 iNormal;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vNormal = uNormalMat * aNormal;
+    vec4 world = iModel * vec4(aPos, 1.0);
+    vNormal = iNormal * aNormal;
     vUv = aUv;
-    vColor = aColor;
+    vColor = aColor * iColor;
     gl_Position = uViewProj * world;
 }
 )";
@@ -48,7 +52,6 @@ constexpr const char* kMeshFs = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -57,7 +60,7 @@ uniform vec3 uGround;
 uniform float uLit;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * vColor * texture(uTex, vUv);
+    vec4 base = vColor * texture(uTex, vUv);
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float wrap = clamp((dot(n, uToLight) + 0.4) / 1.4, 0.0, 1.0);
@@ -78,6 +81,13 @@ struct GpuMesh {
     std::uint64_t lastUsed = 0;
 };
 
+struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::mat3 normal;
+};
+static_assert(sizeof(Instance) == 29 * sizeof(float));
+
 bool IsTransparent(const Material* m) {
     return m && (m->renderQueue >= 3000 || m->color().a < 0.999f);
 }
@@ -88,14 +98,28 @@ bool IsUnlit(const Material* m) { return m && m->shader.find("Unlit") != std::st
 
 struct GlRenderer::Impl {
     GLuint program = 0;
-    GLint uModel = -1, uViewProj = -1, uNormalMat = -1, uColor = -1, uTex = -1, uToLight = -1, uLightColor = -1,
-          uSky = -1, uGround = -1, uLit = -1;
+    GLint uViewProj = -1, uTex = -1, uToLight = -1, uLightColor = -1, uSky = -1, uGround = -1, uLit = -1;
+    GLuint instanceVbo = 0;
+    // One draw's worth of objects that can go out together.
+    struct Batch {
+        GpuMesh* mesh;
+        int subMesh;
+        GLuint texture;
+        bool lit;
+        bool mirrored;
+        const DrawItem* item;
+        bool SameDraw(const Batch& o) const {
+            return mesh == o.mesh && subMesh == o.subMesh && texture == o.texture && lit == o.lit && mirrored == o.mirrored;
+        }
+    };
+    std::vector<Batch> batches;
+    std::vector<Instance> instances;
     std::unique_ptr<GlShared> shared;
     std::unique_ptr<GlUiPainter> painter;
     // Keyed by address; a mesh freed and another made at the same address is told apart by its
     // version, counts and bounds.
     std::unordered_map<const Mesh*, GpuMesh> meshes;
-    std::vector<const DrawItem*> transparent;
+    std::vector<Batch> transparent;
     std::vector<GlyphQuad> glyphs;
     std::uint64_t frame = 0;
     Stats stats;
@@ -104,6 +128,7 @@ struct GlRenderer::Impl {
         painter.reset();
         if (!GlContextAlive()) return;
         for (auto& [m, g] : meshes) Release(g);
+        if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
         if (program) glDeleteProgram(program);
     }
 
@@ -157,6 +182,22 @@ struct GlRenderer::Impl {
             glEnableVertexAttribArray(a);
             glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsets[a] * sizeof(float)));
         }
+        // Per-instance attributes read the shared instance buffer, refilled before every draw.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei istride = sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(4 + c);
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, model) + c * 16));
+            glVertexAttribDivisor(4 + c, 1);
+        }
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, color)));
+        glVertexAttribDivisor(8, 1);
+        for (GLuint c = 0; c < 3; ++c) {
+            glEnableVertexAttribArray(9 + c);
+            glVertexAttribPointer(9 + c, 3, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, normal) + c * 12));
+            glVertexAttribDivisor(9 + c, 1);
+        }
         glBindVertexArray(0);
         g.version = mesh->version();
         g.vertexCount = n;
@@ -178,31 +219,41 @@ struct GlRenderer::Impl {
         }
     }
 
-    void DrawItemNow(const DrawItem& item) {
+    bool MakeBatch(const DrawItem& item, Batch& out) {
         GpuMesh* g = Upload(item.mesh);
-        if (item.subMesh < 0 || static_cast<std::size_t>(item.subMesh) >= g->subMeshes.size()) return;
-        const auto [first, count] = g->subMeshes[static_cast<std::size_t>(item.subMesh)];
-        if (count == 0) return;
+        if (item.subMesh < 0 || static_cast<std::size_t>(item.subMesh) >= g->subMeshes.size()) return false;
+        if (g->subMeshes[static_cast<std::size_t>(item.subMesh)].second == 0) return false;
         const Material* m = item.material;
-        const glm::vec4 color = m ? m->color() : glm::vec4(0.85f, 0.85f, 0.85f, 1.f);
         GLuint tex = shared->white;
         if (m)
             if (auto t = m->mainTexture())
                 if (GLuint id = shared->textures.Get(t.get())) tex = id;
-        const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(item.localToWorld));
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, &item.localToWorld[0][0]);
-        glUniformMatrix3fv(uNormalMat, 1, GL_FALSE, &normalMat[0][0]);
-        glUniform4fv(uColor, 1, &color[0]);
-        glUniform1f(uLit, IsUnlit(m) ? 0.f : 1.f);
-        glBindTexture(GL_TEXTURE_2D, tex);
         // Mirrored objects turn their triangles around on screen.
-        const bool mirrored = glm::determinant(glm::mat3(item.localToWorld)) < 0.f;
-        glFrontFace(mirrored ? GL_CCW : GL_CW);
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(first * sizeof(std::uint32_t)));
+        out = {g, item.subMesh, tex, !IsUnlit(m), glm::determinant(glm::mat3(item.localToWorld)) < 0.f, &item};
+        return true;
+    }
+
+    static Instance InstanceOf(const DrawItem& item) {
+        const glm::vec4 color = item.material ? item.material->color() : glm::vec4(0.85f, 0.85f, 0.85f, 1.f);
+        return {item.localToWorld, color, glm::inverseTranspose(glm::mat3(item.localToWorld))};
+    }
+
+    // Draws batches [first, last), which share everything but their instances.
+    void DrawRun(const Batch* first, const Batch* last) {
+        instances.clear();
+        for (const Batch* b = first; b != last; ++b) instances.push_back(InstanceOf(*b->item));
+        const Batch& k = *first;
+        const auto [offset, count] = k.mesh->subMeshes[static_cast<std::size_t>(k.subMesh)];
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+        glUniform1f(uLit, k.lit ? 1.f : 0.f);
+        glBindTexture(GL_TEXTURE_2D, k.texture);
+        glFrontFace(k.mirrored ? GL_CCW : GL_CW);
+        glBindVertexArray(k.mesh->vao);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(offset * sizeof(std::uint32_t)), static_cast<GLsizei>(instances.size()));
         ++stats.drawCalls;
-        stats.triangles += count / 3;
+        stats.triangles += count / 3 * instances.size();
     }
 
     void DrawMeshes(const RenderFrame& f) {
@@ -223,25 +274,32 @@ struct GlRenderer::Impl {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
+        batches.clear();
         transparent.clear();
         for (const DrawItem& item : f.items) {
-            if (!item.mesh) continue;
-            if (IsTransparent(item.material)) {
-                transparent.push_back(&item);
-                continue;
-            }
-            DrawItemNow(item);
+            Batch b;
+            if (!item.mesh || !MakeBatch(item, b)) continue;
+            (IsTransparent(item.material) ? transparent : batches).push_back(b);
+        }
+        // Opaque objects in any order: group the ones that can share a draw.
+        std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+            return std::tie(a.mesh, a.subMesh, a.texture, a.lit, a.mirrored) < std::tie(b.mesh, b.subMesh, b.texture, b.lit, b.mirrored);
+        });
+        for (std::size_t i = 0; i < batches.size();) {
+            std::size_t j = i + 1;
+            while (j < batches.size() && batches[j].SameDraw(batches[i])) ++j;
+            DrawRun(&batches[i], &batches[0] + j);
+            i = j;
         }
         if (transparent.empty()) return;
-        // Far to near, so that what is behind shows through what is in front.
-        std::sort(transparent.begin(), transparent.end(), [&](const DrawItem* a, const DrawItem* b) {
-            const float za = (f.view * a->localToWorld[3]).z, zb = (f.view * b->localToWorld[3]).z;
-            return za < zb;
+        // Far to near, one by one, so that what is behind shows through what is in front.
+        std::sort(transparent.begin(), transparent.end(), [&](const Batch& a, const Batch& b) {
+            return (f.view * a.item->localToWorld[3]).z < (f.view * b.item->localToWorld[3]).z;
         });
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const DrawItem* item : transparent) DrawItemNow(*item);
+        for (const Batch& b : transparent) DrawRun(&b, &b + 1);
         glDepthMask(GL_TRUE);
     }
 
@@ -366,10 +424,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
     impl->program = CompileProgram(kMeshVs, kMeshFs, error);
     if (!impl->program) return nullptr;
     const GLuint p = impl->program;
-    impl->uModel = glGetUniformLocation(p, "uModel");
     impl->uViewProj = glGetUniformLocation(p, "uViewProj");
-    impl->uNormalMat = glGetUniformLocation(p, "uNormalMat");
-    impl->uColor = glGetUniformLocation(p, "uColor");
+    glGenBuffers(1, &impl->instanceVbo);
     impl->uTex = glGetUniformLocation(p, "uTex");
     impl->uToLight = glGetUniformLocation(p, "uToLight");
     impl->uLightColor = glGetUniformLocation(p, "uLightColor");
@@ -384,7 +440,10 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
-UiPainter& GlRenderer::uiPainter() { return *impl_->painter; }
+UiPainter* GlRenderer::uiPainter() { return impl_->painter.get(); }
+void GlRenderer::Finish() const {
+    if (GlContextAlive()) glFinish();
+}
 const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
 
 void GlRenderer::Render(const RenderFrame& f) {

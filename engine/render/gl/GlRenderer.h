@@ -22,7 +22,9 @@ public:
     std::string_view name() const override { return "gl"; }
     void Render(const RenderFrame& frame) override;
 
-    UiPainter& uiPainter();
+    UiPainter* uiPainter() override;
+    // Waits until the GPU has finished what was sent (timings).
+    void Finish() const;
 
     // The framebuffer as drawn so far, RGBA8 with the top row first.
     bool ReadPixels(int width, int height, std::vector<std::uint8_t>& out) const;

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/GameWindow.h"
+#include "tests/engine/platform/GlTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -32,6 +33,7 @@ protected:
         o.height = 240;
         o.visible = false;
         o.msaaSamples = 0;
+        testing_support::KeepGlDriverLoaded();
         std::string reason;
         window_ = eng::GameWindow::Open(o, reason);
         if (!window_) GTEST_SKIP() << "no GL context here: " << reason;

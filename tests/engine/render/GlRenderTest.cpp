@@ -24,6 +24,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "tests/engine/platform/GlTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -84,11 +85,12 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         eng::WindowOptions o;
-        o.width = 320;
-        o.height = 240;
+        o.width = size_.x;
+        o.height = size_.y;
         o.visible = false;
         o.resizable = false;
-        o.msaaSamples = 0;  // exact pixels at edges
+        o.msaaSamples = msaa_;
+        testing_support::KeepGlDriverLoaded();
         std::string reason;
         window_ = eng::GameWindow::Open(o, reason);
         if (!window_) GTEST_SKIP() << "no GL context here: " << reason;
@@ -129,8 +131,20 @@ protected:
         return img;
     }
 
+    glm::ivec2 size_{320, 240};
+    int msaa_ = 0;  // exact pixels at edges
     std::unique_ptr<eng::GameWindow> window_;
     TestOverlay overlay_;
+};
+
+// The picture for the docs: larger and smoothed.
+class GlDemoTest : public GlRenderTest {
+protected:
+    void SetUp() override {
+        size_ = {960, 540};
+        msaa_ = 4;
+        GlRenderTest::SetUp();
+    }
 };
 
 TEST_F(GlRenderTest, DrawsLitBoxParticlesTextAndOverlayOverTheBackground) {
@@ -278,17 +292,8 @@ TEST_F(GlRenderTest, ScreenshotAtAGameTimeIsAPngOfTheFrame) {
     EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
 }
 
-TEST_F(GlRenderTest, DemoScene) {
+TEST_F(GlDemoTest, IslandScene) {
     // Writes the demo picture when asked (IR_DEMO_SCREENSHOT=path); otherwise checks it renders.
-    window_.reset();
-    eng::WindowOptions o;
-    o.width = 960;
-    o.height = 540;
-    o.visible = false;
-    std::string reason;
-    window_ = eng::GameWindow::Open(o, reason);
-    ASSERT_TRUE(window_) << reason;
-    ASSERT_TRUE(window_->Attach(engine(), reason)) << reason;
     MakeCamera();
     eng::Camera* cam = eng::Camera::main();
     cam->transform()->SetEulerAngles({35.f, 45.f, 0.f});

@@ -108,7 +108,7 @@ TEST_F(TextLayoutFonts, WrapsAtSpacesBetweenCharactersAndAtNewlines) {
 
 TEST_F(TextLayoutFonts, AlignmentPlacesTheLineInItsRectangle) {
     const float w = eng::LayoutText(atlas_, Block("Hi", 0.f, false), nullptr).size.x;
-    for (const auto [align, left] : {std::pair{eng::UiAlign::Start, 0.f}, std::pair{eng::UiAlign::Center, (300.f - w) / 2.f},
+    for (const auto& [align, left] : {std::pair{eng::UiAlign::Start, 0.f}, std::pair{eng::UiAlign::Center, (300.f - w) / 2.f},
                                      std::pair{eng::UiAlign::End, 300.f - w}}) {
         eng::UiText t = Block("Hi", 300.f);
         t.horizontal = align;
