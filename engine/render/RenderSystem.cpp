@@ -56,10 +56,14 @@ void RenderSystem::Add(TextMesh* t) {
 }
 void RenderSystem::Remove(TextMesh* t) { texts_.erase(std::remove(texts_.begin(), texts_.end(), t), texts_.end()); }
 void RenderSystem::AddUiSource(UiSource* s) {
-    if (s && std::find(uiSources_.begin(), uiSources_.end(), s) == uiSources_.end()) uiSources_.push_back(s);
+    if (!s) return;
+    for (const UiEntry& e : uiSources_)
+        if (e.source == s) return;
+    uiSources_.push_back({s, uiAdded_++});
 }
 void RenderSystem::RemoveUiSource(UiSource* s) {
-    uiSources_.erase(std::remove(uiSources_.begin(), uiSources_.end(), s), uiSources_.end());
+    uiSources_.erase(std::remove_if(uiSources_.begin(), uiSources_.end(), [s](const UiEntry& e) { return e.source == s; }),
+                     uiSources_.end());
 }
 
 void RenderSystem::Tick(FramePhase phase) {
@@ -133,11 +137,12 @@ void RenderSystem::RenderFrameNow() {
     if (!uiSources_.empty()) {
         if (!ui_) ui_ = std::make_unique<UiDrawList>();
         ui_->Clear();
-        // Stable: equal orders keep the order the sources were added in.
-        std::stable_sort(uiSources_.begin(), uiSources_.end(),
-                         [](const UiSource* a, const UiSource* b) { return a->uiSortingOrder() < b->uiSortingOrder(); });
+        std::sort(uiSources_.begin(), uiSources_.end(), [](const UiEntry& a, const UiEntry& b) {
+            const int oa = a.source->uiSortingOrder(), ob = b.source->uiSortingOrder();
+            return oa != ob ? oa < ob : a.added < b.added;
+        });
         // By index: a source may add or drop sources while it builds.
-        for (std::size_t i = 0; i < uiSources_.size(); ++i) uiSources_[i]->BuildUi(*ui_, f.width, f.height);
+        for (std::size_t i = 0; i < uiSources_.size(); ++i) uiSources_[i].source->BuildUi(*ui_, f.width, f.height);
         f.ui = ui_.get();
     }
     backend_->Render(f);

@@ -1,6 +1,7 @@
 #pragma once
 // The render module of an engine: it steps particle systems (after the frame's updates and
 // routines, on game time) and, in the render phase, hands the main camera's view to the backend.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,7 +53,12 @@ private:
     std::vector<ParticleSystem*> systems_;
     std::vector<ParticleSystem*> stepping_;
     std::vector<TextMesh*> texts_;
-    std::vector<UiSource*> uiSources_;
+    struct UiEntry {
+        UiSource* source;
+        std::uint64_t added;  // breaks ties between equal sorting orders
+    };
+    std::vector<UiEntry> uiSources_;
+    std::uint64_t uiAdded_ = 0;
     std::unique_ptr<UiDrawList> ui_;
     RenderFrame frame_;
 };
