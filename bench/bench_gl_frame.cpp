@@ -133,6 +133,7 @@ void GlFrame(benchmark::State& state) {
             window->Present();
         }
         state.counters["drawCalls"] = window->renderer()->stats().drawCalls;
+        state.counters["triangles"] = static_cast<double>(window->renderer()->stats().triangles);
         eng::RenderSystem::Get().RemoveUiSource(&menu);
     }
 }

@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/GameWindow.h"
@@ -111,6 +113,21 @@ TEST_F(GameWindowTest, MinimisingPausesAndRestoringResumes) {
     EXPECT_EQ(app_->resumes, 1);
     EXPECT_FALSE(engine().paused());
     EXPECT_FALSE(engine().quitRequested());
+}
+
+TEST_F(GameWindowTest, ResizingChangesTheScreenSizeAndTheDrawing) {
+    SDL_Window* w = nullptr;
+    for (Uint32 id = 1; id < 64 && !w; ++id) w = SDL_GetWindowFromID(id);
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, 400, 300);
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    Deliver();
+    EXPECT_EQ(eng::Screen::width(), 400);
+    EXPECT_EQ(eng::Screen::height(), 300);
+    std::vector<std::uint8_t> pixels;
+    int pw = 0, ph = 0;
+    ASSERT_TRUE(window_->ReadPixels(pixels, pw, ph));
+    EXPECT_EQ(glm::ivec2(pw, ph), glm::ivec2(400, 300));
 }
 
 TEST_F(GameWindowTest, PointerWheelKeysAndTouchesReachInput) {
