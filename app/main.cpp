@@ -104,6 +104,10 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    if (!screenshot.empty() && seconds <= 0 && screenshotAt < 0) {
+        std::fprintf(stderr, "idle-resort: --screenshot needs --seconds or --screenshot-at to say which frame\n");
+        return 2;
+    }
     // A screenshot at a given time ends the run there unless a longer run was asked for.
     if (!screenshot.empty() && screenshotAt >= 0 && seconds <= 0) seconds = screenshotAt;
     // Without a time limit, pace the run like a game.

@@ -168,7 +168,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
-        if (impl->context && samples > 0 && IsSoftwareGl()) {
+        if (impl->context && samples > 0 && !o.msaaInSoftware && IsSoftwareGl()) {
             // A software rasteriser pays for every sample on the CPU: keep the frame rate instead.
             SDL_GL_DeleteContext(impl->context);
             impl->context = nullptr;

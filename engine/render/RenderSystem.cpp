@@ -23,8 +23,7 @@ RenderSystem::RenderSystem(Engine& engine) {
     // (play, stop, new positions) shows in the same frame.
     engine.AddToPhase(FramePhase::Animation, this);
     engine.AddToPhase(FramePhase::Render, this);
-    // No drawing backend exists yet for a window; every run draws through the null one until the
-    // window layer installs its own.
+    // Every run draws through the null backend until a window installs its GL one.
     backend_ = std::make_unique<NullRenderer>();
 }
 

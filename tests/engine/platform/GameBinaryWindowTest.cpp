@@ -67,6 +67,8 @@ TEST(GameBinaryWindow, WithoutADisplayItSaysSoAndRunsHeadless) {
     // A window size that is no size is refused before anything starts.
     EXPECT_NE(RunGame("SDL_VIDEODRIVER=dummy", "--seconds 0.3 --window 10x10", dir.path()), 0);
     EXPECT_NE(RunGame("SDL_VIDEODRIVER=dummy", "--seconds 0.3 --window big", dir.path()), 0);
+    // Nor a screenshot with no frame named.
+    EXPECT_EQ(RunGame("SDL_VIDEODRIVER=dummy", "--screenshot " + shot, dir.path()), 2);
 }
 
 }  // namespace

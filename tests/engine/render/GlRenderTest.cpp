@@ -90,6 +90,7 @@ protected:
         o.visible = false;
         o.resizable = false;
         o.msaaSamples = msaa_;
+        o.msaaInSoftware = true;
         testing_support::KeepGlDriverLoaded();
         std::string reason;
         window_ = eng::GameWindow::Open(o, reason);
