@@ -36,7 +36,7 @@ void ColorAnimate::OnEnable() {
                      .SetLink(this);
 }
 
-void ColorAnimate::Update() {
+void ColorAnimate::LateUpdate() {
     for (const auto& h : _renderers)
         if (eng::Graphic* g = h.Get(); g && g->material) g->material->SetColor(_emissionColor, Emmision);
 }

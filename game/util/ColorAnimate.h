@@ -27,7 +27,8 @@ public:
 
     void Start() override;
     void OnEnable() override;
-    void Update() override;
+    // After the tweens of the frame, so the drawn colour is this frame's.
+    void LateUpdate() override;
 
     bool flashing() const { return flashTween.IsActive(); }
 

@@ -15,20 +15,28 @@ void ParticleMoveToTarget::Reflect(eng::Fields<ParticleMoveToTarget>& f) {
     f.Add("target", &ParticleMoveToTarget::target).Add("speed", &ParticleMoveToTarget::speed);
 }
 
-void ParticleMoveToTarget::Awake() {
+void ParticleMoveToTarget::Awake() { System(); }
+
+eng::ParticleSystem* ParticleMoveToTarget::System() {
+    if (eng::ParticleSystem* p = par.Get()) return p;
+    // Not there at Awake when a prefab lists this component first.
     eng::ParticleSystem* p = GetComponent<eng::ParticleSystem>();
+    if (!p) return nullptr;
     par = p;
-    if (p) arrPar.resize(static_cast<std::size_t>(std::max(p->maxParticles, 0)));
+    arrPar.resize(static_cast<std::size_t>(std::max(p->maxParticles, 0)));
     // A target set in the prefab takes effect as if it had been set in code.
-    if (eng::RectTransform* t = target.Get()) SetTarget(t);
+    if (eng::RectTransform* t = target.Get()) UseTargetSpace(*p, t);
+    return p;
+}
+
+void ParticleMoveToTarget::UseTargetSpace(eng::ParticleSystem& p, eng::RectTransform* t) {
+    p.simulationSpace = eng::ParticleSimulationSpace::Custom;
+    p.customSimulationSpace = static_cast<eng::Transform*>(t);
 }
 
 void ParticleMoveToTarget::SetTarget(eng::RectTransform* t) {
     target = t;
-    if (eng::ParticleSystem* p = par.Get()) {
-        p->simulationSpace = eng::ParticleSimulationSpace::Custom;
-        p->customSimulationSpace = static_cast<eng::Transform*>(t);
-    }
+    if (eng::ParticleSystem* p = System()) UseTargetSpace(*p, t);
 }
 
 void ParticleMoveToTarget::Play(eng::RectTransform* t) {
@@ -37,13 +45,14 @@ void ParticleMoveToTarget::Play(eng::RectTransform* t) {
 }
 
 void ParticleMoveToTarget::Play() {
-    if (eng::ParticleSystem* p = par.Get(); p && p->isStopped()) p->Play(true);
+    if (eng::ParticleSystem* p = System(); p && p->isStopped()) p->Play(true);
 }
 
 void ParticleMoveToTarget::LateUpdate() {
-    eng::ParticleSystem* p = par.Get();
     eng::RectTransform* t = target.Get();
-    if (!p || !t || !p->isPlaying()) return;
+    if (!t) return;
+    eng::ParticleSystem* p = System();
+    if (!p || !p->isPlaying()) return;
     if (arrPar.size() < static_cast<std::size_t>(p->particleCount()))
         arrPar.resize(static_cast<std::size_t>(p->particleCount()));
     arrCount = p->GetParticles(std::span<eng::Particle>(arrPar.data(), arrPar.size()));

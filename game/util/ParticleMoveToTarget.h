@@ -35,6 +35,9 @@ public:
     void LateUpdate() override;
 
 private:
+    eng::ParticleSystem* System();
+    static void UseTargetSpace(eng::ParticleSystem& p, eng::RectTransform* t);
+
     eng::Handle<eng::ParticleSystem> par;
     std::vector<eng::Particle> arrPar;
     int arrCount = 0;
