@@ -105,6 +105,7 @@ public:
         if (T* c = go->GetComponentInChildren<T>(true)) return c;
         return go->AddComponent<T>();
     }
+    // The object's input listeners (click outside, drag), added when missing.
     static ClickOutsideTriggerListener* GetListener(eng::GameObject* go);
     static DragTriggerListener* GetDragListener(eng::GameObject* go);
 
