@@ -47,25 +47,14 @@ public:
     static void Despawn(eng::Handle<T> value) {
         Check();
         T* item = value.Get();
-        if (!item || !detail::Usable(item->gameObject())) return;
-        for (const auto& c : _cached)
-            if (c.Get() == item) {
-                eng::Log::Warning("Despawn " + std::string(T::StaticTypeName()) + " ignored: already in the pool");
-                return;
-            }
+        if (!item || !detail::Usable(item->gameObject()) || detail::AlreadyCached(_cached, item)) return;
         item->transform()->SetParent(EnsureRoot(), false);
         item->gameObject()->SetActive(false);
         _cached.push_back(value);
     }
 
     static void ClearPool() {
-        eng::RectTransform* r = _root.Get();
-        if (!r) return;
-        while (r->childCount() > 0) {
-            eng::Transform* child = r->GetChild(0);
-            eng::Destroy(child->gameObject());
-            child->SetParent(nullptr);
-        }
+        detail::DestroyChildren(_root.Get());
         _cached.clear();
     }
 

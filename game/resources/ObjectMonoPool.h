@@ -22,6 +22,25 @@ inline void ResetLocalPlacement(eng::Transform* t) {
     t->localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
     t->localScale = glm::vec3(1.f);
 }
+// A second return of an idle item must not put it in the pool twice.
+template <class T, class List>
+bool AlreadyCached(const List& cached, const T* item) {
+    for (const auto& c : cached)
+        if (c.Get() == item) {
+            eng::Log::Warning("Despawn " + std::string(T::StaticTypeName()) + " ignored: already in the pool");
+            return true;
+        }
+    return false;
+}
+// Destroys every idle copy below a pool holder.
+inline void DestroyChildren(eng::Transform* holder) {
+    if (!holder) return;
+    while (holder->childCount() > 0) {
+        eng::Transform* child = holder->GetChild(0);
+        eng::Destroy(child->gameObject());
+        child->SetParent(nullptr);
+    }
+}
 }  // namespace detail
 
 // Per-type pool of scene components. Idle and new items hang below one holder object
@@ -47,12 +66,7 @@ public:
     static void Despawn(eng::Handle<T> value) {
         Check();
         T* item = value.Get();
-        if (!item || !detail::Usable(item->gameObject())) return;
-        for (const auto& c : _cached)
-            if (c.Get() == item) {
-                eng::Log::Warning("Despawn " + std::string(T::StaticTypeName()) + " ignored: already in the pool");
-                return;
-            }
+        if (!item || !detail::Usable(item->gameObject()) || detail::AlreadyCached(_cached, item)) return;
         eng::Transform* t = item->transform();
         t->SetParent(EnsureRoot(), false);
         detail::ResetLocalPlacement(t);
@@ -61,13 +75,7 @@ public:
     }
 
     static void ClearPool() {
-        eng::Transform* r = _root.Get();
-        if (!r) return;
-        while (r->childCount() > 0) {
-            eng::Transform* child = r->GetChild(0);
-            eng::Destroy(child->gameObject());
-            child->SetParent(nullptr);
-        }
+        detail::DestroyChildren(_root.Get());
         _cached.clear();
     }
 
