@@ -190,14 +190,9 @@ bool BehaviorTreeAsset::ReadNode(const JsonRef& node, NodeDesc& out, const std::
 namespace {
 
 std::shared_ptr<Asset> LoadTree(const CatalogueEntry& e, std::string& error) {
-    std::ifstream in(e.path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + e.path;
-        return nullptr;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return BehaviorTreeAsset::Parse(ss.str(), e.path, error);
+    std::string text;
+    if (!AssetLoader::ReadText(e.path, text, error)) return nullptr;
+    return BehaviorTreeAsset::Parse(text, e.path, error);
 }
 
 [[maybe_unused]] const bool g_kindRegistered = AssetLoader::AddModuleKind("bt", LoadTree);

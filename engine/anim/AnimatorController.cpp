@@ -132,14 +132,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const JsonRef& 
 namespace {
 
 std::shared_ptr<Asset> LoadController(const CatalogueEntry& e, std::string& error) {
-    std::ifstream in(e.path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + e.path;
-        return nullptr;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return AnimatorController::Parse(ss.str(), e.path, error);
+    std::string text;
+    if (!AssetLoader::ReadText(e.path, text, error)) return nullptr;
+    return AnimatorController::Parse(text, e.path, error);
 }
 
 [[maybe_unused]] const bool g_kindRegistered = AssetLoader::AddModuleKind("anim", LoadController);

@@ -98,6 +98,10 @@ AssetLoader::AssetLoader(std::string root, int latencyFrames) : root_(std::move(
 
 AssetLoader::~AssetLoader() = default;
 
+bool AssetLoader::ReadText(const std::string& path, std::string& out, std::string& error) {
+    return ReadFile(path, out, error);
+}
+
 void AssetLoader::RegisterKind(const std::string& kind, Factory factory) { factories_[kind] = std::move(factory); }
 
 bool AssetLoader::InitializeNow() {

@@ -67,6 +67,8 @@ public:
     // Engine modules that bring their own asset type (animator controllers, behaviour trees) add
     // it once from a static initialiser; every loader made afterwards knows it.
     static bool AddModuleKind(const std::string& kind, Factory factory);
+    // Reads a whole file for a factory; false with a reason when it cannot.
+    static bool ReadText(const std::string& path, std::string& out, std::string& error);
     // Lets the UI module read "rect" blocks into its rectangle transform.
     using TransformReader = std::function<void(GameObject&, const JsonRef& node, PrefabContext& ctx)>;
     void SetTransformReader(TransformReader reader) { transformReader_ = std::move(reader); }
