@@ -184,7 +184,18 @@ TEST(GameBinary, TerminationSignalEndsTheRunThroughTheQuitPath) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    usleep(400 * 1000);
+    // Wait until the game is running (its handlers are installed), then ask it to stop.
+    for (int i = 0; i < 200; ++i) {
+        FILE* f = std::fopen(log.c_str(), "r");
+        std::string text;
+        if (f) {
+            char buf[4096];
+            while (std::size_t n = std::fread(buf, 1, sizeof buf, f)) text.append(buf, n);
+            std::fclose(f);
+        }
+        if (text.find("Patch over ok") != std::string::npos) break;
+        usleep(50 * 1000);
+    }
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
