@@ -430,6 +430,7 @@ Scene* AssetLoader::LoadSceneNow(const std::string& address, LoadSceneMode mode,
         ctx.ResolveAll();
     }
     for (GameObject* r : roots) GameObject::ActivateTree(r);
+    Engine::Get().NotifySceneLoaded(scene);
     return scene;
 }
 

@@ -80,6 +80,11 @@ void Engine::AddToPhase(FramePhase phase, EngineSystem* system) {
     phases_[static_cast<std::size_t>(phase)].push_back(system);
 }
 
+void Engine::NotifySceneLoaded(Scene* scene) {
+    // By index: a system may make another one while it handles the load.
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnSceneLoaded(scene);
+}
+
 void Engine::NotifySceneUnloading(Scene* scene) {
     for (EngineSystem* s : systemOrder_) s->OnSceneUnloading(scene);
 }

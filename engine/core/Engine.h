@@ -27,6 +27,8 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     virtual void Tick(FramePhase phase) = 0;
+    // A scene was loaded and its objects are awake (navigation builds its mesh here).
+    virtual void OnSceneLoaded(Scene* /*scene*/) {}
     // A scene is about to be destroyed: drop whatever refers into it.
     virtual void OnSceneUnloading(Scene* /*scene*/) {}
 };
@@ -78,6 +80,7 @@ public:
         return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
     }
     void AddToPhase(FramePhase phase, EngineSystem* system);
+    void NotifySceneLoaded(Scene* scene);
     void NotifySceneUnloading(Scene* scene);
 
     // Deferred to the end of the frame.

@@ -1,0 +1,542 @@
+#include "engine/nav/NavSystem.h"
+
+#include <recastnavigation/DetourCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavCore.h"
+
+namespace eng {
+namespace detail {
+namespace {
+
+// Closer than this to the end of its path, an agent is put on the end and has arrived.
+constexpr float kArriveTolerance = 0.05f;
+// A transform moved further than this (squared) since the agent wrote it was moved by game code.
+constexpr float kMovedSq = 1e-4f;
+
+using Clock = std::chrono::steady_clock;
+
+glm::vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
+
+float Dist2(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = a - b;
+    return glm::dot(d, d);
+}
+
+float YawOf(const Transform* t) {
+    const glm::vec3 f = t->forward();
+    return std::atan2(f.x, f.z);
+}
+
+std::string NameOf(const NavMeshAgent* a) { return a->gameObject() ? a->gameObject()->name() : "?"; }
+
+}  // namespace
+
+NavWorld* NavCore::WorldOf(const Scene* scene) const {
+    for (const auto& w : worlds)
+        if (w->scene == scene) return w.get();
+    return nullptr;
+}
+
+NavWorld* NavCore::FindWorld(const NavMeshAgent* a, const glm::vec3& p, dtPolyRef& ref, glm::vec3& snapped) const {
+    const Scene* own = a->gameObject() ? a->gameObject()->scene() : nullptr;
+    if (NavWorld* w = WorldOf(own); w && w->mesh->impl().Snap(p, ref, snapped)) return w;
+    for (const auto& w : worlds)
+        if (w->scene != own && w->mesh->impl().Snap(p, ref, snapped)) return w.get();
+    return nullptr;
+}
+
+void NavCore::Register(NavMeshAgent* a) {
+    ListAdd<&NavMeshAgent::listIndex_>(agents, a);
+    ListAdd<&NavMeshAgent::unplacedIndex_>(unplaced, a);
+    a->placeEpoch_ = 0;
+}
+
+void NavCore::Unregister(NavMeshAgent* a) {
+    RemoveFromCrowd(a, false);
+    Unqueue(a);
+    ListRemove<&NavMeshAgent::unplacedIndex_>(unplaced, a);
+    ListRemove<&NavMeshAgent::listIndex_>(agents, a);
+    a->world_ = nullptr;
+    a->hasDestination_ = a->pending_ = a->hasPath_ = a->arrived_ = a->partial_ = false;
+}
+
+bool NavCore::Place(NavMeshAgent* a) {
+    Transform* t = a->transform();
+    const glm::vec3 p = t->position();
+    a->placeTried_ = p;
+    a->placeEpoch_ = meshEpoch;
+    dtPolyRef ref = 0;
+    glm::vec3 snapped;
+    NavWorld* w = FindWorld(a, p, ref, snapped);
+    if (!w) {
+        if (!worlds.empty() && !a->warnedOffMesh_) {
+            a->warnedOffMesh_ = true;
+            Log::Warning("[NavMeshAgent] " + NameOf(a) + " is not close enough to a navigation mesh");
+        }
+        return false;
+    }
+    a->world_ = w;
+    a->meshRef_ = ref;
+    a->meshPosition_ = snapped;
+    a->warnedOffMesh_ = false;
+    t->SetPosition(snapped);
+    a->written_ = snapped;
+    ListRemove<&NavMeshAgent::unplacedIndex_>(unplaced, a);
+    // A walk that was interrupted by a new mesh goes on to the same point, if it is still on it.
+    if (a->hasDestination_ && !a->arrived_) {
+        dtPolyRef tref = 0;
+        glm::vec3 target;
+        if (w->mesh->impl().Snap(a->target_, tref, target)) {
+            a->target_ = target;
+            a->targetRef_ = tref;
+            QueuePlan(a);
+        } else {
+            Log::Warning("[NavMeshAgent] the destination of " + NameOf(a) + " is not on the new navigation mesh");
+            a->hasDestination_ = a->pending_ = a->hasPath_ = false;
+        }
+    }
+    return true;
+}
+
+void NavCore::PlaceAll(bool force) {
+    // Placing takes agents out of the list: walk it from the back.
+    for (std::size_t i = unplaced.size(); i-- > 0;) {
+        if (i >= unplaced.size()) continue;
+        NavMeshAgent* a = unplaced[i];
+        if (!force && a->placeEpoch_ == meshEpoch && Dist2(a->transform()->position(), a->placeTried_) < kMovedSq)
+            continue;
+        Place(a);
+    }
+}
+
+void NavCore::QueuePlan(NavMeshAgent* a) { ListAdd<&NavMeshAgent::planIndex_>(planQueue, a); }
+
+void NavCore::Unqueue(NavMeshAgent* a) {
+    const int i = a->planIndex_;
+    if (i < 0) return;
+    // Keep the queue in order: whoever asked first is planned first.
+    planQueue.erase(planQueue.begin() + i);
+    for (std::size_t k = static_cast<std::size_t>(i); k < planQueue.size(); ++k) planQueue[k]->planIndex_ = static_cast<int>(k);
+    a->planIndex_ = -1;
+}
+
+int NavCore::AddToCrowd(NavWorld& w, NavMeshAgent* a, const float* pos) {
+    if (!w.crowd) {
+        w.crowd = dtAllocCrowd();
+        w.capacity = std::max(1, initialCapacity);
+        if (!w.crowd || !w.crowd->init(w.capacity, CrowdMaxRadius(w.mesh->settings()), w.mesh->impl().mesh)) {
+            Log::Error("[NavMesh] the crowd could not be made");
+            dtFreeCrowd(w.crowd);
+            w.crowd = nullptr;
+            w.capacity = 0;
+            return -1;
+        }
+        w.crowd->getEditableFilter(0)->setIncludeFlags(kNavWalkFlag);
+        w.walkers.reserve(static_cast<std::size_t>(w.capacity));
+    }
+    const dtCrowdAgentParams p = CrowdAgentParams(w.mesh->settings(), a->speed);
+    int idx = w.crowd->addAgent(pos, &p);
+    if (idx < 0) {
+        Grow(w);
+        idx = w.crowd->addAgent(pos, &p);
+    }
+    if (idx < 0) {
+        Log::Error("[NavMesh] no crowd slot for " + NameOf(a));
+        return -1;
+    }
+    a->crowdIndex_ = idx;
+    a->appliedSpeed_ = a->speed;
+    a->yaw_ = YawOf(a->transform());
+    ListAdd<&NavMeshAgent::walkIndex_>(w.walkers, a);
+    return idx;
+}
+
+void NavCore::RemoveFromCrowd(NavMeshAgent* a, bool keepPosition) {
+    if (a->crowdIndex_ < 0 || !a->world_) return;
+    NavWorld& w = *a->world_;
+    if (keepPosition) {
+        const dtCrowdAgent* ca = w.crowd->getAgent(a->crowdIndex_);
+        a->meshPosition_ = V(ca->npos);
+        a->meshRef_ = ca->corridor.getFirstPoly();
+    }
+    w.crowd->removeAgent(a->crowdIndex_);
+    a->crowdIndex_ = -1;
+    ListRemove<&NavMeshAgent::walkIndex_>(w.walkers, a);
+}
+
+void NavCore::Grow(NavWorld& w) {
+    const int capacity = w.capacity * 2;
+    dtCrowd* crowd = dtAllocCrowd();
+    if (!crowd || !crowd->init(capacity, CrowdMaxRadius(w.mesh->settings()), w.mesh->impl().mesh)) {
+        Log::Error("[NavMesh] the crowd could not grow to " + std::to_string(capacity) + " agents");
+        dtFreeCrowd(crowd);
+        return;
+    }
+    crowd->getEditableFilter(0)->setIncludeFlags(kNavWalkFlag);
+    // Every walker moves over with its position, velocity and path.
+    for (NavMeshAgent* a : w.walkers) {
+        const dtCrowdAgent* from = w.crowd->getAgent(a->crowdIndex_);
+        const int idx = crowd->addAgent(from->npos, &from->params);
+        dtCrowdAgent* to = crowd->getEditableAgent(idx);
+        to->corridor.reset(from->corridor.getFirstPoly(), from->npos);
+        to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(), from->corridor.getPathCount());
+        to->state = from->state;
+        dtVcopy(to->npos, from->npos);
+        dtVcopy(to->vel, from->vel);
+        dtVcopy(to->dvel, from->dvel);
+        dtVcopy(to->nvel, from->nvel);
+        to->desiredSpeed = from->desiredSpeed;
+        to->ncorners = from->ncorners;
+        std::copy(std::begin(from->cornerVerts), std::end(from->cornerVerts), std::begin(to->cornerVerts));
+        std::copy(std::begin(from->cornerFlags), std::end(from->cornerFlags), std::begin(to->cornerFlags));
+        std::copy(std::begin(from->cornerPolys), std::end(from->cornerPolys), std::begin(to->cornerPolys));
+        to->partial = from->partial;
+        if (from->targetState == DT_CROWDAGENT_TARGET_VALID) {
+            to->targetState = DT_CROWDAGENT_TARGET_VALID;
+            to->targetRef = from->targetRef;
+            dtVcopy(to->targetPos, from->targetPos);
+            to->targetReplan = false;
+            to->targetReplanTime = from->targetReplanTime;
+            to->targetPathqRef = DT_PATHQ_INVALID;
+        } else {
+            // The old crowd was re-planning it: ask the new one.
+            crowd->requestMoveTarget(idx, from->targetRef, from->targetPos);
+        }
+        a->crowdIndex_ = idx;
+    }
+    dtFreeCrowd(w.crowd);
+    w.crowd = crowd;
+    w.capacity = capacity;
+    w.walkers.reserve(static_cast<std::size_t>(capacity));
+    Log::Info("[NavMesh] crowd grown to " + std::to_string(capacity) + " agents");
+}
+
+void NavCore::Plan(NavMeshAgent* a) {
+    if (!a->world_ || !a->hasDestination_) return;
+    NavWorld& w = *a->world_;
+    NavMesh::Impl& m = w.mesh->impl();
+    glm::vec3 start;
+    dtPolyRef startRef = 0;
+    if (a->crowdIndex_ >= 0) {
+        const dtCrowdAgent* ca = w.crowd->getAgent(a->crowdIndex_);
+        start = V(ca->npos);
+        startRef = ca->corridor.getFirstPoly();
+    } else {
+        // Game code may have put the object somewhere else since it last walked (on a seat):
+        // start from there when that is on the mesh, else from where it left the mesh.
+        const glm::vec3 p = a->transform()->position();
+        glm::vec3 snapped;
+        if (Dist2(p, a->written_) >= kMovedSq && m.Snap(p, startRef, snapped)) {
+            start = snapped;
+        } else {
+            start = a->meshPosition_;
+            startRef = static_cast<dtPolyRef>(a->meshRef_);
+        }
+    }
+    const dtPolyRef targetRef = static_cast<dtPolyRef>(a->targetRef_);
+    int n = 0;
+    const dtStatus st = m.query->findPath(startRef, targetRef, &start.x, &a->target_.x, &m.filter, path.data(), &n,
+                                          static_cast<int>(path.size()));
+    if (dtStatusFailed(st) || n == 0) {
+        Log::Warning("[NavMeshAgent] no path for " + NameOf(a));
+        RemoveFromCrowd(a, true);
+        a->hasDestination_ = a->pending_ = a->hasPath_ = false;
+        return;
+    }
+    const dtPolyRef last = path[static_cast<std::size_t>(n - 1)];
+    // A corridor too long for the buffer still heads for the target (the crowd plans the rest on
+    // the way); an unreachable target is replaced by the nearest reachable point.
+    const bool truncated = dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
+    a->partial_ = last != targetRef && !truncated;
+    glm::vec3 end = a->target_;
+    if (a->partial_) m.query->closestPointOnPoly(last, &a->target_.x, &end.x, nullptr);
+    const dtPolyRef endRef = a->partial_ ? last : targetRef;
+
+    if (a->stopped_) {
+        // Standing still: only the distance is wanted.
+        int np = 0;
+        m.query->findStraightPath(&start.x, &end.x, path.data(), n, straight.data(), nullptr, nullptr, &np,
+                                  static_cast<int>(straight.size() / 3));
+        float len = 0.f;
+        for (int i = 1; i < np; ++i)
+            len += dtVdist(&straight[static_cast<std::size_t>(i - 1) * 3], &straight[static_cast<std::size_t>(i) * 3]);
+        a->remaining_ = len;
+        a->hasPath_ = true;
+        a->pending_ = false;
+        a->meshPosition_ = start;
+        a->meshRef_ = startRef;
+        return;
+    }
+    int idx = a->crowdIndex_;
+    if (idx < 0) idx = AddToCrowd(w, a, &start.x);
+    if (idx < 0) return;
+    dtCrowdAgent* ca = w.crowd->getEditableAgent(idx);
+    // The path is handed to the crowd as if its own planner had found it.
+    ca->corridor.reset(startRef, &start.x);
+    ca->corridor.setCorridor(&end.x, path.data(), n);
+    dtVcopy(ca->npos, &start.x);
+    ca->state = DT_CROWDAGENT_STATE_WALKING;
+    ca->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ca->targetRef = endRef;
+    dtVcopy(ca->targetPos, &end.x);
+    ca->targetPathqRef = DT_PATHQ_INVALID;
+    ca->targetReplan = false;
+    ca->targetReplanTime = 0.f;
+    ca->partial = a->partial_;
+    ++stats.pathsPlanned;
+}
+
+float NavCore::ExactRemaining(NavWorld& w, const dtCrowdAgent& ca) {
+    NavMesh::Impl& m = w.mesh->impl();
+    int np = 0;
+    m.query->findStraightPath(ca.npos, ca.targetPos, ca.corridor.getPath(), ca.corridor.getPathCount(), straight.data(),
+                              nullptr, nullptr, &np, static_cast<int>(straight.size() / 3));
+    float len = 0.f;
+    for (int i = 1; i < np; ++i)
+        len += dtVdist(&straight[static_cast<std::size_t>(i - 1) * 3], &straight[static_cast<std::size_t>(i) * 3]);
+    return len;
+}
+
+void NavCore::Finish(NavWorld& w, float dt) {
+    // Walk from the back: an agent that stops is swapped out with the last one, already done.
+    for (std::size_t i = w.walkers.size(); i-- > 0;) {
+        NavMeshAgent* a = w.walkers[i];
+        const dtCrowdAgent* ca = w.crowd->getAgent(a->crowdIndex_);
+        Transform* t = a->transform();
+        const glm::vec3 now = t->position();
+        if (Dist2(now, a->written_) >= kMovedSq) {
+            // Moved by game code during the frame: the walk goes on from there.
+            RemoveFromCrowd(a, true);
+            dtPolyRef ref = 0;
+            glm::vec3 snapped;
+            if (w.mesh->impl().Snap(now, ref, snapped)) {
+                a->meshPosition_ = snapped;
+                a->meshRef_ = ref;
+            }
+            a->written_ = now;
+            QueuePlan(a);
+            continue;
+        }
+        glm::vec3 pos = V(ca->npos);
+        bool arrived = false;
+        // A walker still waiting for the path of a new destination keeps reporting no distance.
+        if (a->planIndex_ < 0) {
+            const int nc = ca->ncorners;
+            float rem;
+            bool endSeen;
+            if (nc == 0) {
+                rem = dtVdist(ca->npos, ca->targetPos);
+                endSeen = true;
+            } else {
+                rem = dtVdist(ca->npos, ca->cornerVerts);
+                for (int k = 1; k < nc; ++k) rem += dtVdist(&ca->cornerVerts[(k - 1) * 3], &ca->cornerVerts[k * 3]);
+                endSeen = (ca->cornerFlags[nc - 1] & DT_STRAIGHTPATH_END) != 0;
+                if (!endSeen) rem += dtVdist(&ca->cornerVerts[(nc - 1) * 3], ca->targetPos);
+            }
+            const float stopAt = std::max(a->stoppingDistance, kArriveTolerance);
+            // Beyond the corners the crowd looks at, the sum is a lower bound: measure it when it
+            // is short enough to matter.
+            if (!endSeen && rem <= stopAt) {
+                rem = ExactRemaining(w, *ca);
+                endSeen = true;
+            }
+            if (endSeen && rem <= stopAt) {
+                arrived = true;
+                if (rem <= kArriveTolerance) {
+                    pos = V(ca->targetPos);
+                    rem = 0.f;
+                }
+            }
+            a->remaining_ = rem;
+            a->hasPath_ = true;
+            a->pending_ = false;
+        }
+        t->SetPosition(pos);
+        a->written_ = pos;
+        const float vx = ca->vel[0], vz = ca->vel[2];
+        if (a->updateRotation && vx * vx + vz * vz > 1e-4f) {
+            const float want = std::atan2(vx, vz);
+            float diff = std::remainder(want - a->yaw_, glm::two_pi<float>());
+            const float step = glm::radians(std::max(0.f, a->angularSpeed)) * dt;
+            if (std::fabs(diff) > step) diff = diff > 0.f ? step : -step;
+            if (diff != 0.f) {
+                a->yaw_ += diff;
+                t->SetRotation(glm::angleAxis(a->yaw_, glm::vec3(0.f, 1.f, 0.f)));
+            }
+        }
+        if (arrived) {
+            a->arrived_ = true;
+            a->meshPosition_ = pos;
+            a->meshRef_ = pos == V(ca->targetPos) ? ca->targetRef : ca->corridor.getFirstPoly();
+            RemoveFromCrowd(a, false);
+        } else if (a->speed != a->appliedSpeed_) {
+            dtCrowdAgentParams p = ca->params;
+            p.maxSpeed = std::max(0.f, a->speed);
+            w.crowd->updateAgentParameters(a->crowdIndex_, &p);
+            a->appliedSpeed_ = a->speed;
+        }
+    }
+}
+
+void NavCore::Detach(NavWorld& w, bool keepDestinations) {
+    for (NavMeshAgent* a : agents) {
+        if (a->world_ != &w) continue;
+        if (a->crowdIndex_ >= 0) {
+            // Its last walked position stands: the object is already there.
+            RemoveFromCrowd(a, true);
+        }
+        Unqueue(a);
+        a->world_ = nullptr;
+        if (!keepDestinations) a->hasDestination_ = a->pending_ = a->hasPath_ = a->partial_ = false;
+        ListAdd<&NavMeshAgent::unplacedIndex_>(unplaced, a);
+    }
+}
+
+}  // namespace detail
+
+// ---- NavSystem ------------------------------------------------------------------------------
+
+NavSystem::NavSystem(Engine& engine) : core_(std::make_unique<detail::NavCore>(engine)) {
+    core_->path.resize(kNavMaxPathPolys);
+    core_->straight.resize(static_cast<std::size_t>(kNavMaxPathPolys + 2) * 3);
+    core_->agents.reserve(256);
+    core_->planQueue.reserve(256);
+    engine.AddToPhase(FramePhase::Navigation, this);
+}
+
+NavSystem::~NavSystem() {
+    // Agents outliving the system (none should) must not point into freed worlds.
+    for (NavMeshAgent* a : core_->agents) {
+        a->world_ = nullptr;
+        a->crowdIndex_ = a->walkIndex_ = a->listIndex_ = a->unplacedIndex_ = a->planIndex_ = -1;
+    }
+}
+
+void NavSystem::Tick(FramePhase) {
+    detail::NavCore& c = *core_;
+    const auto t0 = detail::Clock::now();
+    c.stats.pathsPlanned = 0;
+    c.stats.crowdSeconds = 0;
+    if (!c.unplaced.empty() && !c.worlds.empty()) c.PlaceAll(false);
+
+    if (!c.planQueue.empty()) {
+        const std::size_t n = std::min(c.planQueue.size(), static_cast<std::size_t>(std::max(1, c.maxPathsPerFrame)));
+        for (std::size_t i = 0; i < n; ++i) {
+            NavMeshAgent* a = c.planQueue[i];
+            a->planIndex_ = -1;
+            c.Plan(a);
+        }
+        c.planQueue.erase(c.planQueue.begin(), c.planQueue.begin() + static_cast<std::ptrdiff_t>(n));
+        for (std::size_t k = 0; k < c.planQueue.size(); ++k) c.planQueue[k]->planIndex_ = static_cast<int>(k);
+    }
+
+    const float dt = c.engine.timeState().deltaTime;
+    int walking = 0, capacity = 0;
+    if (dt > 0.f) {
+        for (auto& w : c.worlds) {
+            if (w->walkers.empty()) continue;
+            const auto u0 = detail::Clock::now();
+            w->crowd->update(dt, nullptr);
+            c.stats.crowdSeconds += std::chrono::duration<double>(detail::Clock::now() - u0).count();
+            c.Finish(*w, dt);
+        }
+    }
+    for (auto& w : c.worlds) {
+        walking += static_cast<int>(w->walkers.size());
+        capacity += w->capacity;
+    }
+    c.stats.agents = static_cast<int>(c.agents.size());
+    c.stats.walking = walking;
+    c.stats.crowdCapacity = capacity;
+    c.stats.tickSeconds = std::chrono::duration<double>(detail::Clock::now() - t0).count();
+}
+
+void NavSystem::OnSceneLoaded(Scene* scene) {
+    if (!scene) return;
+    const NavMeshGeometry g = NavMeshGeometry::FromScene(*scene);
+    if (g.empty()) return;  // nothing to walk on in this scene
+    BuildForScene(scene, core_->settings);
+}
+
+void NavSystem::OnSceneUnloading(Scene* scene) {
+    detail::NavCore& c = *core_;
+    for (auto it = c.worlds.begin(); it != c.worlds.end(); ++it) {
+        if ((*it)->scene != scene) continue;
+        c.Detach(**it, false);
+        c.worlds.erase(it);
+        ++c.meshEpoch;
+        return;
+    }
+}
+
+NavMesh* NavSystem::BuildForScene(Scene* scene, const NavMeshBuildSettings& settings) {
+    if (!scene) return nullptr;
+    const NavMeshGeometry g = NavMeshGeometry::FromScene(*scene);
+    if (g.empty()) {
+        Log::Warning("[NavMesh] " + scene->name() + " has no walkable NavMeshSource");
+        return nullptr;
+    }
+    std::string error;
+    auto mesh = NavMesh::Build(g, settings, &error);
+    if (!mesh) {
+        Log::Error("[NavMesh] " + scene->name() + ": " + error);
+        return nullptr;
+    }
+    Log::Info("[NavMesh] " + scene->name() + ": " + std::to_string(mesh->polygonCount()) + " polygons");
+    return SetMesh(scene, std::move(mesh));
+}
+
+NavMesh* NavSystem::SetMesh(Scene* scene, std::unique_ptr<NavMesh> mesh) {
+    if (!scene) {
+        Log::Warning("[NavMesh] a navigation mesh needs a scene");
+        return nullptr;
+    }
+    detail::NavCore& c = *core_;
+    detail::NavWorld* w = c.WorldOf(scene);
+    if (w) {
+        c.Detach(*w, true);
+        dtFreeCrowd(w->crowd);
+        w->crowd = nullptr;
+        w->capacity = 0;
+        w->walkers.clear();
+    }
+    ++c.meshEpoch;
+    if (!mesh) {
+        if (w)
+            c.worlds.erase(std::find_if(c.worlds.begin(), c.worlds.end(),
+                                        [w](const std::unique_ptr<detail::NavWorld>& p) { return p.get() == w; }));
+        c.PlaceAll(true);
+        return nullptr;
+    }
+    if (!w) {
+        c.worlds.push_back(std::make_unique<detail::NavWorld>());
+        w = c.worlds.back().get();
+        w->scene = scene;
+    }
+    w->mesh = std::move(mesh);
+    c.PlaceAll(true);
+    return w->mesh.get();
+}
+
+NavMesh* NavSystem::MeshOf(const Scene* scene) const {
+    detail::NavWorld* w = core_->WorldOf(scene);
+    return w ? w->mesh.get() : nullptr;
+}
+
+const NavMeshBuildSettings& NavSystem::buildSettings() const { return core_->settings; }
+void NavSystem::SetBuildSettings(const NavMeshBuildSettings& settings) { core_->settings = settings; }
+void NavSystem::SetInitialCrowdCapacity(int agents) { core_->initialCapacity = std::max(1, agents); }
+void NavSystem::SetMaxPathsPerFrame(int paths) { core_->maxPathsPerFrame = std::max(1, paths); }
+const NavSystem::Stats& NavSystem::stats() const { return core_->stats; }
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/nav/NavMesh.h"
+
+namespace eng {
+
+class NavMeshAgent;
+namespace detail {
+struct NavCore;
+}
+
+// Owns the navigation meshes (one per scene) and moves every NavMeshAgent with one Detour crowd
+// per mesh, in the navigation phase of the frame. Only walking agents are in a crowd: an agent
+// that stands (stopped, arrived, no destination) costs nothing per frame.
+class NavSystem : public EngineSystem {
+public:
+    explicit NavSystem(Engine& engine);
+    ~NavSystem() override;
+    void Tick(FramePhase phase) override;
+    void OnSceneLoaded(Scene* scene) override;
+    void OnSceneUnloading(Scene* scene) override;
+
+    // Builds the scene's mesh from its NavMeshSource objects and moves its agents onto it. On
+    // failure (logged) the scene keeps the mesh it had and nullptr is returned.
+    NavMesh* BuildForScene(Scene* scene, const NavMeshBuildSettings& settings);
+    // Gives a scene a mesh built elsewhere (from triangles); nullptr takes the scene's mesh away.
+    NavMesh* SetMesh(Scene* scene, std::unique_ptr<NavMesh> mesh);
+    NavMesh* MeshOf(const Scene* scene) const;
+
+    // Settings for the meshes built when scenes load.
+    const NavMeshBuildSettings& buildSettings() const;
+    void SetBuildSettings(const NavMeshBuildSettings& settings);
+    // Crowd slots made when a mesh gets its first walker; a full crowd doubles.
+    void SetInitialCrowdCapacity(int agents);
+    // At most this many new paths are planned per frame; the others wait for the next frames.
+    void SetMaxPathsPerFrame(int paths);
+
+    struct Stats {
+        int agents = 0;           // enabled agents
+        int walking = 0;          // agents in a crowd
+        int crowdCapacity = 0;    // crowd slots over all meshes
+        int pathsPlanned = 0;     // in the last frame
+        double crowdSeconds = 0;  // spent inside the crowd updates in the last frame
+        double tickSeconds = 0;   // the whole navigation phase of the last frame
+    };
+    const Stats& stats() const;
+
+private:
+    friend class NavMeshAgent;
+    std::unique_ptr<detail::NavCore> core_;
+};
+
+}  // namespace eng

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "tests/engine/nav/NavTestSupport.h"
+
+namespace {
+
+using nav_test::At;
+using nav_test::Ground;
+using nav_test::NavTest;
+
+TEST_F(NavTest, WalksAroundAnObstacleAndStopsWithinItsStoppingDistance) {
+    eng::NavMesh* mesh = Install(nav_test::FloorWithWall());
+    auto* agent = Spawn({0.f, 0.f, -5.f});
+    agent->stoppingDistance = 1.f;
+    const glm::vec3 goal(0.f, 0.f, 5.f);
+    Frames(1);
+    const auto pathLength = mesh->PathLength(agent->transform()->position(), goal);
+    ASSERT_TRUE(pathLength);
+    EXPECT_GT(*pathLength, 19.f);  // around the end of the wall, not through it
+    ASSERT_TRUE(agent->SetDestination(goal));
+
+    float widest = 0.f;
+    const int frames = RunUntil([&] {
+        const glm::vec3 p = agent->transform()->position();
+        EXPECT_FALSE(std::fabs(p.x) < 8.f && std::fabs(p.z) < 0.5f) << "inside the wall at " << p.x << ", " << p.z;
+        widest = std::max(widest, std::fabs(p.x));
+        return Arrived(agent);
+    });
+    ASSERT_GT(frames, 0) << "never arrived";
+    EXPECT_GE(widest, 8.f);
+    const glm::vec3 stop = agent->transform()->position();
+    EXPECT_LE(Ground(stop, goal), 1.f + 1e-3f);
+    EXPECT_GT(Ground(stop, goal), 0.8f);  // it stops at its stopping distance, not on the goal
+    // At 3.5 units per second, about as long as the path takes to walk.
+    EXPECT_NEAR(frames / 30.f, (*pathLength - 1.f) / eng::NavMeshAgent::kDefaultSpeed, 0.5f);
+
+    // Standing, it stays put and is no longer in the crowd.
+    Frames(10);
+    EXPECT_EQ(agent->transform()->position(), stop);
+    EXPECT_EQ(nav().stats().walking, 0);
+    EXPECT_FALSE(agent->hasPath());
+}
+
+TEST_F(NavTest, RemainingDistanceIsUnknownUntilTheNewPathExists) {
+    eng::NavMesh* mesh = Install(nav_test::FloorWithWall());
+    auto* agent = Spawn({0.f, 0.f, -5.f});
+    Frames(1);
+    const glm::vec3 goal(0.f, 0.f, 5.f);
+    ASSERT_TRUE(agent->SetDestination(goal));
+    EXPECT_TRUE(std::isinf(agent->remainingDistance()));
+    EXPECT_TRUE(agent->pathPending());
+    EXPECT_FALSE(Arrived(agent));
+
+    Frames(1);
+    EXPECT_FALSE(agent->pathPending());
+    const float walked = eng::NavMeshAgent::kDefaultSpeed / 30.f;
+    EXPECT_NEAR(agent->remainingDistance(), *mesh->PathLength({0.f, 0.f, -5.f}, goal) - walked, 0.05f);
+
+    // A new destination mid-walk is unknown again for its first frame, while the agent walks on.
+    Frames(10);
+    const glm::vec3 before = agent->transform()->position();
+    ASSERT_TRUE(agent->SetDestination({-10.f, 0.f, -10.f}));
+    EXPECT_TRUE(std::isinf(agent->remainingDistance()));
+    EXPECT_FALSE(Arrived(agent));
+    Frames(1);
+    EXPECT_NEAR(agent->remainingDistance(), *mesh->PathLength(before, {-10.f, 0.f, -10.f}) - walked, 0.05f);
+    EXPECT_GT(Ground(agent->transform()->position(), before), walked * 0.5f);
+}
+
+TEST_F(NavTest, AgentsAreSnappedOntoTheMeshWhenCloseEnough) {
+    eng::NavMesh* mesh = Install(nav_test::Floor());  // 30 x 30, walkable to about 14.2 from the centre
+    const float edge = mesh->SamplePosition({16.f, 0.f, 2.f}).value_or(glm::vec3(0.f)).x;
+    EXPECT_GT(edge, 13.5f);
+    EXPECT_LT(edge, 14.6f);
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        bool placed;
+        glm::vec3 expect;
+    };
+    const std::vector<Case> cases = {
+        {"above", {3.f, 1.5f, 3.f}, true, {3.f, 0.f, 3.f}},
+        {"past the edge", {15.8f, 0.f, 2.f}, true, {edge, 0.f, 2.f}},
+        {"far away", {40.f, 0.f, 0.f}, false, {40.f, 0.f, 0.f}},
+    };
+    std::vector<eng::NavMeshAgent*> agents;
+    for (const auto& c : cases) {
+        agents.push_back(Spawn(c.at, c.name));
+        EXPECT_FALSE(agents.back()->isOnNavMesh()) << c.name;  // placed in the navigation phase
+    }
+    Frames(3);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(agents[i]->isOnNavMesh(), c.placed) << c.name;
+        const glm::vec3 p = agents[i]->transform()->position();
+        EXPECT_NEAR(p.x, c.expect.x, 0.01f) << c.name;
+        EXPECT_NEAR(p.y, c.expect.y, 0.1f) << c.name;
+        EXPECT_NEAR(p.z, c.expect.z, 0.01f) << c.name;
+    }
+    eng::NavMeshAgent* far = agents[2];
+    EXPECT_EQ(log_->Count(eng::LogLevel::Warning, "[NavMeshAgent] far away is not close enough to a navigation mesh"), 1);
+    EXPECT_FALSE(far->SetDestination({0.f, 0.f, 0.f}));
+    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning,
+                               "[NavMeshAgent] SetDestination on far away, which is not on a navigation mesh"));
+
+    // Brought close, it joins the mesh and can walk.
+    far->transform()->SetPosition({10.f, 0.f, 0.f});
+    Frames(1);
+    EXPECT_TRUE(far->isOnNavMesh());
+    EXPECT_TRUE(far->SetDestination({0.f, 0.f, 0.f}));
+}
+
+TEST_F(NavTest, AgentsMadeBeforeTheMeshJoinItWhenItArrives) {
+    auto* agent = Spawn({2.f, 0.f, 2.f});
+    Frames(2);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_FALSE(log_->Contains("[NavMeshAgent] Agent is not close enough to a navigation mesh"));
+    Install(nav_test::Floor());
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_EQ(agent->navMesh(), nav().MeshOf(scene()));
+}
+
+TEST_F(NavTest, TheCrowdGrowsWithoutLosingItsWalkers) {
+    Install(nav_test::Floor());
+    nav().SetInitialCrowdCapacity(2);
+    std::vector<eng::NavMeshAgent*> agents;
+    std::vector<glm::vec3> goals;
+    auto walk = [&](float x) {
+        agents.push_back(Spawn({x, 0.f, -12.f}));
+        goals.emplace_back(x, 0.f, 12.f);
+    };
+    walk(-10.f);
+    walk(-6.f);
+    Frames(1);
+    for (std::size_t i = 0; i < agents.size(); ++i) ASSERT_TRUE(agents[i]->SetDestination(goals[i]));
+    Frames(10);
+    const glm::vec3 early0 = agents[0]->transform()->position();
+    const float remaining0 = agents[0]->remainingDistance();
+    ASSERT_FALSE(std::isinf(remaining0));
+
+    for (float x : {-2.f, 2.f, 6.f, 10.f}) walk(x);
+    Frames(1);
+    for (std::size_t i = 2; i < agents.size(); ++i) ASSERT_TRUE(agents[i]->SetDestination(goals[i]));
+    Frames(1);
+    EXPECT_EQ(nav().stats().walking, 6);
+    EXPECT_EQ(nav().stats().crowdCapacity, 8);
+    EXPECT_TRUE(log_->Contains(eng::LogLevel::Info, "[NavMesh] crowd grown to 8 agents"));
+    // The walkers of the smaller crowd went on with their paths: no jump, no forgotten distance.
+    const float step = 2 * eng::NavMeshAgent::kDefaultSpeed / 30.f;
+    EXPECT_NEAR(Ground(agents[0]->transform()->position(), early0), step, 0.02f);
+    EXPECT_NEAR(agents[0]->remainingDistance(), remaining0 - step, 0.02f);
+
+    ASSERT_GT(RunUntil([&] {
+                  for (auto* a : agents)
+                      if (!Arrived(a)) return false;
+                  return true;
+              }),
+              0);
+    for (std::size_t i = 0; i < agents.size(); ++i)
+        EXPECT_LT(Ground(agents[i]->transform()->position(), goals[i]), 0.06f) << i;
+}
+
+TEST_F(NavTest, DestroyedOrDisabledAgentsLeaveTheCrowd) {
+    Install(nav_test::Floor());
+    std::vector<eng::NavMeshAgent*> agents;
+    for (float x : {-5.f, 0.f, 5.f}) agents.push_back(Spawn({x, 0.f, -10.f}));
+    Frames(1);
+    for (auto* a : agents) ASSERT_TRUE(a->SetDestination(a->transform()->position() + glm::vec3(0.f, 0.f, 20.f)));
+    Frames(5);
+    ASSERT_EQ(nav().stats().walking, 3);
+
+    eng::Destroy(agents[0]->gameObject());
+    agents[1]->SetEnabled(false);
+    EXPECT_FALSE(agents[1]->isOnNavMesh());
+    Frames(2);  // the destroyed one goes at the end of the first frame
+    EXPECT_EQ(nav().stats().walking, 1);
+    EXPECT_EQ(nav().stats().agents, 1);
+
+    // The slot left behind goes to the next walker, with its own path.
+    auto* late = Spawn({-10.f, 0.f, 0.f});
+    Frames(1);
+    ASSERT_TRUE(late->SetDestination({-10.f, 0.f, 5.f}));
+    ASSERT_GT(RunUntil([&] { return Arrived(agents[2]) && Arrived(late); }), 0);
+    EXPECT_LT(Ground(late->transform()->position(), {-10.f, 0.f, 5.f}), 0.06f);
+    EXPECT_LT(Ground(agents[2]->transform()->position(), {5.f, 0.f, 10.f}), 0.06f);
+
+    // Enabled again, it is put back on the mesh where it stands, without its old walk.
+    const glm::vec3 left = agents[1]->transform()->position();
+    agents[1]->SetEnabled(true);
+    Frames(1);
+    EXPECT_TRUE(agents[1]->isOnNavMesh());
+    EXPECT_FALSE(agents[1]->pathPending());
+    EXPECT_TRUE(std::isinf(agents[1]->remainingDistance()));
+    EXPECT_LT(Ground(agents[1]->transform()->position(), left), 1e-3f);
+}
+
+TEST_F(NavTest, StoppedAgentsStandAndWalkOnWhenResumed) {
+    eng::NavMesh* mesh = Install(nav_test::Floor());
+    auto* agent = Spawn({0.f, 0.f, -10.f});
+    Frames(1);
+    const glm::vec3 goal(0.f, 0.f, 10.f);
+    ASSERT_TRUE(agent->SetDestination(goal));
+    Frames(15);
+    agent->SetStopped(true);
+    const glm::vec3 held = agent->transform()->position();
+    const float remaining = agent->remainingDistance();
+    Frames(10);
+    EXPECT_EQ(agent->transform()->position(), held);
+    EXPECT_EQ(agent->remainingDistance(), remaining);
+    EXPECT_EQ(nav().stats().walking, 0);
+
+    // A destination given while stopped is measured, not walked.
+    const glm::vec3 other(8.f, 0.f, -10.f);
+    ASSERT_TRUE(agent->SetDestination(other));
+    Frames(2);
+    EXPECT_EQ(agent->transform()->position(), held);
+    EXPECT_NEAR(agent->remainingDistance(), *mesh->PathLength(held, other), 0.02f);
+
+    agent->SetStopped(false);
+    ASSERT_GT(RunUntil([&] { return Arrived(agent); }), 0);
+    EXPECT_LT(Ground(agent->transform()->position(), other), 0.06f);
+}
+
+TEST_F(NavTest, WalksStartFromWhereGameCodePutTheObject) {
+    Install(nav_test::Floor());
+    auto* agent = Spawn({0.f, 0.f, 0.f});
+    Frames(1);
+    // Standing: placed on a seat, then sent off.
+    agent->transform()->SetPosition({6.f, 0.5f, 6.f});
+    ASSERT_TRUE(agent->SetDestination({6.f, 0.f, 10.f}));
+    Frames(1);
+    EXPECT_LT(Ground(agent->transform()->position(), {6.f, 0.f, 6.f}), 0.2f);
+
+    // Walking: moved aside, it walks on from there instead of jumping back.
+    Frames(5);
+    agent->transform()->SetPosition({-6.f, 0.f, 6.f});
+    Frames(2);
+    EXPECT_LT(Ground(agent->transform()->position(), {-6.f, 0.f, 6.f}), 0.3f);
+    ASSERT_GT(RunUntil([&] { return Arrived(agent); }), 0);
+    EXPECT_LT(Ground(agent->transform()->position(), {6.f, 0.f, 10.f}), 0.06f);
+}
+
+TEST_F(NavTest, AnUnreachableDestinationEndsAtTheNearestReachablePoint) {
+    eng::NavMeshGeometry g = nav_test::Floor(20.f);
+    g.AddPlane(At({40.f, 0.f, 0.f}), {10.f, 10.f});  // an island
+    eng::NavMesh* mesh = Install(g);
+    auto* agent = Spawn({0.f, 0.f, 0.f});
+    Frames(1);
+    ASSERT_TRUE(agent->SetDestination({40.f, 0.f, 0.f}));
+    ASSERT_GT(RunUntil([&] { return Arrived(agent); }), 0);
+    EXPECT_TRUE(agent->pathPartial());
+    EXPECT_NEAR(agent->transform()->position().x, mesh->SamplePosition({11.f, 0.f, 0.f}).value_or(glm::vec3(0.f)).x, 0.06f);
+
+    // A point on no mesh at all is refused and the agent stays as it was.
+    EXPECT_FALSE(agent->SetDestination({0.f, 0.f, 60.f}));
+    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning,
+                               "[NavMeshAgent] the destination (0.000000, 0.000000, 60.000000) of Agent is not on "
+                               "the navigation mesh"));
+    EXPECT_FALSE(agent->pathPending());
+}
+
+TEST_F(NavTest, SpeedIsInUnitsPerSecondOfGameTime) {
+    Install(nav_test::Floor());
+    struct Case {
+        float speed;
+        float timeScale;
+        float seconds;  // real seconds to walk 10 units
+    };
+    for (const Case c : {Case{5.f, 1.f, 2.f}, Case{7.f, 1.f, 10.f / 7.f}, Case{5.f, 2.f, 1.f}}) {
+        eng::Time::SetTimeScale(c.timeScale);
+        auto* agent = Spawn({-5.f, 0.f, 3.f});
+        agent->speed = c.speed;
+        Frames(1);
+        ASSERT_TRUE(agent->SetDestination({5.f, 0.f, 3.f}));
+        const int frames = RunUntil([&] { return Arrived(agent); });
+        EXPECT_NEAR(frames / 30.f, c.seconds, 2.5f / 30.f) << c.speed << " x" << c.timeScale;
+        // Turned to face the walk (+x).
+        EXPECT_GT(agent->transform()->forward().x, 0.95f);
+        eng::Destroy(agent->gameObject());
+        Frames(1);
+    }
+}
+
+}  // namespace
