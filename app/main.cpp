@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "engine/assets/AssetLoader.h"
@@ -17,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "game/framework/GameMgr.h"
 #include "game/framework/Singleton.h"
+#include "game/patch/PatchMgr.h"
 
 namespace {
 
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
     std::string startScene = "GameStart";
     std::uint64_t seed = 0;
     bool realtime = false;
+    bool patchMode = false;
+    bool releaseMode = false;
+    std::string patchServer = game::PatchMgr::kDefaultPatchServer;
     cli.add_flag("--headless", headless, "run without a window (no pixels, no sound)");
     cli.add_option("--seconds", seconds, "stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", dataDir, "where stored preferences and files live");
@@ -62,6 +67,10 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed, "seed of the game's randomness");
     cli.add_option("--start-scene", startScene, "address of the scene to start with");
     cli.add_flag("--realtime", realtime, "pace a headless run at the target frame rate");
+    cli.add_flag("--patch-mode", patchMode, "check the patch server and download updates before the game starts");
+    cli.add_flag("--release-mode", releaseMode, "with --patch-mode: first copy the packaged assets to the data folder");
+    auto* serverOpt = cli.add_option("--patch-server", patchServer, "base address of the patch server")
+                          ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     if (!logFile.empty() && !eng::Log::ToFile(logFile)) {
@@ -69,6 +78,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (assetsDir.empty()) assetsDir = DefaultAssets(argv[0]);
+    game::GameMgr::OverrideSettings(patchMode ? std::optional<bool>(true) : std::nullopt,
+                                    releaseMode ? std::optional<bool>(true) : std::nullopt);
+    if (serverOpt->count() > 0) game::PatchMgr::SetPatchServer(patchServer);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -1,10 +1,13 @@
 #include "game/config/ConfigMgr.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "engine/assets/AssetLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/config/I18N.h"
 #include "game/framework/CoreEvent.h"
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
@@ -13,39 +16,62 @@ namespace game {
 
 namespace {
 
-// Splits at every separator; no quoting, adjacent separators make an empty cell.
-void SplitCells(std::string_view line, char sep, std::vector<std::string_view>& out) {
-    out.clear();
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t pos = line.find(sep, start);
-        if (pos == std::string_view::npos) {
-            out.push_back(line.substr(start));
-            return;
-        }
-        out.push_back(line.substr(start, pos - start));
-        start = pos + 1;
-    }
+// Start offsets of the cells of the line at [begin, end) of `text`, plus end + 1: cell k is
+// [starts[k], starts[k + 1] - 1). No quoting; adjacent separators make an empty cell. Cells
+// are short, so a plain scan beats a library search per cell.
+void SplitCells(const char* text, std::size_t begin, std::size_t end, char sep, std::vector<std::uint32_t>& starts) {
+    starts.clear();
+    starts.push_back(static_cast<std::uint32_t>(begin));
+    for (std::size_t p = begin; p != end; ++p)
+        if (text[p] == sep) starts.push_back(static_cast<std::uint32_t>(p + 1));
+    starts.push_back(static_cast<std::uint32_t>(end + 1));
 }
 
 // Lines end at "\n", "\r\n" or "\r"; reading stops at the first empty line.
 void SplitLines(std::string_view text, std::vector<std::string_view>& out) {
     out.clear();
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        std::size_t j = i;
-        while (j < n && text[j] != '\n' && text[j] != '\r') ++j;
-        if (j == i) return;
-        out.push_back(text.substr(i, j - i));
-        if (j < n && text[j] == '\r' && j + 1 < n && text[j + 1] == '\n')
-            i = j + 2;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* q = p;
+        while (q < end && *q != '\n' && *q != '\r') ++q;
+        if (q == p) return;
+        out.emplace_back(p, static_cast<std::size_t>(q - p));
+        if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n')
+            p = q + 2;
         else
-            i = j + 1;
+            p = q + 1;
     }
 }
 
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 }  // namespace
+
+std::int32_t ConfigMgr::ParseIntCell(std::string_view s) {
+    std::size_t i = 0, n = s.size();
+    while (i < n && IsBlank(s[i])) ++i;
+    while (n > i && IsBlank(s[n - 1])) --n;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    if (i == n) return 0;
+    std::int64_t value = 0;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+        if (value > 2147483648LL) return 0;
+    }
+    if (negative) value = -value;
+    if (value > 2147483647LL) return 0;
+    return static_cast<std::int32_t>(value);
+}
+
+void ConfigMgr::ResetStatics() {
+    m_bInitFinished = false;
+    m_strCurLangKey = "_cn";
+    I18N::ResetStatics();
+}
 
 void ConfigMgr::Init() {
     m_bInitFinished = false;
@@ -53,6 +79,9 @@ void ConfigMgr::Init() {
     ConfigDictionary.reserve(19);
     ConfigLongthDictionary.clear();
     ConfigLongthDictionary.reserve(19);
+    // A second Init starts a fresh round; answers still on their way from the first are dropped.
+    ConfigTextAssets.clear();
+    loadRound_ = ++s_loadRounds;
     initCalled_ = true;
     getConfigAssetAsync();
     Singleton<ConfigMgr>::Init();
@@ -61,26 +90,36 @@ void ConfigMgr::Init() {
 void ConfigMgr::getConfigAssetAsync() {
     if (m_bInitFinished) return;
     eng::Log::Info(" [ConfigMgr] Awake Get ConfigSettings");
+    const int round = loadRound_;
     eng::Engine::Get().assets().LoadResourceLocations("config").Completed(
-        [](const eng::AsyncOp<std::vector<std::string>>& op) {
+        [round](const eng::AsyncOp<std::vector<std::string>>& op) {
             if (!op.Succeeded()) {
                 eng::Log::Error("[ConfigMgr] the config tables cannot be located: " + op.Error());
                 return;
             }
-            if (ConfigMgr::HasInstance()) ConfigMgr::Instance().ConfigMgr_Completed(op.Result());
+            if (!ConfigMgr::HasInstance() || ConfigMgr::Instance().loadRound_ != round) return;
+            if (op.Result().empty()) {
+                eng::Log::Error("[ConfigMgr] no table is labelled config");
+                return;
+            }
+            ConfigMgr::Instance().ConfigMgr_Completed(op.Result());
         });
 }
 
 void ConfigMgr::ConfigMgr_Completed(const std::vector<std::string>& locations) {
     const int total = static_cast<int>(locations.size());
+    const int round = loadRound_;
     for (const auto& address : locations) {
         eng::Engine::Get().assets().LoadAsset<eng::TextAsset>(address).Completed(
-            [total, address](const eng::AsyncOp<std::shared_ptr<eng::TextAsset>>& op) {
+            [total, address, round](const eng::AsyncOp<std::shared_ptr<eng::TextAsset>>& op) {
+                if (!ConfigMgr::HasInstance() || ConfigMgr::Instance().loadRound_ != round) return;
                 if (!op.Succeeded()) {
+                    // Counted as delivered without text: one broken table must not hold up the rest.
                     eng::Log::Error("[ConfigMgr] table " + address + " could not be loaded: " + op.Error());
+                    ConfigMgr::Instance().OnUISettingsCallBack(nullptr, total);
                     return;
                 }
-                if (ConfigMgr::HasInstance()) ConfigMgr::Instance().OnUISettingsCallBack(op.Result(), total);
+                ConfigMgr::Instance().OnUISettingsCallBack(op.Result(), total);
             });
     }
 }
@@ -109,49 +148,73 @@ ConfigTable ConfigMgr::getData(const std::string& name, std::string_view text) {
     ConfigTable table;
     std::vector<std::string_view> lines;
     SplitLines(text, lines);
-    if (lines.empty()) {
-        if (!ConfigLongthDictionary.Contains(name)) ConfigLongthDictionary.TryAdd(name, -linestart);
+    const std::size_t firstLine = static_cast<std::size_t>(std::max(linestart, 0));
+    if (!ConfigLongthDictionary.Contains(name)) {
+        // Lines after the header; a text without a header has none.
+        const auto count = static_cast<std::ptrdiff_t>(lines.size()) - static_cast<std::ptrdiff_t>(firstLine);
+        ConfigLongthDictionary.TryAdd(name, static_cast<int>(std::max<std::ptrdiff_t>(count, 0)));
+    }
+    if (lines.empty()) return table;
+    const std::size_t used = static_cast<std::size_t>(lines.back().data() + lines.back().size() - text.data());
+    if (used >= std::numeric_limits<std::uint32_t>::max()) {
+        eng::Log::Error("[ConfigMgr. getData] " + name + " is too big to be a table");
         return table;
     }
+    // The rows keep views into one copy of the text they came from.
+    const auto own = std::make_shared<const std::string>(text.substr(0, used));
+    const char* base = own->data();
+    auto offset = [&text](std::string_view line) { return static_cast<std::size_t>(line.data() - text.data()); };
     const char sep = splitword.empty() ? ',' : splitword[0];
-    std::vector<std::string_view> headerViews;
-    SplitCells(lines[0], sep, headerViews);
-    std::vector<std::string> header(headerViews.begin(), headerViews.end());
-    std::vector<std::string_view> cells;
+
+    // The columns every row takes, worked out once from the header: the first column read with
+    // an empty name and any repeated name are left out, with a warning on every line that has
+    // such a cell.
+    struct Dropped {
+        std::size_t cell;
+        std::string warning;
+    };
+    std::vector<std::uint32_t> starts;
+    SplitCells(base, offset(lines[0]), offset(lines[0]) + lines[0].size(), sep, starts);
+    auto columns = std::make_shared<ConfigColumns>();
+    std::vector<Dropped> dropped;  // ascending cells
+    const std::size_t firstCell = static_cast<std::size_t>(std::max(rowstart, 0));
+    for (std::size_t k = firstCell; k + 1 < starts.size(); ++k) {
+        std::string col(base + starts[k], starts[k + 1] - 1 - starts[k]);
+        if (k == firstCell && col.empty())
+            dropped.push_back({k, fmt::format("[ConfigMgr. getData] Empty key {0} , {1}", name, rowstart)});
+        else if (columns->IndexOf(col) != ConfigColumns::npos)
+            dropped.push_back({k, "[ConfigMgr. getData] " + name + " , " + col});
+        else
+            columns->Add(std::move(col), k);
+    }
+    const std::size_t columnCount = columns->size();
+    std::shared_ptr<const ConfigColumns> shared = std::move(columns);
+
     table.reserve(lines.size());
-    for (std::size_t i = static_cast<std::size_t>(std::max(linestart, 0)); i < lines.size(); ++i) {
-        SplitCells(lines[i], sep, cells);
-        if (cells.empty() || cells[0].empty()) {
+    for (std::size_t i = firstLine; i < lines.size(); ++i) {
+        const std::size_t begin = offset(lines[i]);
+        SplitCells(base, begin, begin + lines[i].size(), sep, starts);
+        if (starts[1] - 1 == starts[0]) {
             eng::Log::Warning(fmt::format("[ConfigMgr. getData] Empty Index {0}, {1}", name, i));
             continue;
         }
-        ConfigRow row;
-        row.reserve(cells.size());
-        const std::size_t first = static_cast<std::size_t>(std::max(rowstart, 0));
-        // Cells past the header have no column name: they are dropped.
-        const std::size_t last = std::min(cells.size(), header.size());
-        for (std::size_t k = first; k < last; ++k) {
-            const std::string& col = header[k];
-            if (k == first && col.empty()) {
-                eng::Log::Warning(fmt::format("[ConfigMgr. getData] Empty key {0} , {1}", name, rowstart));
-                continue;
-            }
-            if (row.Contains(col)) {
-                eng::Log::Warning("[ConfigMgr. getData] " + name + " , " + col);
-                continue;
-            }
-            row.TryAdd(col, std::string(cells[k]));
+        const std::size_t n = starts.size() - 1;  // cells of this line
+        for (const Dropped& d : dropped) {
+            if (d.cell >= n) break;
+            eng::Log::Warning(d.warning);
         }
-        std::string key(cells[0]);
+        // The row has the columns whose cell the line reaches; cells past the header have no
+        // column name and are dropped.
+        std::size_t count = 0;
+        while (count < columnCount && shared->cell(count) < n) ++count;
+        std::string key(base + starts[0], starts[1] - 1 - starts[0]);
         if (table.Contains(key)) {
             eng::Log::Warning(fmt::format("[ConfigMgr. getData] <color=red>{0} </color>, {1}, {2}", name, i,
                                           lines[i - 1]));
             continue;
         }
-        table.TryAdd(std::move(key), std::move(row));
+        table.TryAdd(std::move(key), ConfigRow(shared, own, starts, count));
     }
-    if (!ConfigLongthDictionary.Contains(name))
-        ConfigLongthDictionary.TryAdd(name, static_cast<int>(lines.size()) - linestart);
     return table;
 }
 
@@ -183,9 +246,9 @@ std::optional<std::string> ConfigMgr::getValue(const std::string& id, const std:
                                                const std::string& tablename) {
     const ConfigRow* row = getLine(id, tablename);
     if (!row) return std::nullopt;
-    const std::string* v = row->Find(keyname);
+    const auto v = row->Find(keyname);
     if (!v) return std::nullopt;
-    return *v;
+    return std::string(*v);
 }
 
 std::optional<std::string> ConfigMgr::getValue(int id, const std::string& keyname, const std::string& tablename) {

@@ -180,8 +180,8 @@ void LargeNumberModel::Init() {
     std::vector<std::string> list;
     list.reserve(table->size());
     for (const auto& [key, row] : *table) {
-        const std::string* abbreviation = row.Find("Abbreviation");
-        list.push_back(abbreviation ? *abbreviation : std::string());
+        const auto abbreviation = row.Find("Abbreviation");
+        list.push_back(abbreviation ? std::string(*abbreviation) : std::string());
     }
     Extention = std::move(list);
 }

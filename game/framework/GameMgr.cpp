@@ -23,6 +23,8 @@ void GameMgr::Awake() {
     eng::Time::SetSleepTimeout(eng::Time::kNeverSleep);
     eng::Time::SetTargetFrameRate(30);
     eng::DontDestroyOnLoad(gameObject());
+    if (s_patchModeOverride) PatchMode = *s_patchModeOverride;
+    if (s_releaseModeOverride) AndriodRleaseMode = *s_releaseModeOverride;
     Init();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "game/framework/CoreEvent.h"
 #include "game/framework/SingletonComponent.h"
@@ -17,6 +19,13 @@ public:
         f.Add("PatchMode", &GameMgr::PatchMode).Add("AndriodRleaseMode", &GameMgr::AndriodRleaseMode);
     }
 
+    // Command-line overrides of the scene's settings, applied when the manager wakes, before Init.
+    static void OverrideSettings(std::optional<bool> patchMode, std::optional<bool> releaseMode) {
+        s_patchModeOverride = patchMode;
+        s_releaseModeOverride = releaseMode;
+    }
+    static void ClearSettingOverrides() { OverrideSettings(std::nullopt, std::nullopt); }
+
     void Awake() override;
     void Init() override;
     void Dispose() override;
@@ -26,6 +35,10 @@ public:
     void OnCameraMgrInited(const CoreEvent<int>& e);
     void OnConfigMgrInit(const CoreEvent<int>& e);
     void OnResetApp(const CoreEvent<int>& e);
+
+private:
+    static inline std::optional<bool> s_patchModeOverride;
+    static inline std::optional<bool> s_releaseModeOverride;
 };
 
 }  // namespace game

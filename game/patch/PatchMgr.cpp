@@ -1,7 +1,22 @@
 #include "game/patch/PatchMgr.h"
 
+#include <fmt/format.h>
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/async/Awaitables.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/crypto/Md5.h"
+#include "engine/net/HttpClient.h"
 #include "engine/storage/Prefs.h"
+#include "game/data/FileSystem.h"
 #include "game/framework/CoreEvent.h"
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
@@ -9,21 +24,553 @@
 
 namespace game {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> g_patchServer;  // explicit setting; none = built-in address
+
+std::string TrimSlashes(std::string s) {
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s;
+}
+
+// Reads a file given as a path or a "file://" address; nothing (and no message) when it cannot.
+std::optional<std::string> ReadAddress(const std::string& address) {
+    std::string path = address;
+    if (path.rfind("file://", 0) == 0) path = path.substr(7);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return s;
+}
+
+bool IsHeaderKey(const std::string& key) { return key == "FileName" || key == "string"; }
+
+bool SameMd5(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::int64_t ParseLength(const std::string& s) {
+    std::int64_t v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < 0) return 0;
+    return v;
+}
+
+// Lines end at "\n", "\r\n" or "\r"; reading stops at the first empty line.
+std::vector<std::string_view> ManifestLines(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t j = i;
+        while (j < text.size() && text[j] != '\n' && text[j] != '\r') ++j;
+        if (j == i) break;
+        out.push_back(text.substr(i, j - i));
+        i = (j + 1 < text.size() && text[j] == '\r' && text[j + 1] == '\n') ? j + 2 : j + 1;
+    }
+    return out;
+}
+
+std::vector<std::string_view> Cells(std::string_view line, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t pos = line.find(sep, start);
+        if (pos == std::string_view::npos) {
+            out.push_back(line.substr(start));
+            return out;
+        }
+        out.push_back(line.substr(start, pos - start));
+        start = pos + 1;
+    }
+}
+
+void Announce() { EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_PatchMgrOver, 1)); }
+
+}  // namespace
+
+void PatchMgr::SetPatchServer(std::string base) { g_patchServer = TrimSlashes(std::move(base)); }
+std::string PatchMgr::PatchServer() { return g_patchServer ? *g_patchServer : std::string(kDefaultPatchServer); }
+void PatchMgr::ResetPatchServer() { g_patchServer.reset(); }
+
+PatchMgr::PatchMgr() { patchStringBuilder.reserve(1024); }
+PatchMgr::~PatchMgr() { StopDownloadThread(); }
+
+std::string PatchMgr::CurDownloadFileName() const {
+    std::lock_guard lock(nameMutex_);
+    return curDownloadFileName_;
+}
+
 void PatchMgr::Init() {
     eng::Prefs& prefs = eng::Engine::Get().prefs();
     m_strZoneType = prefs.HasKey("zone_type") ? prefs.GetString("zone_type") : "0";
+    const std::string server = PatchServer();
+    m_strResourceServerURL = server.empty() ? std::string() : server + kVersionPath;
+    routinesStopped_ = false;
     if (GameMgr::HasInstance() && GameMgr::Instance().PatchMode) {
         CheckAndriodRleaseMode();
         return;
     }
-    patchMode = EPatchMode::PatchOver;
-    EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_PatchMgrOver, 1));
+    patchMode = EnumPatchMode::PatchOver;
+    Announce();
     Dispose();
 }
 
 void PatchMgr::CheckAndriodRleaseMode() {
-    // The release copy and the download are not part of this build yet: say so instead of waiting.
-    eng::Log::Error("PatchMgr: patching is switched on but not available in this build");
+    if (GameMgr::HasInstance() && GameMgr::Instance().AndriodRleaseMode)
+        StartRoutine(FirstRelease());
+    else
+        StartRoutine(getVersionAndUrl());
 }
+
+eng::Task<void> PatchMgr::FirstRelease() {
+    co_await ReadUpdateFile();
+    if (routinesStopped_) co_return;
+    co_await ReadFileList();
+    if (routinesStopped_) co_return;
+    co_await ReleaseToAndroid();
+    if (routinesStopped_) co_return;
+    co_await getVersionUrl();
+}
+
+eng::Task<void> PatchMgr::getVersionAndUrl() {
+    co_await ReadUpdateFile();
+    if (routinesStopped_) co_return;
+    co_await getVersionUrl();
+}
+
+eng::Task<void> PatchMgr::ReadUpdateFile() {
+    std::optional<std::string> text = ReadAddress(FileSystem::LocalPackagePath() + "updateurl.csv");
+    co_await eng::NextFrame{};
+    // A server named on the command line is the one the player asked for.
+    if (text && !g_patchServer) m_strResourceServerURL = *text;
+}
+
+eng::Task<void> PatchMgr::ReadFileList() {
+    std::optional<std::string> packagedText = ReadAddress(FileSystem::LocalPackagePath() + kManifestName);
+    co_await eng::NextFrame{};
+    if (!packagedText) co_return;
+    Manifest packaged = getData(*packagedText);
+    std::optional<std::string> deviceText = ReadAddress("file://" + FileSystem::LocalDocumentPath() + kManifestName);
+    co_await eng::NextFrame{};
+    FileSystem::CreateDirIfNotExist(FileSystem::LocalDocumentPath());
+    if (!deviceText) {
+        QueueChanged(packaged, nullptr);
+    } else {
+        Manifest device = getData(*deviceText);
+        QueueChanged(packaged, &device);
+        device.clear();
+    }
+    packaged.clear();
+}
+
+void PatchMgr::QueueChanged(const Manifest& source, const Manifest* device) {
+    for (const auto& [key, entry] : source) {
+        if (IsHeaderKey(key)) continue;
+        const std::string* md5 = entry.Find("MD5");
+        const std::string md5Text = md5 ? *md5 : std::string();
+        if (device && !md5Text.empty()) {
+            const ManifestEntry* old = device->Find(key);
+            const std::string* oldMd5 = old ? old->Find("MD5") : nullptr;
+            if (oldMd5 && *oldMd5 == md5Text) continue;
+        }
+        if (!SafePathIn(FileSystem::LocalDocumentPath(), key)) {
+            eng::Log::Warning("[PatchMgr] unsafe file name in the manifest, skipped: " + key);
+            continue;
+        }
+        const std::string* len = entry.Find("Length");
+        DownloadFileInfo info{key, len ? ParseLength(*len) : 0, md5Text};
+        TotalDownloadLength += info.fileLenghth;
+        DownloadFileInfoQueue.push_back(std::move(info));
+    }
+}
+
+eng::Task<void> PatchMgr::ReleaseToAndroid() {
+    const std::string local = FileSystem::LocalDocumentPath();
+    const std::string package = FileSystem::PackagePath();
+    FileSystem::CreateDirIfNotExist(local);
+    SetPatchLable("资源释放中");
+    patchMode = EnumPatchMode::Release;
+    while (!DownloadFileInfoQueue.empty()) {
+        DownloadFileInfo info = std::move(DownloadFileInfoQueue.front());
+        DownloadFileInfoQueue.pop_front();
+        if (IsHeaderKey(info.fileName)) continue;
+        const auto target = SafePathIn(local, info.fileName);
+        const auto source = SafePathIn(package, info.fileName);
+        if (!target || !source) {
+            eng::Log::Warning("[PatchMgr] unsafe file name in the manifest, skipped: " + info.fileName);
+            continue;
+        }
+        std::optional<std::string> bytes = ReadAddress(*source);
+        SetPatchLable(fmt::format("资源释放中：{0}", info.fileName));
+        co_await eng::NextFrame{};
+        // Written beside the target and renamed into place: an interrupted copy leaves the old file.
+        if (bytes) FileSystem::WriteAllBytes(*target, bytes->data(), bytes->size());
+    }
+    SetPatchLable("资源释放完成");
+}
+
+eng::Task<void> PatchMgr::getVersionUrl() {
+    SetPatchLable("获得更新列表");
+    patchMode = EnumPatchMode::PatchList;
+    eng::HttpClient::Fields form{{"zone_type", m_strZoneType}, {"os_type", m_strOsType()}};
+    if (m_strResourceServerURL.empty()) {
+        Announce();
+        Dispose();
+        co_return;
+    }
+    const eng::HttpTimeouts t{requestTimeoutMs, requestTimeoutMs, requestTimeoutMs};
+    std::shared_ptr<eng::HttpRequestOp> op = eng::HttpRequestOp::PostForm(m_strResourceServerURL, std::move(form), t);
+    co_await eng::WaitCompletion{op};
+    if (!op->Response().ok) {
+        SetPatchLable("版本已更新，请重新下载安装包 \n " + op->Response().error);
+        op.reset();
+        StopPatchRoutines();
+        co_return;
+    }
+    std::string answer = op->Response().body;
+    op.reset();
+    co_await ReadPatchList(std::move(answer));
+}
+
+// The version endpoint answers with the base address of the patch files on its first line; an
+// empty answer means there is nothing to patch.
+eng::Task<void> PatchMgr::ReadPatchList(std::string answer) {
+    std::string url = answer.substr(0, answer.find_first_of("\r\n"));
+    while (!url.empty() && std::isspace(static_cast<unsigned char>(url.back()))) url.pop_back();
+    while (!url.empty() && std::isspace(static_cast<unsigned char>(url.front()))) url.erase(url.begin());
+    if (url.empty()) {
+        Finish();
+        co_return;
+    }
+    std::string origin, path;
+    if (!eng::HttpClient::SplitUrl(url, origin, path)) {
+        eng::Log::Warning("[PatchMgr] the version answer is not a patch address, patching skipped: " + url);
+        Finish();
+        co_return;
+    }
+    m_strLastPatchURL = m_strPatchURL;
+    m_strPatchURL = TrimSlashes(url);
+
+    const eng::HttpTimeouts t{requestTimeoutMs, requestTimeoutMs, requestTimeoutMs};
+    std::shared_ptr<eng::HttpRequestOp> op = eng::HttpRequestOp::Get(PatchFileUrl(kManifestName), t);
+    co_await eng::WaitCompletion{op};
+    if (!op->Response().ok) {
+        eng::Log::Warning("[PatchMgr] the patch list cannot be read, patching skipped: " + op->Response().error);
+        Finish();
+        co_return;
+    }
+    const std::string remoteText = op->Response().body;
+    op.reset();
+    Manifest remote = getData(remoteText);
+    std::optional<std::string> deviceText = ReadAddress(FileSystem::LocalDocumentPath() + kManifestName);
+    FileSystem::CreateDirIfNotExist(FileSystem::LocalDocumentPath());
+    DownloadFileInfoQueue.clear();
+    TotalDownloadLength = 0;
+    if (deviceText) {
+        Manifest device = getData(*deviceText);
+        QueueChanged(remote, &device);
+    } else {
+        QueueChanged(remote, nullptr);
+    }
+    // The manifest itself is written by the download thread once every file is in place.
+    std::erase_if(DownloadFileInfoQueue, [](const DownloadFileInfo& i) { return i.fileName == kManifestName; });
+    if (DownloadFileInfoQueue.empty()) {
+        Finish();
+        co_return;
+    }
+    pendingManifest_ = remoteText;
+    DownLoadPatchFiles();
+}
+
+void PatchMgr::Finish() {
+    SetPatchLable("更新完成...");
+    patchMode = EnumPatchMode::PatchOver;
+    Announce();
+    Dispose();
+}
+
+std::string PatchMgr::PatchFileUrl(const std::string& fileName) const {
+    return fmt::format("{0}/{1}/{2}", m_strPatchURL, TrimSlashes(FileSystem::PlatformPath()), fileName);
+}
+
+std::optional<std::string> PatchMgr::SafePathIn(const std::string& folder, const std::string& fileName) {
+    if (fileName.empty() || fileName.find('\0') != std::string::npos) return std::nullopt;
+    const fs::path name(fileName);
+    if (name.is_absolute() || name.has_root_name() || name.has_root_directory()) return std::nullopt;
+    bool any = false;
+    for (const auto& part : name) {
+        if (part == "..") return std::nullopt;
+        if (!part.empty() && part != ".") any = true;
+    }
+    if (!any) return std::nullopt;
+    // Links inside the folder may still lead out of it.
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::path(folder), ec);
+    if (ec) return std::nullopt;
+    const fs::path full = fs::weakly_canonical(base / name, ec);
+    if (ec) return std::nullopt;
+    auto b = base.begin(), f = full.begin();
+    for (; b != base.end(); ++b, ++f) {
+        if (b->empty() && std::next(b) == base.end()) break;  // trailing separator
+        if (f == full.end() || *b != *f) return std::nullopt;
+    }
+    if (f == full.end()) return std::nullopt;
+    return (fs::path(folder) / name).lexically_normal().string();
+}
+
+PatchMgr::Manifest PatchMgr::getData(const std::string& text) const {
+    Manifest result;
+    const char sep = splitword.empty() ? ',' : splitword[0];
+    const std::vector<std::string_view> lines = ManifestLines(text);
+    if (linestart < 0 || static_cast<std::size_t>(linestart) >= lines.size()) return result;
+    const std::vector<std::string_view> names = Cells(lines[linestart], sep);
+    const std::size_t firstColumn = rowstart < 0 ? 0 : static_cast<std::size_t>(rowstart);
+    for (std::size_t i = static_cast<std::size_t>(linestart); i < lines.size(); ++i) {
+        const std::vector<std::string_view> cells = Cells(lines[i], sep);
+        const std::string key(cells[0]);
+        if (key.empty() || result.Contains(key)) continue;
+        ManifestEntry entry;
+        for (std::size_t j = firstColumn; j < cells.size() && j < names.size(); ++j) {
+            if (j == 1 && names[j].empty()) continue;
+            entry.TryAdd(std::string(names[j]), std::string(cells[j]));
+        }
+        result.TryAdd(key, std::move(entry));
+    }
+    return result;
+}
+
+void PatchMgr::SetPatchLable(const std::string& text) {
+    if (text != lastLabel_) {
+        eng::Log::Info(text);
+        lastLabel_ = text;
+    }
+    if (PatchLabel) PatchLabel(text);
+}
+
+void PatchMgr::DownLoadPatchFiles() {
+    if (downloadThread.joinable()) {
+        if (!threadDone_) {
+            eng::Log::Warning("[PatchMgr] a download is already running");
+            return;
+        }
+        downloadThread.join();
+    }
+    downloadStatus = false;
+    cancel_ = false;
+    threadDone_ = false;
+    downloadClient_ = std::make_unique<eng::HttpClient>();
+    downloadClient_->SetTimeouts({downloadTimeoutMs, downloadTimeoutMs, downloadTimeoutMs});
+    downloadDir_ = FileSystem::LocalDocumentPath();
+    patchMode = EnumPatchMode::Patching;
+    downloadTotalCount = static_cast<int>(DownloadFileInfoQueue.size());
+    downloadThread = std::thread(&PatchMgr::DownFileThread, this);
+}
+
+void PatchMgr::Pause(int ms) {
+    std::unique_lock lock(threadMutex_);
+    threadCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return cancel_.load(); });
+}
+
+void PatchMgr::DownFileThread() {
+    bool anyFailed = false;
+    while (!cancel_ && !DownloadFileInfoQueue.empty()) {
+        DownloadFileInfo info = std::move(DownloadFileInfoQueue.front());
+        DownloadFileInfoQueue.pop_front();
+        // The manifest goes last: until it is written the device's manifest still names the old files.
+        if (info.fileName == kManifestName && !DownloadFileInfoQueue.empty()) {
+            DownloadFileInfoQueue.push_back(std::move(info));
+            info = std::move(DownloadFileInfoQueue.front());
+            DownloadFileInfoQueue.pop_front();
+        }
+        {
+            std::lock_guard lock(nameMutex_);
+            curDownloadFileName_ = info.fileName;
+        }
+        const std::string url = PatchFileUrl(info.fileName);
+        const std::optional<std::string> local = SafePathIn(downloadDir_, info.fileName);
+        index += 1;
+        if (!local) {
+            eng::Log::Warning("[PatchMgr] unsafe file name in the download, skipped: " + info.fileName);
+            continue;
+        }
+        if (info.fileName == kManifestName && anyFailed) {
+            // Writing it would record the failed files as current, and they would never be fetched again.
+            eng::Log::Warning("[PatchMgr] mainfest.csv is not updated: a file of this download failed");
+            continue;
+        }
+        if (!DownloadOne(info, url, *local)) {
+            anyFailed = true;
+            if (!cancel_) Pause(failurePauseMs);
+            continue;
+        }
+        if (!info.md5.empty()) {
+            const std::optional<std::string> md5 = eng::Md5::HexOfFile(*local);
+            if (!md5 || !SameMd5(*md5, info.md5)) {
+                std::error_code ec;
+                fs::remove(*local, ec);
+                anyFailed = true;
+                eng::Log::Warning("[PatchMgr] MD5 mismatch, the file is removed to be fetched again: " + info.fileName);
+            }
+        }
+    }
+    if (!cancel_ && !anyFailed && pendingManifest_) {
+        if (const auto path = SafePathIn(downloadDir_, kManifestName))
+            FileSystem::WriteAllBytes(*path, pendingManifest_->data(), pendingManifest_->size());
+    }
+    downloadStatus = true;
+    patchMode = EnumPatchMode::PatchOver;
+    {
+        std::lock_guard lock(threadMutex_);
+        threadDone_ = true;
+    }
+    threadCv_.notify_all();
+}
+
+bool PatchMgr::DownloadOne(const DownloadFileInfo& info, const std::string& url, const std::string& local) {
+    eng::HttpClient& http = *downloadClient_;
+    const eng::HttpResponse probe = http.GetContentLength(url);
+    if (!probe.ok) {
+        if (!probe.cancelled)
+            eng::Log::Warning("[PatchMgr] cannot reach " + info.fileName + ": " + probe.error);
+        return false;
+    }
+    std::error_code ec;
+    const fs::path path(local);
+    fs::create_directories(path.parent_path(), ec);
+    std::FILE* file = nullptr;
+    std::int64_t len = 0;
+    bool complete = false;
+    if (fs::exists(path, ec)) {
+        file = std::fopen(local.c_str(), "r+b");
+        if (file && std::fseek(file, 0, SEEK_END) == 0) len = std::ftell(file);
+        if (len < 0) len = 0;
+        curTotalDownloadedLength += len;
+        curDownloadedLength = len;
+        complete = probe.contentLength >= 0 && probe.contentLength - len < 1;
+    } else {
+        file = std::fopen(local.c_str(), "wbx");
+        curDownloadedLength = 0;
+    }
+    if (!file) {
+        eng::Log::Warning("[PatchMgr] cannot write " + info.fileName);
+        return false;
+    }
+    if (complete) {
+        std::fclose(file);
+        return true;
+    }
+    const std::int64_t from = curDownloadedLength.load();
+    bool writeFailed = false;
+    const eng::HttpResponse res = http.GetStream(
+        url, from,
+        [&](const eng::HttpResponse& head) {
+            if (from > 0 && head.status == 200) {
+                // The server sent the whole file: start it over.
+                std::fflush(file);
+                if (!std::freopen(local.c_str(), "wb", file)) {
+                    file = nullptr;
+                    writeFailed = true;
+                    return false;
+                }
+                curTotalDownloadedLength -= curDownloadedLength.load();
+                curDownloadedLength = 0;
+                return true;
+            }
+            return from <= 0 || head.rangeStart == from;
+        },
+        [&](const char* data, std::size_t size) {
+            if (std::fwrite(data, 1, size, file) != size) {
+                writeFailed = true;
+                return false;
+            }
+            curTotalDownloadedLength += static_cast<std::int64_t>(size);
+            curDownloadedLength += static_cast<std::int64_t>(size);
+            return true;
+        });
+    bool closed = true;
+    if (file) closed = std::fflush(file) == 0 && std::fclose(file) == 0;
+    if (writeFailed || !closed) {
+        eng::Log::Warning("[PatchMgr] cannot write " + info.fileName);
+        return false;
+    }
+    if (!res.ok) {
+        if (!res.cancelled) eng::Log::Warning("[PatchMgr] download of " + info.fileName + " failed: " + res.error);
+        return false;
+    }
+    return true;
+}
+
+void PatchMgr::Update() {
+    const EnumPatchMode mode = patchMode.load();
+    if (mode == EnumPatchMode::Null || mode == EnumPatchMode::Release) return;
+    if (mode == EnumPatchMode::Patching) {
+        if (downloadStatus || eng::Time::frameCount() % 5 != 0) return;
+        patchStringBuilder.clear();
+        auto out = std::back_inserter(patchStringBuilder);
+        {
+            std::lock_guard lock(nameMutex_);
+            fmt::format_to(out, "正在下载：{0}\n", curDownloadFileName_);
+        }
+        fmt::format_to(out, "已经下载：{0}/{1}\n", curTotalDownloadedLength.load(), TotalDownloadLength);
+        fmt::format_to(out, "已经下载个数：{0}/{1}\n", index.load(), downloadTotalCount);
+        SetPatchLable(patchStringBuilder);
+        return;
+    }
+    if (downloadStatus) {
+        downloadStatus = false;
+        SetPatchLable("更新完成...");
+        eng::Log::Warning("End DownLoadPatchFiles Thread");
+        Announce();
+        Dispose();
+    }
+}
+
+void PatchMgr::StopPatchRoutines() {
+    routinesStopped_ = true;
+    StopAllRoutines();
+}
+
+void PatchMgr::StopDownloadThread() {
+    if (!downloadThread.joinable()) return;
+    {
+        std::lock_guard lock(threadMutex_);
+        cancel_ = true;
+    }
+    threadCv_.notify_all();
+    // A cancel can land just before a connection opens: repeat it until the thread has ended.
+    std::unique_lock lock(threadMutex_);
+    while (!threadDone_) {
+        lock.unlock();
+        if (downloadClient_) downloadClient_->Cancel();
+        lock.lock();
+        threadCv_.wait_for(lock, std::chrono::milliseconds(20), [this] { return threadDone_.load(); });
+    }
+    lock.unlock();
+    downloadThread.join();
+}
+
+void PatchMgr::Dispose() {
+    StopPatchRoutines();
+    StopDownloadThread();
+    DownloadFileInfoQueue.clear();
+    pendingManifest_.reset();
+    if (PatchLabel) {
+        PatchLabel("");
+        PatchLabel = nullptr;
+    }
+    patchMode = EnumPatchMode::Null;
+    SingletonComponent<PatchMgr>::Dispose();
+}
+
+void PatchMgr::OnDestroy() { StopDownloadThread(); }
 
 }  // namespace game
