@@ -118,10 +118,15 @@ int main(int argc, char** argv) {
 
         const double dt = 1.0 / 30.0;
         auto next = std::chrono::steady_clock::now();
+        bool paced = false;
         while (!g_stop.load() && !engine.quitRequested()) {
             if (seconds > 0 && engine.timeState().time >= seconds - 1e-9) break;
             engine.Tick(dt);
-            if (realtime) {
+            // The patch step waits on the network, which runs in real time: pace the frames meanwhile.
+            const bool pace = realtime || game::PatchMgr::HasInstance();
+            if (pace && !paced) next = std::chrono::steady_clock::now();
+            paced = pace;
+            if (pace) {
                 const int fps = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : 30;
                 next += std::chrono::microseconds(1000000 / fps);
                 std::this_thread::sleep_until(next);

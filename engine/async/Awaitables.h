@@ -2,6 +2,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/async/Scheduler.h"
 
@@ -51,6 +52,9 @@ struct EndOfFrame {
 
 // Waits on any completion (asset operations use this).
 struct WaitCompletion {
+    // Not an aggregate on purpose: g++ 12 destroys a braced aggregate temporary awaited by
+    // co_await twice, which would drop the completion's reference count below zero.
+    explicit WaitCompletion(std::shared_ptr<const detail::Completion> c) : completion(std::move(c)) {}
     std::shared_ptr<const detail::Completion> completion;
     bool await_ready() const { return !completion || completion->IsDone(); }
     void await_suspend(std::coroutine_handle<> h) const;

@@ -16,6 +16,11 @@ namespace eng {
 namespace {
 Engine* g_engine = nullptr;
 
+std::vector<Engine::StartHook>& StartHooks() {
+    static std::vector<Engine::StartHook> hooks;
+    return hooks;
+}
+
 template <class F>
 void Guarded(Component* c, const char* hook, F&& f) {
     try {
@@ -42,6 +47,12 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     scenes_ = std::make_unique<SceneManager>();
     scheduler_ = std::make_unique<Scheduler>();
     assets_ = std::make_unique<AssetLoader>(config_.assetsPath, config_.assetLatencyFrames);
+    for (StartHook hook : StartHooks()) hook(*this);
+}
+
+bool Engine::AddStartHook(StartHook hook) {
+    if (hook) StartHooks().push_back(hook);
+    return true;
 }
 
 Engine::~Engine() {

@@ -50,6 +50,10 @@ public:
 
     static Engine& Get();
     static bool Exists();
+    // Modules that must set up every engine's services (asset readers and the like) register a
+    // hook once, from a static initialiser; it runs at the end of each engine's construction.
+    using StartHook = void (*)(Engine&);
+    static bool AddStartHook(StartHook hook);
 
     // One frame: time, input, asset completions, Starts, Update, routines, animation, navigation,
     // tweens, LateUpdate, UI events, render, end-of-frame routines, deferred destruction.

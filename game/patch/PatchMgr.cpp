@@ -236,15 +236,15 @@ eng::Task<void> PatchMgr::getVersionUrl() {
         StopPatchRoutines();
         co_return;
     }
-    std::string answer = op->Response().body;
+    versionAnswer_ = op->Response().body;
     op.reset();
-    co_await ReadPatchList(std::move(answer));
+    co_await ReadPatchList();
 }
 
 // The version endpoint answers with the base address of the patch files on its first line; an
 // empty answer means there is nothing to patch.
-eng::Task<void> PatchMgr::ReadPatchList(std::string answer) {
-    std::string url = answer.substr(0, answer.find_first_of("\r\n"));
+eng::Task<void> PatchMgr::ReadPatchList() {
+    std::string url = versionAnswer_.substr(0, versionAnswer_.find_first_of("\r\n"));
     while (!url.empty() && std::isspace(static_cast<unsigned char>(url.back()))) url.pop_back();
     while (!url.empty() && std::isspace(static_cast<unsigned char>(url.front()))) url.erase(url.begin());
     if (url.empty()) {
@@ -257,7 +257,6 @@ eng::Task<void> PatchMgr::ReadPatchList(std::string answer) {
         Finish();
         co_return;
     }
-    m_strLastPatchURL = m_strPatchURL;
     m_strPatchURL = TrimSlashes(url);
 
     const eng::HttpTimeouts t{requestTimeoutMs, requestTimeoutMs, requestTimeoutMs};

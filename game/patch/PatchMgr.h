@@ -100,7 +100,7 @@ public:
     eng::Task<void> ReleaseToAndroid();
     eng::Task<void> getVersionUrl();
     // After a good version answer: reads the server's manifest and downloads what changed.
-    eng::Task<void> ReadPatchList(std::string answer);
+    eng::Task<void> ReadPatchList();
 
     void DownLoadPatchFiles();
     void DownFileThread();
@@ -127,6 +127,7 @@ private:
     void Pause(int ms);
 
     bool routinesStopped_ = false;
+    std::string versionAnswer_;
     std::string lastLabel_;
     mutable std::mutex nameMutex_;
     std::string curDownloadFileName_;  // guarded by nameMutex_

@@ -34,10 +34,9 @@ void SetSafeArea(eng::RectTransform& ui, float screenHeight, float safeAreaHeigh
 }
 
 void StretchOutLine(eng::RectTransform& rect) {
-    rect.anchorMin = {0.f, 0.f};
-    rect.anchorMax = {1.f, 1.f};
-    rect.sizeDelta = {0.f, 0.f};
-    rect.anchoredPosition = {0.f, 0.f};
+    rect.SetAnchors({0.f, 0.f}, {1.f, 1.f});
+    rect.SetSizeDelta({0.f, 0.f});
+    rect.SetAnchoredPosition({0.f, 0.f});
 }
 
 void StretchOutLine(eng::Transform& transform) {

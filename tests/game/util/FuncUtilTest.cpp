@@ -79,14 +79,14 @@ TEST_F(FuncUtilTest, RectangleHelpers) {
     game::FuncUtil::SetSafeArea(*rect, 1920, 1840);
     EXPECT_EQ(rect->position(), glm::vec3(10, 420, 3));
 
-    rect->anchorMin = {0.5f, 0.5f};
-    rect->anchoredPosition = {4, 4};
+    rect->SetAnchorMin({0.5f, 0.5f});
+    rect->SetAnchoredPosition({4, 4});
     eng::Transform& asTransform = *rect;
     game::FuncUtil::StretchOutLine(asTransform);
-    EXPECT_EQ(rect->anchorMin, glm::vec2(0, 0));
-    EXPECT_EQ(rect->anchorMax, glm::vec2(1, 1));
-    EXPECT_EQ(rect->sizeDelta, glm::vec2(0, 0));
-    EXPECT_EQ(rect->anchoredPosition, glm::vec2(0, 0));
+    EXPECT_EQ(rect->anchorMin(), glm::vec2(0, 0));
+    EXPECT_EQ(rect->anchorMax(), glm::vec2(1, 1));
+    EXPECT_EQ(rect->sizeDelta(), glm::vec2(0, 0));
+    EXPECT_EQ(rect->anchoredPosition(), glm::vec2(0, 0));
 
     auto* plain = eng::GameObject::Create("Plain");
     game::FuncUtil::StretchOutLine(*plain->transform());  // not a UI rectangle: nothing to do

@@ -1,0 +1,22 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+
+void Graphic::Awake() { RectTransform::Ensure(*gameObject()); }
+
+float Graphic::EffectiveAlpha() const { return color.a * CanvasGroup::AlphaAt(gameObject()); }
+
+RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+
+Canvas* Graphic::canvas() const {
+    for (GameObject* g = gameObject(); g; g = g->parentObject())
+        if (auto* c = g->GetComponent<Canvas>(); c && c->enabled()) return c;
+    return nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,19 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/ComponentRegistry.h"
+
+namespace eng {
+
+ENG_REGISTER_COMPONENT(Image);
+
+void Image::SetFillAmount(float v) { fillAmount_ = std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
+
+void Image::Awake() {
+    Graphic::Awake();
+    SetFillAmount(fillAmount_);
+}
+
+}  // namespace eng
