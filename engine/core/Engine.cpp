@@ -91,17 +91,18 @@ void Engine::AddToPhase(FramePhase phase, EngineSystem* system) {
     phases_[static_cast<std::size_t>(phase)].push_back(system);
 }
 
+// Index loops: a system may be created while these run (its constructor joins the lists).
 void Engine::NotifySceneLoaded(Scene* scene) {
-    // By index: a system may make another one while it handles the load.
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnSceneLoaded(scene);
 }
 
 void Engine::NotifySceneUnloading(Scene* scene) {
-    for (EngineSystem* s : systemOrder_) s->OnSceneUnloading(scene);
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnSceneUnloading(scene);
 }
 
 void Engine::Phase(FramePhase p) {
-    for (EngineSystem* s : phases_[static_cast<std::size_t>(p)]) s->Tick(p);
+    const auto& list = phases_[static_cast<std::size_t>(p)];
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->Tick(p);
 }
 
 void Engine::Tick(double realDt) {

@@ -1,0 +1,127 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace eng {
+
+RenderSystem::RenderSystem(Engine& engine) {
+    // Particles move after the frame's updates and routines, so what game code set this frame
+    // (play, stop, new positions) shows in the same frame.
+    engine.AddToPhase(FramePhase::Animation, this);
+    engine.AddToPhase(FramePhase::Render, this);
+    // No drawing backend exists yet for a window; every run draws through the null one until the
+    // window layer installs its own.
+    backend_ = std::make_unique<NullRenderer>();
+}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::SetBackend(std::unique_ptr<Renderer> backend) {
+    if (!backend) {
+        Log::Warning("RenderSystem: no backend given; keeping " + std::string(backend_->name()));
+        return;
+    }
+    backend_ = std::move(backend);
+}
+
+template <class T>
+void RenderSystem::AddTo(std::vector<T*>& list, T* item) {
+    if (item->renderSlot_ >= 0) return;
+    item->renderSlot_ = static_cast<int>(list.size());
+    list.push_back(item);
+}
+
+template <class T>
+void RenderSystem::RemoveFrom(std::vector<T*>& list, T* item) {
+    const int slot = item->renderSlot_;
+    if (slot < 0 || slot >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(slot)] != item)
+        return;
+    T* last = list.back();
+    list[static_cast<std::size_t>(slot)] = last;
+    last->renderSlot_ = slot;
+    list.pop_back();
+    item->renderSlot_ = -1;
+}
+
+void RenderSystem::Add(MeshRenderer* r) {
+    AddTo(meshes_, r);
+}
+void RenderSystem::Remove(MeshRenderer* r) {
+    RemoveFrom(meshes_, r);
+}
+void RenderSystem::Add(ParticleSystem* p) {
+    AddTo(systems_, p);
+}
+void RenderSystem::Remove(ParticleSystem* p) {
+    RemoveFrom(systems_, p);
+    // A system taken out mid-step (a hook deactivated it) must not be stepped afterwards.
+    if (!stepping_.empty())
+        std::replace(stepping_.begin(), stepping_.end(), p, static_cast<ParticleSystem*>(nullptr));
+}
+
+void RenderSystem::Tick(FramePhase phase) {
+    if (phase == FramePhase::Animation)
+        SimulateParticles();
+    else if (phase == FramePhase::Render)
+        RenderFrameNow();
+}
+
+void RenderSystem::SimulateParticles() {
+    const float dt = Time::deltaTime();
+    stepping_.assign(systems_.begin(), systems_.end());
+    for (ParticleSystem* p : stepping_)
+        if (p) p->Simulate(dt);
+    stepping_.clear();
+}
+
+void RenderSystem::RenderFrameNow() {
+    if (!backend_->WantsFrames()) return;
+    RenderFrame& f = frame_;
+    f.items.clear();
+    f.particles.clear();
+    f.frame = Time::frameCount();
+    f.width = Screen::width();
+    f.height = Screen::height();
+    Camera* cam = Camera::main();
+    f.hasCamera = cam != nullptr;
+    if (cam) {
+        f.view = cam->worldToCameraMatrix();
+        f.projection = cam->projectionMatrix();
+        f.cameraPosition = cam->transform()->position();
+        f.clearColor = cam->backgroundColor;
+    }
+    for (MeshRenderer* r : meshes_) {
+        if (!r->isActiveAndEnabled()) continue;
+        MeshFilter* mf = r->filter();
+        if (!mf || !mf->sharedMesh) continue;
+        const Mesh* mesh = mf->sharedMesh.get();
+        const glm::mat4 m = r->transform()->localToWorldMatrix();
+        const auto& mats = r->sharedMaterials();
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            const Material* mat =
+                static_cast<std::size_t>(s) < mats.size() ? mats[static_cast<std::size_t>(s)].get() : nullptr;
+            f.items.push_back({mesh, s, mat, m, r->gameObject()});
+        }
+    }
+    for (ParticleSystem* p : systems_) {
+        if (p->particles().empty()) continue;
+        const auto* pr = p->GetComponent<ParticleSystemRenderer>();
+        if (pr && !pr->isActiveAndEnabled()) continue;
+        const Material* mat = pr && pr->sharedMaterial() ? pr->sharedMaterial().get() : nullptr;
+        f.particles.push_back({p, mat, p->SimulationToWorld(), std::span<const Particle>(p->particles())});
+    }
+    backend_->Render(f);
+}
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+#pragma once
+// The render module of an engine: it steps particle systems (after the frame's updates and
+// routines, on game time) and, in the render phase, hands the main camera's view to the backend.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class MeshRenderer;
+class ParticleSystem;
+
+class RenderSystem : public EngineSystem {
+public:
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
+    void Tick(FramePhase phase) override;
+
+    static RenderSystem& Get() { return Engine::Get().System<RenderSystem>(); }
+
+    Renderer& backend() { return *backend_; }
+    // Replaces the backend (the window layer installs its GL one; tests install recorders).
+    void SetBackend(std::unique_ptr<Renderer> backend);
+
+    void Add(MeshRenderer* r);
+    void Remove(MeshRenderer* r);
+    void Add(ParticleSystem* p);
+    void Remove(ParticleSystem* p);
+    std::size_t meshRendererCount() const { return meshes_.size(); }
+    std::size_t particleSystemCount() const { return systems_.size(); }
+
+    // The last frame handed to the backend.
+    const RenderFrame& lastFrame() const { return frame_; }
+
+private:
+    void SimulateParticles();
+    void RenderFrameNow();
+
+    std::unique_ptr<Renderer> backend_;
+    template <class T>
+    static void AddTo(std::vector<T*>& list, T* item);
+    template <class T>
+    static void RemoveFrom(std::vector<T*>& list, T* item);
+    // Components take themselves out when disabled or destroyed, so these stay valid. Each knows
+    // its slot, so a scene full of renderers unloads in linear time.
+    std::vector<MeshRenderer*> meshes_;
+    std::vector<ParticleSystem*> systems_;
+    std::vector<ParticleSystem*> stepping_;
+    RenderFrame frame_;
+};
+
+}  // namespace eng

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Mesh.h"
+
+namespace {
+
+using eng::Mesh;
+using eng::PrimitiveType;
+
+// Every index in range, unit normals, and each triangle wound to face the way its normals point.
+void ExpectWellFormed(const Mesh& m, const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_FALSE(m.vertices.empty());
+    ASSERT_EQ(m.normals.size(), m.vertices.size());
+    ASSERT_EQ(m.uv.size(), m.vertices.size());
+    for (const auto& n : m.normals) ASSERT_NEAR(glm::length(n), 1.f, 1e-4f);
+    std::size_t triangles = 0;
+    for (int s = 0; s < m.subMeshCount(); ++s) {
+        const auto& idx = m.GetIndices(s);
+        ASSERT_EQ(idx.size() % 3, 0u);
+        for (std::size_t i = 0; i < idx.size(); i += 3) {
+            for (int k = 0; k < 3; ++k) ASSERT_LT(idx[i + static_cast<std::size_t>(k)], m.vertices.size());
+            const glm::vec3 a = m.vertices[idx[i]], b = m.vertices[idx[i + 1]], c = m.vertices[idx[i + 2]];
+            const glm::vec3 face = glm::cross(b - a, c - a);
+            ASSERT_GT(glm::length(face), 0.f) << "degenerate triangle " << i / 3;
+            const glm::vec3 n = m.normals[idx[i]] + m.normals[idx[i + 1]] + m.normals[idx[i + 2]];
+            ASSERT_GT(glm::dot(face, n), 0.f) << "triangle " << i / 3 << " faces inwards";
+            ++triangles;
+        }
+    }
+    EXPECT_EQ(triangles, m.triangleCount());
+}
+
+TEST(MeshTest, PrimitivesAreWellFormedAndSized) {
+    struct Case {
+        PrimitiveType type;
+        glm::vec3 size;
+    };
+    const Case cases[] = {
+        {PrimitiveType::Box, {1, 1, 1}},      {PrimitiveType::Sphere, {1, 1, 1}},
+        {PrimitiveType::Cylinder, {1, 1, 1}}, {PrimitiveType::Cone, {1, 1, 1}},
+        {PrimitiveType::Capsule, {1, 2, 1}},  {PrimitiveType::Plane, {1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::string name(Mesh::PrimitiveName(c.type));
+        for (int segments : {3, 24}) {
+            auto m = Mesh::CreatePrimitive(c.type, segments);
+            ExpectWellFormed(*m, name + " with " + std::to_string(segments) + " segments");
+            EXPECT_EQ(m->subMeshCount(), 1);
+            const glm::vec3 size = m->bounds().size();
+            if (segments == 24) {  // a triangle of three segments is narrower than its circle
+                EXPECT_NEAR(size.x, c.size.x, 1e-4f) << name;
+                EXPECT_NEAR(size.y, c.size.y, 1e-4f) << name;
+                EXPECT_NEAR(size.z, c.size.z, 1e-4f) << name;
+                EXPECT_NEAR(glm::length(m->bounds().center), 0.f, 1e-4f) << name;
+            }
+        }
+        PrimitiveType back;
+        ASSERT_TRUE(Mesh::PrimitiveFromName(name, back));
+        EXPECT_EQ(back, c.type);
+    }
+    EXPECT_EQ(Mesh::SharedPrimitive(PrimitiveType::Box), Mesh::SharedPrimitive(PrimitiveType::Box));
+}
+
+TEST(MeshTest, CombinePlacesPiecesAndKeepsThemOutward) {
+    auto box = Mesh::SharedPrimitive(PrimitiveType::Box);
+    auto sphere = Mesh::SharedPrimitive(PrimitiveType::Sphere);
+    const glm::mat4 moved = glm::translate(glm::mat4(1.f), glm::vec3(10, 0, 0));
+    const glm::mat4 mirrored =
+        glm::scale(glm::translate(glm::mat4(1.f), glm::vec3(0, 5, 0)), glm::vec3(-2, 1, 1));
+
+    auto merged = Mesh::Combine({{box, 0, moved}, {sphere, 0, mirrored}, {box, 3, glm::mat4(1.f)}});
+    ExpectWellFormed(*merged, "merged");
+    EXPECT_EQ(merged->subMeshCount(), 1);
+    EXPECT_EQ(merged->vertexCount(), box->vertexCount() + sphere->vertexCount())
+        << "a missing sub-mesh is skipped";
+    EXPECT_EQ(merged->bounds().min(), glm::vec3(-1, -0.5f, -0.5f));
+    EXPECT_EQ(merged->bounds().max(), glm::vec3(10.5f, 5.5f, 0.5f));
+
+    auto split = Mesh::Combine({{box, 0, moved}, {box, 0, mirrored}}, false);
+    ExpectWellFormed(*split, "one sub-mesh per piece");
+    ASSERT_EQ(split->subMeshCount(), 2);
+    EXPECT_EQ(split->GetIndices(1).front(), static_cast<std::uint32_t>(box->vertexCount()));
+}
+
+TEST(MeshTest, BadIndicesAreRefused) {
+    Mesh m;
+    m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    ASSERT_TRUE(m.SetIndices({0, 1, 2}, 0));
+    EXPECT_FALSE(m.SetIndices({0, 1, 3}, 0));
+    EXPECT_FALSE(m.SetIndices({0, 1}, 0));
+    EXPECT_EQ(m.GetIndices(0), (std::vector<std::uint32_t>{0, 1, 2}));
+    m.RecalculateNormals();
+    EXPECT_EQ(m.normals[0], glm::vec3(0, 0, 1));
+}
+
+}  // namespace
