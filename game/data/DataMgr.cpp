@@ -10,7 +10,7 @@
 #include "game/config/LevelUp01Info.h"
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
-#include "game/util/VectUtil.h"
+#include "game/util/ObjectBytes.h"
 
 namespace game {
 
@@ -87,7 +87,7 @@ eng::Task<void> DataMgr::AddExpAgainLater() {
 void DataMgr::RecordBuilding(const Scene01Info& info) {
     CharacterData& c = characterData();
     c.recordedBuildings.push_back(info);
-    c.reccordBytes = VectUtil::ObjectToBytes(c.recordedBuildings);
+    c.reccordBytes = FuncUtil::ObjectToBytes(c.recordedBuildings);
 }
 
 }  // namespace game

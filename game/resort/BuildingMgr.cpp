@@ -15,7 +15,7 @@
 #include "game/data/DataMgr.h"
 #include "game/resort/BuildingNodeView.h"
 #include "game/resort/Facility.h"
-#include "game/util/VectUtil.h"
+#include "game/util/ObjectBytes.h"
 
 namespace game {
 
@@ -107,7 +107,7 @@ eng::Task<void> BuildingMgr::LoadMapAsync(bool useRecord) {
     if (useRecord) {
         // Unreadable bytes count as an empty record; the money is not reset either way.
         std::vector<Scene01Info> record =
-            VectUtil::BytesToObject<std::vector<Scene01Info>>(*character.reccordBytes).value_or(std::vector<Scene01Info>{});
+            FuncUtil::BytesToObject<std::vector<Scene01Info>>(*character.reccordBytes).value_or(std::vector<Scene01Info>{});
         character.recordedBuildings = record;
         co_await Build(std::move(record), true);
     } else {
