@@ -36,6 +36,8 @@ public:
         explicit Transaction(Prefs& p);
         ~Transaction();  // rolls back unless committed
         bool Commit();
+        // False when the transaction could not be opened: writes would then land one by one.
+        bool active() const { return open_; }
 
     private:
         Prefs& prefs_;

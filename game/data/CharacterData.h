@@ -1,28 +1,78 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/Object.h"
+#include "game/config/RecordFields.h"
 #include "game/config/Scene01Info.h"
+#include "game/data/EquipModel.h"
+#include "game/data/ItemModel.h"
 
 namespace game {
 
+using EquipModelPtr = std::shared_ptr<EquipModel>;
+using ItemModelPtr = std::shared_ptr<ItemModel>;
 using StoredBytes = std::optional<std::vector<std::uint8_t>>;
 
-// The player's character record: the resort's part of it (money, level, upgrade levels and the
-// record of finished buildings).
+// The player's stored character record. The public fields are stored in this order, then the
+// three private lists, then allList.
 class CharacterData {
 public:
+    std::int32_t Id = 0;
+    RecordText NickName;
+    eng::Handle<eng::Object> HeadImage;  // stored as the engine's reference object
     std::int32_t Level = 1;
+    std::int32_t WatchVideoTime = 0;
+    std::string Gold = "0";  // decimal digit text
+    std::int32_t CurSelectedChapterID = 1001;
+    std::int32_t CurStageLevel = 1;
+    std::int32_t OfflineMinite = 0;
+    std::int32_t OfflineHour = 0;
+    std::int32_t OfflineSecond = 0;
     std::int32_t CurrentBuildingIndex = 1;
     std::int32_t CurrentNeedBuildingLv = 1;
     std::int32_t CurrentSpeedLv = 1;
     std::int32_t CurrentPeopleLmLv = 1;
     std::int32_t IntMoney = 20000;
     std::int32_t CurrentLvExp = 0;
-    // In memory; the stored form is reccordBytes.
+    // In memory only; the stored form is reccordBytes (the JSON keeps one empty object per entry).
     std::vector<Scene01Info> recordedBuildings;
     StoredBytes reccordBytes;
+    RecordText OfflineRecord;  // JSON text of the last save time
+    StoredBytes allList;
+
+    const std::vector<ItemModelPtr>& ItemList() const { return _itemList; }
+    const std::vector<EquipModelPtr>& EquipList() const { return _equipList; }
+    const std::vector<EquipModelPtr>& EquipedList() const { return _equipedList; }
+
+    // Each announces on the bus after changing the lists. A model already in its list is not
+    // added a second time.
+    void AddItem(const ItemModelPtr& item);                              // EID_OnRewardItem
+    void AddItem(const std::vector<ItemModelPtr>& list);                 // EID_OnRewardItemList
+    void AddEquip(const EquipModelPtr& item);                            // EID_OnRewardEquipment
+    void AddEquip(const std::vector<EquipModelPtr>& list);               // EID_OnRewardEquipmentList
+    void AddEquipWithNoEquiped(const std::vector<EquipModelPtr>& list);  // EID_OnRewardEquipmentList
+
+    // The JSON form, members named and ordered as the fields above.
+    std::string ToJsonText() const;
+    // Fills the members found and leaves the others as they are. False with a reason when the
+    // text is not a JSON object; members of the wrong kind are left out and named in `skipped`.
+    // recordedBuildings is rebuilt from reccordBytes.
+    static bool FromJsonText(std::string_view text, CharacterData& out, std::string& error,
+                             std::vector<std::string>& skipped);
+
+    // An optional '-' and one or more decimal digits: the form Gold is kept in.
+    static bool IsWholeNumberText(std::string_view s);
+
+private:
+    friend class EquipModel;
+    std::vector<EquipModelPtr> _equipedList;
+    std::vector<EquipModelPtr> _equipList;
+    std::vector<ItemModelPtr> _itemList;
 };
 
 }  // namespace game

@@ -1,9 +1,24 @@
 #pragma once
+#include <chrono>
+#include <concepts>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "engine/core/Component.h"
 #include "game/config/Scene01Info.h"
+#include "game/data/AccountData.h"
 #include "game/data/CharacterData.h"
+#include "game/data/DeviceSettingData.h"
+#include "game/data/MySkillAtk.h"
+#include "game/data/MySkillInfo.h"
+#include "game/data/NumUnitInfo.h"
+#include "game/data/ShopData.h"
+#include "game/data/SkillData.h"
 #include "game/framework/SingletonComponent.h"
 
 namespace eng {
@@ -16,18 +31,64 @@ namespace game {
 // Payload of EID_PlayerGainExp: (CurrentLvExp, ExpNeed of the current level).
 using ExpProgress = std::pair<int, int>;
 
-// The player's stored records and the operations on money and experience.
-// Event payloads: EID_PlayerGainExp ExpProgress, EID_PlayerLvUp int (the level's reward).
+// The player's stored records and the operations on money, experience, gold, diamonds, shop and
+// skills. Event payloads: EID_PlayerGainExp ExpProgress, EID_PlayerLvUp int (the level's reward),
+// EID_RewardGold / EID_PayGold std::string (the amount), EID_REFRESH_UISKILL int 0,
+// EID_RewardFreeDiamond / EID_PayFreeDiamond int, EID_REFRESH_PLAYERATK MySkillAtk.
+//
+// Each record is read from stored preferences the first time it is used, so a save can never
+// replace a stored record with a fresh one that was made only because nothing had loaded it yet.
 class DataMgr : public SingletonComponent<DataMgr> {
     ENG_COMPONENT(DataMgr)
 public:
+    static constexpr const char* kCharacterKey = "_characterData";
+    static constexpr const char* kAccountKey = "_accountData";
+    static constexpr const char* kDeviceKey = "_deviceSettingData";
+    static constexpr const char* kVibrateKey = "VIBRATE";
+    // Where an unreadable stored record is kept: the record's key followed by this.
+    static constexpr const char* kUnreadableSuffix = ".unreadable";
+
+    ~DataMgr() override;
+
+    // Life cycle.
     void Init() override;
+    void LoadOnDevice();
+    void LoadDeviceData();
     void LoadPlayerRecord();
+    // Writes the three records in one transaction: either all of them land or none does.
+    void SaveOnDevice();
+    void ClearDataCache();
+    void Dispose() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
 
+    // Records (each read from stored preferences on first use).
     CharacterData& characterData();
+    AccountData& accountData();
+    DeviceSettingData& deviceSettingData();
     bool HasCharacterData() const { return _characterData != nullptr; }
+    ShopData& shopData();
+    SkillData& skillData();
+    void SetSkillData(std::unique_ptr<SkillData> data) { _skillData = std::move(data); }
 
-    // Resort money and progress. IntMoney and experience stop at the 32-bit limits.
+    int atkMultiple() const { return _atkMultiple; }
+    bool isVibrateOn() const { return _isVibrateOn; }
+    const std::optional<std::string>& costPower() const { return _costPower; }
+    int accelerateTime() const { return _accelerateTime; }
+    int adPowerDouble() const { return _adPowerDouble; }
+    int SIGN_TIME_COUNT() const { return _signTimeCount; }
+    void SetSIGN_TIME_COUNT(int v) { _signTimeCount = v; }
+    bool IS_KEEP_HOLDING() const { return _isKeepHolding; }
+    void SetIS_KEEP_HOLDING(bool v) { _isKeepHolding = v; }
+    int ClickCountPerSec() const { return _clickCountPerSec; }
+    std::chrono::sys_seconds dateTime() const { return _dateTime; }
+    // Whole seconds from `since` to now.
+    static std::int64_t SecondsSince(std::chrono::sys_seconds since);
+
+    std::vector<int> itemIDList;  // scratch list of the expired shop items of the last refresh
+
+    // Resort money and progress. IntMoney, experience and diamonds stop at the 32-bit limits.
     bool IsPlayed();
     bool UseMoney(int num);
     void EarnMoney(int num);
@@ -36,11 +97,77 @@ public:
     void AddExp(int exp);
     void RecordBuilding(const Scene01Info& info);
 
+    // Battle-mode gold, as decimal digit text. An amount that is not a whole number is refused
+    // with an error and changes nothing.
+    void AddGold(std::string_view amount);
+    void AddGold(float title, int unit);
+    template <class BigInt>
+    requires requires(const BigInt& b) {
+        { b.get_str() } -> std::convertible_to<std::string>;
+    }
+    void AddGold(const BigInt& amount) {
+        const std::string text = amount.get_str();
+        AddGold(std::string_view(text));
+    }
+    void PayGold(std::string_view amount);
+    void PayGold(float title, int unit);
+    void DispachGoldEvent(int sign, const std::string& amount);
+    std::string GetCurrentGold();
+
+    static std::string GetFloatGold(float title, int unit, bool isTrim);
+    static NumUnitInfo converCostAndUnit(float num, int unit);
+    static std::string getUnit(int arg);
+
+    // Diamonds.
+    void AddFreeDiamond(int amount);
+    void DispachFreeDiamondEvent(int amount);
+    std::string GetTotalDiamond();
+    int GetTotalDiamondInt();
+
+    // Battle progress.
+    int getCurSelectedChapterID();
+    int getCurStageLevel();
+    void setCurStageLevel(int level);
+
+    // Vibration switch ("VIBRATE", absent = on).
+    bool getVibrate();
+    void setVibrate(bool on);
+
+    // Shop and skills.
+    void getGlobalInfo();
+    void initFirstSkill();
+    // Adds a skill's attack (curAtk in unit costUnit) to the running sum.
+    static void GetAtk(MySkillAtk& acc, const MySkillInfo& skill);
+    void ShopItemUpdate();
+    void AddShopItem(int itemId);
+    std::string GetCurrentAtk();
+    std::string GetCurrentDps();
+
 private:
     eng::Task<void> AddExpAgainLater();
+    template <class R>
+    std::unique_ptr<R> ReadStoredRecord(const char* key);
+    // Removes the expired items, answers the product of the running items' multipliers.
+    int RefreshShopItems(std::int64_t now);
+    void PayOrAddGold(std::string_view amount, bool pay);
 
     std::unique_ptr<CharacterData> _characterData;
+    std::unique_ptr<AccountData> _accountData;
+    std::unique_ptr<DeviceSettingData> _deviceSettingData;
+    std::unique_ptr<ShopData> _shopData;
+    std::unique_ptr<SkillData> _skillData;
+    // Product of the running shop multipliers: 1 while none runs.
+    int _atkMultiple = 1;
+    bool _isVibrateOn = false;
+    std::optional<std::string> _costPower;
+    int _accelerateTime = 0;
+    int _adPowerDouble = 0;
+    int _signTimeCount = 0;
+    bool _isKeepHolding = false;
+    int _clickCountPerSec = 0;
+    std::chrono::sys_seconds _dateTime{};
     bool _levelCheckPending = false;
+    bool _disposed = false;
 };
 
 }  // namespace game

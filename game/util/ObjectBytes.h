@@ -54,14 +54,19 @@ private:
 
 template <class T>
 std::string ObjectBytes::ClassName() {
-    if constexpr (std::is_same_v<T, std::int32_t>)
+    if constexpr (std::is_same_v<T, std::int32_t>) {
         return "Int32";
-    else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, RecordText>)
+    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, RecordText>) {
         return "String";
-    else if constexpr (IsVector<T>::value)
-        return "List<" + ClassName<typename T::value_type>() + ">";
-    else
+    } else if constexpr (IsVector<T>::value) {
+        // Built with += : g++ 12 at -O3 warns falsely on the operator+ chain.
+        std::string name = "List<";
+        name += ClassName<typename T::value_type>();
+        name += '>';
+        return name;
+    } else {
         return std::string(T::RecordName);
+    }
 }
 
 template <class T>

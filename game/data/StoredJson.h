@@ -1,0 +1,170 @@
+#pragma once
+// Reading and writing the members of the player's stored JSON records. Only .cpp files include
+// this (it brings nlohmann-json). Readers never throw: a member of the wrong kind keeps the value
+// the field already has and is named in `skipped`, so a damaged record still reads as far as it can.
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/config/RecordFields.h"
+
+namespace game::stored {
+
+using Json = nlohmann::ordered_json;
+
+struct ReadNotes {
+    std::vector<std::string> skipped;  // "Owner.member" of every member left out
+    void Skip(std::string_view owner, std::string_view name) {
+        std::string s(owner);
+        s += '.';
+        s += name;
+        skipped.push_back(std::move(s));
+    }
+};
+
+// The member `name` of object `j`, or nullptr.
+inline const Json* Member(const Json& j, std::string_view name) {
+    if (!j.is_object()) return nullptr;
+    const auto it = j.find(std::string(name));
+    return it == j.end() ? nullptr : &*it;
+}
+
+inline bool ToInt64(const Json& v, std::int64_t& out) {
+    if (v.is_number_integer() && !v.is_number_unsigned()) {
+        out = v.get<std::int64_t>();
+        return true;
+    }
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+        out = static_cast<std::int64_t>(u);
+        return true;
+    }
+    return false;
+}
+
+inline void Read(const Json& j, std::string_view owner, std::string_view name, std::int32_t& out,
+                 ReadNotes& notes) {
+    const Json* v = Member(j, name);
+    if (!v) return;
+    std::int64_t x = 0;
+    if (ToInt64(*v, x) && x >= std::numeric_limits<std::int32_t>::min() &&
+        x <= std::numeric_limits<std::int32_t>::max())
+        out = static_cast<std::int32_t>(x);
+    else
+        notes.Skip(owner, name);
+}
+
+inline void Read(const Json& j, std::string_view owner, std::string_view name, std::int64_t& out,
+                 ReadNotes& notes) {
+    const Json* v = Member(j, name);
+    if (!v) return;
+    std::int64_t x = 0;
+    if (ToInt64(*v, x))
+        out = x;
+    else
+        notes.Skip(owner, name);
+}
+
+inline void Read(const Json& j, std::string_view owner, std::string_view name, bool& out, ReadNotes& notes) {
+    const Json* v = Member(j, name);
+    if (!v) return;
+    if (v->is_boolean())
+        out = v->get<bool>();
+    else
+        notes.Skip(owner, name);
+}
+
+inline void Read(const Json& j, std::string_view owner, std::string_view name, float& out, ReadNotes& notes) {
+    const Json* v = Member(j, name);
+    if (!v) return;
+    if (v->is_number()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
+            out = static_cast<float>(d);
+            return;
+        }
+    }
+    notes.Skip(owner, name);
+}
+
+// A text that is never absent: null leaves it as it is.
+inline void Read(const Json& j, std::string_view owner, std::string_view name, std::string& out,
+                 ReadNotes& notes) {
+    const Json* v = Member(j, name);
+    if (!v || v->is_null()) return;
+    if (v->is_string())
+        out = v->get<std::string>();
+    else
+        notes.Skip(owner, name);
+}
+
+inline void Read(const Json& j, std::string_view owner, std::string_view name, RecordText& out,
+                 ReadNotes& notes) {
+    const Json* v = Member(j, name);
+    if (!v) return;
+    if (v->is_string())
+        out = v->get<std::string>();
+    else if (v->is_null())
+        out.reset();
+    else
+        notes.Skip(owner, name);
+}
+
+// Bytes are an array of numbers 0..255; null means none.
+inline void Read(const Json& j, std::string_view owner, std::string_view name,
+                 std::optional<std::vector<std::uint8_t>>& out, ReadNotes& notes) {
+    const Json* v = Member(j, name);
+    if (!v) return;
+    if (v->is_null()) {
+        out.reset();
+        return;
+    }
+    if (!v->is_array()) {
+        notes.Skip(owner, name);
+        return;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(v->size());
+    for (const Json& b : *v) {
+        std::int64_t x = 0;
+        if (!ToInt64(b, x) || x < 0 || x > 255) {
+            notes.Skip(owner, name);
+            return;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(x));
+    }
+    out = std::move(bytes);
+}
+
+inline Json Text(const RecordText& t) {
+    return t ? Json(*t) : Json(nullptr);
+}
+
+inline Json Bytes(const std::optional<std::vector<std::uint8_t>>& b) {
+    if (!b) return Json(nullptr);
+    Json a = Json::array();
+    a.get_ref<Json::array_t&>().reserve(b->size());
+    for (std::uint8_t x : *b) a.push_back(x);
+    return a;
+}
+
+// A float as the double with the same shortest decimal text, so 1.2f is written 1.2 rather than
+// 1.2000000476837158; reading it back as a float gives the same float.
+inline Json Float(float f) {
+    if (!std::isfinite(f)) return Json(0.0);
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, f);
+    double d = 0;
+    std::from_chars(buf, r.ptr, d);
+    return Json(d);
+}
+
+}  // namespace game::stored
