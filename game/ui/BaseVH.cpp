@@ -5,6 +5,8 @@
 
 namespace game {
 
-void BaseVH::UpdateViews(const BaseModel& model) { eng::Log::Error(model.ToString()); }
+void BaseVH::UpdateViews(const BaseModel& model) {
+    eng::Log::Error(model.ToString());
+}
 
 }  // namespace game

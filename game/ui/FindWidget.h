@@ -23,8 +23,8 @@ eng::Handle<T> FindWidget(const eng::Transform* root, std::string_view path, std
             found = t->gameObject()->GetComponent<T>();
     }
     if (!found)
-        eng::Log::Error(std::string("[") + std::string(who) + "] missing " + std::string(T::StaticTypeName()) +
-                        " at \"" + std::string(path) + "\"");
+        eng::Log::Error(std::string("[") + std::string(who) + "] missing " +
+                        std::string(T::StaticTypeName()) + " at \"" + std::string(path) + "\"");
     return eng::Handle<T>(found);
 }
 

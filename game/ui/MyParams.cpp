@@ -12,7 +12,8 @@ bool ReadField(const eng::JsonRef& v, MyParams& out, eng::PrefabContext& ctx) {
     if (v.Has("expandableItemExpandFactor"))
         ok = eng::ReadField(v.Get("expandableItemExpandFactor"), out.expandableItemExpandFactor, ctx) && ok;
     if (v.Has("freezeItemEndEdgeWhenResizing"))
-        ok = eng::ReadField(v.Get("freezeItemEndEdgeWhenResizing"), out.freezeItemEndEdgeWhenResizing, ctx) && ok;
+        ok = eng::ReadField(v.Get("freezeItemEndEdgeWhenResizing"), out.freezeItemEndEdgeWhenResizing, ctx) &&
+             ok;
     return ok;
 }
 

@@ -17,7 +17,9 @@ void StatisticsVH::CollectViews() {
     _locateBtn = FindWidget<eng::Button>(r, "Icon_Position_10", "StatisticsVH");
 }
 
-bool StatisticsVH::CanPresentModelType(std::type_index) const { return false; }
+bool StatisticsVH::CanPresentModelType(std::type_index) const {
+    return false;
+}
 
 void StatisticsVH::UpdateViews(const BaseModel& model) {
     const auto* row = dynamic_cast<const StatisticsModel*>(&model);

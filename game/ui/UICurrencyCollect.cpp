@@ -111,8 +111,9 @@ void UICurrencyCollect::BoombToCollectCurrency(int count, const glm::vec3& to) {
     int lo = std::max(minIcon, 0);
     int hi = maxIcon;
     if (hi < lo) {
-        eng::Log::Warning("[UICurrencyCollect] " + gameObject()->name() + ": maxIcon " + std::to_string(maxIcon) +
-                          " is below minIcon " + std::to_string(minIcon) + "; bursting minIcon copies");
+        eng::Log::Warning("[UICurrencyCollect] " + gameObject()->name() + ": maxIcon " +
+                          std::to_string(maxIcon) + " is below minIcon " + std::to_string(minIcon) +
+                          "; bursting minIcon copies");
         hi = lo;
     }
     count = std::clamp(count, lo, hi);

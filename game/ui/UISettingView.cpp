@@ -34,16 +34,27 @@ void UISettingView::InitUI() {
 void UISettingView::AddEvent() {
     if (eng::Button* b = closeBtn.Get()) b->onClick.AddListener(this, &UISettingView::OnButtonCloseClicked);
     if (eng::Button* b = closeBtn2.Get()) b->onClick.AddListener(this, &UISettingView::OnButtonCloseClicked);
-    if (eng::Button* b = musicOn.Get()) b->onClick.AddListener(this, &UISettingView::OnButtonMusicToggleClicked);
-    if (eng::Button* b = soundOn.Get()) b->onClick.AddListener(this, &UISettingView::OnButtonSoundToggleClicked);
-    if (eng::Button* b = googleOn.Get()) b->onClick.AddListener(this, &UISettingView::OnButtonGoogleToggleClicked);
+    if (eng::Button* b = musicOn.Get())
+        b->onClick.AddListener(this, &UISettingView::OnButtonMusicToggleClicked);
+    if (eng::Button* b = soundOn.Get())
+        b->onClick.AddListener(this, &UISettingView::OnButtonSoundToggleClicked);
+    if (eng::Button* b = googleOn.Get())
+        b->onClick.AddListener(this, &UISettingView::OnButtonGoogleToggleClicked);
 }
 
-void UISettingView::OnButtonCloseClicked() { UIMgr::Instance().Close(static_cast<int>(EUIPageID::UISetting)); }
+void UISettingView::OnButtonCloseClicked() {
+    UIMgr::Instance().Close(static_cast<int>(EUIPageID::UISetting));
+}
 
-void UISettingView::OnButtonMusicToggleClicked() { Toggle(musicOnIcon.Get(), musicOn.Get(), isMusicOn); }
-void UISettingView::OnButtonSoundToggleClicked() { Toggle(soundOnIcon.Get(), soundOn.Get(), isSoundOn); }
-void UISettingView::OnButtonGoogleToggleClicked() { Toggle(googleOnIcon.Get(), googleOn.Get(), isGoogleOn); }
+void UISettingView::OnButtonMusicToggleClicked() {
+    Toggle(musicOnIcon.Get(), musicOn.Get(), isMusicOn);
+}
+void UISettingView::OnButtonSoundToggleClicked() {
+    Toggle(soundOnIcon.Get(), soundOn.Get(), isSoundOn);
+}
+void UISettingView::OnButtonGoogleToggleClicked() {
+    Toggle(googleOnIcon.Get(), googleOn.Get(), isGoogleOn);
+}
 
 void UISettingView::Toggle(eng::Transform* knob, eng::Button* background, bool& isOn) {
     if (knob) eng::tween::Kill(knob);

@@ -37,7 +37,8 @@ void CountInto(StatisticsModel& row, const IStatisticable& place, const std::opt
         if (info && info->Name && !info->Name->empty())
             row.FacilityName = *info->Name;
         else if (!info)
-            eng::Log::Warning("[UIStatistics] " + who.gameObject()->name() + " has no config row to name its row");
+            eng::Log::Warning("[UIStatistics] " + who.gameObject()->name() +
+                              " has no config row to name its row");
     }
     row.TotalIncome = SaturatingAdd(row.TotalIncome, place.TotalInCome());
     row.TouristUsage = SaturatingAdd(row.TouristUsage, place.TouristUsage());
@@ -55,10 +56,12 @@ void UIStatisticsListScroll::Start() {
     if (gathered_) return;
     gathered_ = true;
     if (!_Params.ItemTemplate.empty()) itemTemplate = _Params.ItemTemplate;
-    if (itemTemplate.empty()) eng::Log::Error("[UIStatistics] " + gameObject()->name() + " has no row template");
+    if (itemTemplate.empty())
+        eng::Log::Error("[UIStatistics] " + gameObject()->name() + " has no row template");
     ScrollListAdapter::Start();
     Data = eng::ListData<std::shared_ptr<BaseModel>>(this, true);
-    for (StatisticsModel& row : CollectInformations()) Data.list.push_back(std::make_shared<StatisticsModel>(row));
+    for (StatisticsModel& row : CollectInformations())
+        Data.list.push_back(std::make_shared<StatisticsModel>(row));
     Data.NotifyListChangedExternally();
 }
 

@@ -20,7 +20,8 @@ void UIStatisticsView::InitUI() {
     const eng::Transform* root = transform();
     closeBtn = FindWidget<eng::Button>(root, "Root/Icon_Close", "UIStatisticsView");
     listScroll = FindWidget<UIStatisticsListScroll>(root, "Root/Scroll View", "UIStatisticsView");
-    total = FindWidget<eng::Text>(root, "Root/UI_AllProfit/UI_AllProfit_dollar/LabelValue_14", "UIStatisticsView");
+    total = FindWidget<eng::Text>(root, "Root/UI_AllProfit/UI_AllProfit_dollar/LabelValue_14",
+                                  "UIStatisticsView");
     if (UIStatisticsListScroll* list = listScroll.Get()) list->View = this;
 }
 
@@ -40,6 +41,8 @@ void UIStatisticsView::SetTotal(int value) {
     if (eng::Text* t = total.Get()) t->SetText(std::to_string(value));
 }
 
-void UIStatisticsView::OnCloseClicked() { UIMgr::Instance().Close(static_cast<int>(EUIPageID::UIStatistics)); }
+void UIStatisticsView::OnCloseClicked() {
+    UIMgr::Instance().Close(static_cast<int>(EUIPageID::UIStatistics));
+}
 
 }  // namespace game

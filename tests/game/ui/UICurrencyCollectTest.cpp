@@ -69,11 +69,12 @@ TEST_F(UICurrencyCollectTest, CountIsKeptWithinBounds) {
     };
     const Case cases[] = {
         {3, 3, -1, 3},  // empty draw range
-        {2, 6, 0, 2},   {2, 6, 9, 6}, {2, 6, 4, 4},
-        {4, 2, 3, 4},  // bounds the wrong way round: minIcon wins, with a warning
+        {2, 6, 0, 2},  {2, 6, 9, 6},
+        {2, 6, 4, 4},  {4, 2, 3, 4},  // bounds the wrong way round: minIcon wins, with a warning
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " count " + std::to_string(c.count));
+        SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " count " +
+                     std::to_string(c.count));
         for (eng::GameObject* g : Groups()) eng::Destroy(g);
         Frames(1);
         fx_->minIcon = c.min;
@@ -86,7 +87,9 @@ TEST_F(UICurrencyCollectTest, CountIsKeptWithinBounds) {
         EXPECT_EQ(Copies(Groups()[0]), c.copies);
         EXPECT_FALSE(fx_->isPlaying());
     }
-    EXPECT_TRUE(log_->IndexOf("[UICurrencyCollect] CoinBurst: maxIcon 2 is below minIcon 4; bursting minIcon copies") >= 0);
+    EXPECT_TRUE(log_->IndexOf(
+                    "[UICurrencyCollect] CoinBurst: maxIcon 2 is below minIcon 4; bursting minIcon copies") >=
+                0);
 }
 
 TEST_F(UICurrencyCollectTest, CopiesScatterThenFlyToTheIconAndAreRemoved) {

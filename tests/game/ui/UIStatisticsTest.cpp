@@ -68,12 +68,24 @@ protected:
         for (const Place& p : places) {
             auto* go = eng::GameObject::Create("place");
             switch (p.kind) {
-                case Kind::WaterHouse: made.push_back({go->AddComponent<game::WaterHouseFacility>(), {}}); break;
-                case Kind::Bar: made.push_back({go->AddComponent<game::BarFacility>(), {}}); break;
-                case Kind::Restaurant: made.push_back({go->AddComponent<game::RestrantFacility>(), {}}); break;
-                case Kind::Pool: made.push_back({go->AddComponent<game::SwimingPoolFacility>(), {}}); break;
-                case Kind::Beach: made.push_back({go->AddComponent<game::BeachFacility>(), {}}); break;
-                case Kind::Seat: made.push_back({{}, go->AddComponent<game::SunshineSeat>()}); break;
+                case Kind::WaterHouse:
+                    made.push_back({go->AddComponent<game::WaterHouseFacility>(), {}});
+                    break;
+                case Kind::Bar:
+                    made.push_back({go->AddComponent<game::BarFacility>(), {}});
+                    break;
+                case Kind::Restaurant:
+                    made.push_back({go->AddComponent<game::RestrantFacility>(), {}});
+                    break;
+                case Kind::Pool:
+                    made.push_back({go->AddComponent<game::SwimingPoolFacility>(), {}});
+                    break;
+                case Kind::Beach:
+                    made.push_back({go->AddComponent<game::BeachFacility>(), {}});
+                    break;
+                case Kind::Seat:
+                    made.push_back({{}, go->AddComponent<game::SunshineSeat>()});
+                    break;
             }
         }
         Frames(1);
@@ -116,15 +128,24 @@ TEST_F(UIStatisticsTest, GathersOneRowPerKindInFixedOrder) {
     };
     const std::vector<Case> cases = {
         {"a bar and three seats",
-         {{Kind::Seat, "Sun Lounger", 10, 1}, {Kind::Bar, "Beach Bar", 30, 1}, {Kind::Seat, "Deck Chair", 20, 2},
+         {{Kind::Seat, "Sun Lounger", 10, 1},
+          {Kind::Bar, "Beach Bar", 30, 1},
+          {Kind::Seat, "Deck Chair", 20, 2},
           {Kind::Seat, "Hammock", 5, 1}},
          {{"Beach Bar", 30, 1, 1}, {"Sun Lounger", 35, 4, 3}},
          65},
-        {"two bars", {{Kind::Bar, "Sunset Bar", 10, 1}, {Kind::Bar, "Palm Bar", 15, 2}}, {{"Sunset Bar", 25, 3, 2}}, 25},
+        {"two bars",
+         {{Kind::Bar, "Sunset Bar", 10, 1}, {Kind::Bar, "Palm Bar", 15, 2}},
+         {{"Sunset Bar", 25, 3, 2}},
+         25},
         {"no place at all", {}, {}, 0},
         {"every kind, made in another order; the beach is not counted",
-         {{Kind::Seat, "Lounger", 1, 1}, {Kind::Pool, "Pool", 2, 1}, {Kind::Beach, "Beach", 99, 9},
-          {Kind::Restaurant, "Grill", 4, 1}, {Kind::Bar, "Bar", 8, 1}, {Kind::WaterHouse, "Villa", 16, 1}},
+         {{Kind::Seat, "Lounger", 1, 1},
+          {Kind::Pool, "Pool", 2, 1},
+          {Kind::Beach, "Beach", 99, 9},
+          {Kind::Restaurant, "Grill", 4, 1},
+          {Kind::Bar, "Bar", 8, 1},
+          {Kind::WaterHouse, "Villa", 16, 1}},
          {{"Villa", 16, 1, 1}, {"Bar", 8, 1, 1}, {"Grill", 4, 1, 1}, {"Pool", 2, 1, 1}, {"Lounger", 1, 1, 1}},
          31},
         {"a place without a config row counts but leaves the caption to the next",
@@ -186,7 +207,9 @@ protected:
 };
 
 TEST_F(UIStatisticsPageTest, ShowsTheRowsAndTheirTotal) {
-    Build({{Kind::Bar, "Beach Bar", 120, 4}, {Kind::Seat, "Sun Lounger", 40, 2}, {Kind::Seat, "Sun Lounger", 25, 1}});
+    Build({{Kind::Bar, "Beach Bar", 120, 4},
+           {Kind::Seat, "Sun Lounger", 40, 2},
+           {Kind::Seat, "Sun Lounger", 25, 1}});
     game::UIStatisticsView* view = Open();
     ASSERT_TRUE(view);
     using Lines = std::vector<std::vector<std::string>>;
