@@ -1,0 +1,14 @@
+#include "game/resort/BarFacility.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "game/resort/FacilityFacade.h"
+
+namespace game {
+
+void BarFacility::Reflect(eng::Fields<BarFacility>& f) { f.Base<Facility>(); }
+
+void BarFacility::Register() { FacilityFacade::Instance().BarF = this; }
+
+ENG_REGISTER_COMPONENT(BarFacility);
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace game {
+
+// A place that earns money from tourists: the sum of the prices paid there and the number of
+// paid uses. Both start at 0 with each build of the resort scene and are not saved.
+class IStatisticable {
+public:
+    virtual ~IStatisticable() = default;
+    virtual int TotalInCome() const = 0;
+    virtual void SetTotalInCome(int value) = 0;
+    virtual int TouristUsage() const = 0;
+    virtual void SetTouristUsage(int value) = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#include "game/resort/RestrantFacility.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "game/resort/FacilityFacade.h"
+
+namespace game {
+
+void RestrantFacility::Reflect(eng::Fields<RestrantFacility>& f) { f.Base<Facility>(); }
+
+void RestrantFacility::Register() { FacilityFacade::Instance().Restrant = this; }
+
+ENG_REGISTER_COMPONENT(RestrantFacility);
+
+}  // namespace game

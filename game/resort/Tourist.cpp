@@ -1,0 +1,180 @@
+#include "game/resort/Tourist.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/async/Awaitables.h"
+#include "engine/async/Task.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "game/battle/FxMgr.h"
+#include "game/config/ConfigMgr.h"
+#include "game/data/DataMgr.h"
+#include "game/resort/IStatisticable.h"
+#include "game/resources/ResPoolMgr.h"
+#include "game/util/FuncUtil.h"
+
+namespace game {
+
+eng::NavMeshAgent* Tourist::agent() {
+    if (!agent_) agent_ = GetComponent<eng::NavMeshAgent>();
+    return agent_.Get();
+}
+
+eng::Animator* Tourist::animator() {
+    if (!animator_) animator_ = gameObject()->GetComponentInChildren<eng::Animator>(true);
+    return animator_.Get();
+}
+
+void Tourist::Play(std::string_view state) {
+    if (eng::Animator* a = animator()) a->Play(state);
+}
+
+void Tourist::PlayMoveAnime() { Play("walk"); }
+void Tourist::PlaySwimAnime() { Play("swim"); }
+
+void Tourist::MoveTo(const glm::vec3& pos) {
+    eng::NavMeshAgent* a = agent();
+    if (!a) {
+        eng::Log::Warning("[Tourist] " + gameObject()->name() + " has no navigation agent and cannot walk");
+        return;
+    }
+    if (!a->isOnNavMesh()) {
+        pendingTarget_ = pos;
+        if (!waitingForMesh_) {
+            waitingForMesh_ = true;
+            StartRoutine(WaitForMeshThenWalk());
+        }
+        return;
+    }
+    BeginWalk(pos);
+}
+
+eng::Task<void> Tourist::WaitForMeshThenWalk() {
+    const eng::Handle<Tourist> self(this);
+    co_await eng::Until([self] {
+        Tourist* t = self.Get();
+        return !t || (t->agent() && t->agent()->isOnNavMesh());
+    });
+    waitingForMesh_ = false;
+    BeginWalk(pendingTarget_);
+}
+
+void Tourist::BeginWalk(const glm::vec3& pos) {
+    eng::NavMeshAgent* a = agent();
+    if (!a) return;
+    isNearby = FuncUtil::Check2DArrival(transform()->position(), pos);
+    if (isNearby) {
+        _isArrival = true;
+        onNav = false;
+        return;
+    }
+    _isArrival = false;
+    hasRemain = false;
+    PlayMoveAnime();
+    a->SetStopped(false);
+    if (!a->SetDestination(pos)) {
+        // Nowhere to walk to (the agent logged why): he counts as there, so nothing waits on him.
+        Arrive();
+        return;
+    }
+    onNav = true;
+}
+
+void Tourist::Update() {
+    if (!onNav) return;
+    eng::NavMeshAgent* a = agent();
+    if (!a) return;
+    const float remaining = a->remainingDistance();
+    if (!hasRemain) {
+        if (remaining > a->stoppingDistance)
+            hasRemain = true;
+        else
+            return;
+    }
+    _isArrival = remaining <= a->stoppingDistance;
+    if (_isArrival) Arrive();
+}
+
+void Tourist::Arrive() {
+    StopMove();
+    _isArrival = true;
+    if (OnArrivalOnce.empty()) return;
+    // Handlers may add handlers for the next walk: raise the ones of this walk only.
+    auto handlers = std::move(OnArrivalOnce);
+    OnArrivalOnce.clear();
+    for (auto& h : handlers) h(*this);
+}
+
+void Tourist::StopMove() {
+    Play("idle");
+    if (eng::NavMeshAgent* a = agent()) a->SetStopped(true);
+    onNav = false;
+    hasRemain = false;
+}
+
+void Tourist::EatingAt(eng::Transform* seat) {
+    if (!seat) return;
+    transform()->SetPosition(seat->position());
+    transform()->SetRotation(seat->rotation());
+    Play("eat");
+}
+
+void Tourist::LyingAt(eng::Transform* seat) {
+    if (!seat) return;
+    transform()->SetPosition(seat->position());
+    transform()->SetRotation(seat->rotation());
+    Play("lying");
+}
+
+void Tourist::SetCurrentBuilding(const Building01Info& info) {
+    _currentBuildingInfo = info;
+    CurrentBuildingId = info.Index;
+}
+
+std::optional<Building01Info> Tourist::ReadBuilding01Info(int index) {
+    return ConfigMgr::DicToObject<Building01Info>(ConfigMgr::Instance().getLine(index, "Building01"));
+}
+
+void Tourist::PayMoney(IStatisticable* facility) {
+    if (CurrentBuildingId <= 0) return;
+    StartRoutine(Payment(eng::Handle<eng::Component>(dynamic_cast<eng::Component*>(facility))));
+}
+
+eng::Task<void> Tourist::Payment(eng::Handle<eng::Component> earningPlace) {
+    ++paymentsInFlight_;
+    eng::Handle<eng::GameObject> fx = ResPoolMgr::Instance().Spawn(std::string(kMoneyFx));
+    if (eng::GameObject* go = fx.Get()) {
+        go->transform()->SetParent(transform(), false);
+        go->SetActive(true);
+    }
+    co_await eng::Seconds(kPayDelay);
+    // Whatever he is registered with now; an earlier payment may have used the registration.
+    if (CurrentBuildingId > 0) {
+        const auto info = ReadBuilding01Info(CurrentBuildingId);
+        if (info) {
+            DataMgr& data = DataMgr::Instance();
+            data.AddExp(info->ExpUseBuilding);
+            data.EarnMoney(info->BuildingPrice);
+            if (auto* place = dynamic_cast<IStatisticable*>(earningPlace.Get())) {
+                place->SetTotalInCome(place->TotalInCome() + info->BuildingPrice);
+                place->SetTouristUsage(place->TouristUsage() + 1);
+            }
+            FxMgr::Instance().Spaw_HudText(std::to_string(info->BuildingPrice),
+                                           transform()->position() + glm::vec3(0.f, 1.f, 0.f));
+        } else {
+            eng::Log::Warning("[Tourist] no Building01 row " + std::to_string(CurrentBuildingId) + "; nothing is paid");
+        }
+        CurrentBuildingId = -1;
+    }
+    co_await eng::Seconds(kPayDelay);
+    ResPoolMgr::Instance().Despawn(fx);
+    --paymentsInFlight_;
+}
+
+ENG_REGISTER_COMPONENT(Tourist);
+
+}  // namespace game
