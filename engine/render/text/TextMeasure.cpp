@@ -1,18 +1,21 @@
 #include "engine/render/text/TextMeasure.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/text/FontFinder.h"
 #include "engine/render/text/GlyphAtlas.h"
 
 namespace eng {
 
 TextMeasurer::TextMeasurer(Source source) {
     if (source == Source::Estimate) return;
-    // Measuring rasterises nothing: the smallest atlas will do.
-    atlas_ = std::make_unique<GlyphAtlas>(64);
-    if (!atlas_->hasFonts()) {
-        atlas_.reset();
-        Log::Warning("Text: no font to measure text with; sizes are estimated from the font size");
+    // Without any font, one warning here rather than the atlas' complaints about each face.
+    FontFile any;
+    if (FindFont("sans-serif", any)) {
+        // Measuring rasterises nothing: the smallest atlas will do.
+        atlas_ = std::make_unique<GlyphAtlas>(64);
+        if (!atlas_->hasFonts()) atlas_.reset();
     }
+    if (!atlas_) Log::Warning("Text: no font to measure text with; sizes are estimated from the font size");
 }
 
 TextMeasurer::~TextMeasurer() = default;
