@@ -1,13 +1,17 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutElement.h"
 
 namespace eng {
 
+class Texture;
+
 // A sprite (by name or address), tinted by the graphic's colour; a filled image shows only the
-// fill amount of it (bars, timers).
-class Image : public Graphic {
+// fill amount of it (bars, timers). As a layout element it asks for its sprite's size in pixels.
+class Image : public Graphic, public ILayoutElement {
     ENG_COMPONENT(Image)
 public:
     enum class Type { Simple = 0, Sliced = 1, Filled = 2 };
@@ -17,6 +21,8 @@ public:
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     bool preserveAspect = false;
+    // The sprite's pixels once resolved (or set directly); none while unknown.
+    std::shared_ptr<const Texture> texture;
 
     static void Reflect(auto& f) {
         f.template Base<Graphic>();
@@ -32,6 +38,11 @@ public:
     void SetFillAmount(float v);
 
     void Awake() override;
+
+    float minWidth() override { return 0.f; }
+    float preferredWidth() override;  // 0 without a texture
+    float minHeight() override { return 0.f; }
+    float preferredHeight() override;
 
 private:
     float fillAmount_ = 1.f;

@@ -10,11 +10,15 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
+#include "engine/render/text/TextLayout.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollList.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/data/CStrUtil.h"
 #include "game/resources/MaterialPool.h"
 #include "game/resources/ObjectPool.h"
@@ -117,6 +121,46 @@ void SceneUIExtend::SetTextAlignment(eng::Text* text, eng::Text::Alignment align
     if (text) text->alignment = alignment;
 }
 
+std::string SceneUIExtend::getTrimText(eng::Text* text, std::string_view str, float width, std::string_view suffix) {
+    if (!text || str.empty()) return std::string(str);
+    auto fits = [&](std::string_view s) { return text->Measure(s, 0.f, false).size.x <= width; };
+    if (fits(str)) return std::string(str);
+    // Cut only between characters: the byte offset where each one starts.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < str.size();) {
+        starts.push_back(i);
+        eng::NextCodePoint(str, i);
+    }
+    // The width grows with each character kept, so the longest prefix that fits is found by halving.
+    std::string candidate;
+    auto withSuffix = [&](std::size_t chars) -> const std::string& {
+        candidate.assign(str.substr(0, chars < starts.size() ? starts[chars] : str.size()));
+        candidate += suffix;
+        return candidate;
+    };
+    std::size_t lo = 0, hi = starts.size() - 1;  // the whole text does not fit
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (fits(withSuffix(mid)))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return withSuffix(lo);
+}
+
+int SceneUIExtend::GetcharacterCountVisible(eng::Text* text) {
+    if (!text) return 0;
+    if (eng::RectTransform* r = text->rectTransform()) r->UpdateLayout();
+    return text->characterCountVisible();
+}
+
+float SceneUIExtend::ForceGetPreferredHeight(eng::Text* text) {
+    if (!text) return 0.f;
+    if (eng::RectTransform* r = text->rectTransform()) r->UpdateLayout();
+    return text->preferredHeight();
+}
+
 // --- placement ---
 
 eng::RectTransform* SceneUIExtend::GetRectTrans(eng::GameObject* go) {
@@ -162,6 +206,28 @@ void SceneUIExtend::SetAnchoredWidth(eng::RectTransform* rect, float width) {
 
 void SceneUIExtend::SetAnchoredHeight(eng::RectTransform* rect, float height) {
     if (rect) rect->SetSizeDelta({rect->sizeDelta().x, height});
+}
+
+void SceneUIExtend::SetLayoutElementHeight(eng::GameObject* go, float height) {
+    if (!go) return;
+    auto* element = go->GetComponent<eng::LayoutElement>();
+    if (!element) element = go->AddComponent<eng::LayoutElement>();
+    element->preferredHeightValue = height;
+}
+
+glm::vec2 SceneUIExtend::GetPreferredSize(eng::RectTransform* rect) {
+    if (!rect) return glm::vec2(0.f);
+    rect->UpdateLayout();
+    return {eng::LayoutUtility::GetPreferredSize(rect, Axis::Horizontal),
+            eng::LayoutUtility::GetPreferredSize(rect, Axis::Vertical)};
+}
+
+void SceneUIExtend::HandleSelfFittingAlongAxis(eng::RectTransform* rect, Axis axis, FitMode fit) {
+    if (!rect || fit == FitMode::Unconstrained) return;
+    rect->UpdateLayout();
+    const float size = fit == FitMode::MinSize ? eng::LayoutUtility::GetMinSize(rect, axis)
+                                               : eng::LayoutUtility::GetPreferredSize(rect, axis);
+    rect->SetSizeWithCurrentAnchors(axis, size);
 }
 
 void SceneUIExtend::QucikReEnable(eng::GameObject* go) {
@@ -226,6 +292,30 @@ eng::Tween SceneUIExtend::DOVerticalNormalizedPosition(eng::ScrollListAdapter* l
                                  if (eng::ScrollListAdapter* l = h.Get()) l->SetVerticalNormalizedPosition(v);
                              })
         .SetLink(list);
+}
+
+namespace {
+eng::Tween ScrollTween(eng::ScrollRect* scroll, float from, float to, float duration,
+                       void (eng::ScrollRect::*set)(float)) {
+    if (!scroll) return {};
+    (scroll->*set)(from);
+    eng::Handle<eng::ScrollRect> h(scroll);
+    return eng::tween::Value(from, to, duration,
+                             [h, set](float v) {
+                                 if (eng::ScrollRect* s = h.Get()) (s->*set)(v);
+                             })
+        .SetLink(scroll);
+}
+}  // namespace
+
+eng::Tween SceneUIExtend::DOHorizontalNormalizedPosition(eng::ScrollRect* scroll, float from, float to,
+                                                         float duration) {
+    return ScrollTween(scroll, from, to, duration, &eng::ScrollRect::SetHorizontalNormalizedPosition);
+}
+
+eng::Tween SceneUIExtend::DOVerticalNormalizedPosition(eng::ScrollRect* scroll, float from, float to,
+                                                       float duration) {
+    return ScrollTween(scroll, from, to, duration, &eng::ScrollRect::SetVerticalNormalizedPosition);
 }
 
 // --- content bounds and fitting ---

@@ -1,6 +1,7 @@
 #pragma once
 // Conveniences on UI widgets and rectangle transforms: texts, placement, fitting a rectangle
 // around its content, and animated shader effects on images.
+#include <string>
 #include <string_view>
 
 #include <glm/glm.hpp>
@@ -9,6 +10,7 @@
 #include "engine/async/Task.h"
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace eng {
@@ -17,8 +19,8 @@ class Canvas;
 class GameObject;
 class Graphic;
 class Image;
-class RectTransform;
 class ScrollListAdapter;
+class ScrollRect;
 class Transform;
 }  // namespace eng
 
@@ -26,12 +28,26 @@ namespace game {
 
 class SceneUIExtend {
 public:
+    // What a rectangle sizes itself to along an axis.
+    enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
+
     // --- texts ---
     // Sets the text after turning its bracket markup into rich-text tags; nothing for no widget.
     static void SetTxt(eng::Text* text, std::string_view str);
     // The same on the first text below the button.
     static void setText(eng::Button* button, std::string_view str);
     static void SetTextAlignment(eng::Text* text, eng::Text::Alignment alignment);
+    // str as it fits on one line of the label's size within width: whole when it fits, else the
+    // most characters that leave room for the suffix, then the suffix. The text is measured as
+    // written (markup counts as characters). Nothing is trimmed without a label.
+    static std::string getTrimText(eng::Text* text, std::string_view str, float width,
+                                   std::string_view suffix = "...");
+    // How many characters of the label its rectangle shows now (wrapped at its width; lines that
+    // do not fit its height whole are cut unless it lets them overflow). 0 without a label.
+    static int GetcharacterCountVisible(eng::Text* text);
+    // The label's height wrapped at its rectangle's width, measured now rather than at the next
+    // layout. 0 without a label.
+    static float ForceGetPreferredHeight(eng::Text* text);
 
     // --- placement ---
     static eng::RectTransform* GetRectTrans(eng::GameObject* go);
@@ -43,6 +59,12 @@ public:
     static void SetAnchoredPositionY(eng::RectTransform* rect, float y);
     static void SetAnchoredWidth(eng::RectTransform* rect, float width);    // size delta x
     static void SetAnchoredHeight(eng::RectTransform* rect, float height);  // size delta y
+    // The preferred height of the object's layout element, added when it has none.
+    static void SetLayoutElementHeight(eng::GameObject* go, float height);
+    // The preferred width and height the element asks for (its layout element, text or image).
+    static glm::vec2 GetPreferredSize(eng::RectTransform* rect);
+    // Sizes the rectangle along the axis to its minimum or preferred size, keeping its anchors.
+    static void HandleSelfFittingAlongAxis(eng::RectTransform* rect, eng::RectTransform::Axis axis, FitMode fit);
     // Switches the object off and on again at once (its components see a fresh enable).
     static void QucikReEnable(eng::GameObject* go);
     // Puts the rectangle's pivot under the pointer.
@@ -60,6 +82,10 @@ public:
     static glm::vec3 getCustomPivotLocalPosition(eng::RectTransform* rect, glm::vec2 pivot);
     // Sets the list's position to from, then animates it to to (1 top, 0 bottom).
     static eng::Tween DOVerticalNormalizedPosition(eng::ScrollListAdapter* list, float from, float to, float duration);
+    // The same on a scroll rectangle: horizontally 0 is the left end and 1 the right one,
+    // vertically 1 the top and 0 the bottom.
+    static eng::Tween DOHorizontalNormalizedPosition(eng::ScrollRect* scroll, float from, float to, float duration);
+    static eng::Tween DOVerticalNormalizedPosition(eng::ScrollRect* scroll, float from, float to, float duration);
 
     // --- content bounds and fitting ---
     // The box in rect's own space around the world corners of rect (considerSelf) and of every

@@ -153,8 +153,30 @@ bool GlyphAtlas::Place(int w, int h, glm::ivec2& at) {
     return true;
 }
 
+namespace {
+std::uint64_t GlyphKey(char32_t cp, int px, bool bold) {
+    return (static_cast<std::uint64_t>(cp) << 16) | (static_cast<std::uint64_t>(px) << 1) | (bold ? 1u : 0u);
+}
+}  // namespace
+
+float GlyphAtlas::Advance(char32_t cp, int px, bool bold) {
+    const std::uint64_t key = GlyphKey(cp, px, bold);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second.advance;
+    if (auto it = advances_.find(key); it != advances_.end()) return it->second;
+    float advance = static_cast<float>(px) * 0.8f;  // the box drawn for a character no face has
+    for (int i = 0; i < kFaces; ++i)
+        if (faces_->font[i] && TTF_GlyphIsProvided32(faces_->font[i], static_cast<Uint32>(cp))) {
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+            TTF_GlyphMetrics32(faces_->At(i, px, bold), static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv);
+            advance = static_cast<float>(adv);
+            break;
+        }
+    advances_.emplace(key, advance);
+    return advance;
+}
+
 const GlyphInfo* GlyphAtlas::Glyph(char32_t cp, int px, bool bold) {
-    const std::uint64_t key = (static_cast<std::uint64_t>(cp) << 16) | (static_cast<std::uint64_t>(px) << 1) | (bold ? 1u : 0u);
+    const std::uint64_t key = GlyphKey(cp, px, bold);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
 
     GlyphInfo g;

@@ -45,6 +45,9 @@ public:
     // cleared (generation() changes).
     const GlyphInfo* Glyph(char32_t codepoint, int quantisedSize, bool bold);
     FontMetrics Metrics(int quantisedSize);
+    // The glyph's advance alone, as Glyph() would give it, without rasterising anything: what
+    // measuring text needs.
+    float Advance(char32_t codepoint, int quantisedSize, bool bold);
 
     int width() const { return size_; }
     int height() const { return size_; }
@@ -66,6 +69,7 @@ private:
     std::vector<std::uint8_t> pixels_;
     std::unique_ptr<Faces> faces_;
     std::unordered_map<std::uint64_t, GlyphInfo> glyphs_;
+    std::unordered_map<std::uint64_t, float> advances_;  // survives Reset(): it holds no texels
     glm::ivec2 shelf_{0};  // pen of the current shelf
     int shelfHeight_ = 0;
     glm::ivec2 dirtyMin_{0}, dirtyMax_{0};

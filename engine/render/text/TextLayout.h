@@ -30,9 +30,29 @@ struct TextLayoutResult {
     int lines = 0;
 };
 
+// One laid-out line. Characters are the code points of the spans' texts (sprites are none); the
+// space or line break that ended a line counts to that line.
+struct TextLineInfo {
+    int firstChar = 0;
+    int charCount = 0;
+    float width = 0.f;   // trailing spaces left out
+    float height = 0.f;  // line height times the block's line spacing
+};
+
 // Appends the quads of `text` to `out` (pass null to measure only). Redoes the layout by itself
 // when the atlas had to be cleared on the way.
 TextLayoutResult LayoutText(GlyphAtlas& atlas, const UiText& text, std::vector<GlyphQuad>* out);
+
+// The same layout for measuring only: glyph advances from the atlas' faces, nothing rasterised.
+// `lines` (optional) receives each line.
+TextLayoutResult MeasureTextLayout(GlyphAtlas& atlas, const UiText& text, std::vector<TextLineInfo>* lines);
+
+// The layout with estimated glyphs, for when no font can be opened: 0.55 × the size per
+// character, 1 × the size per CJK (wide) character, lines 1.2 × the size high.
+TextLayoutResult EstimateTextLayout(const UiText& text, std::vector<TextLineInfo>* lines);
+
+// Characters that take a full em: CJK ideographs and punctuation, kana, Hangul, full-width forms.
+bool IsWideCharacter(char32_t codepoint);
 
 // The next code point of UTF-8 text at `i` (advanced past it); U+FFFD for a bad sequence.
 char32_t NextCodePoint(std::string_view s, std::size_t& i);
