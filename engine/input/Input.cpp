@@ -213,6 +213,7 @@ private:
                 if (TouchState* known = FindTouch(e.finger)) {
                     // A repeated down for a finger we track: treat it as a move.
                     MoveTouch(*known, e.value);
+                    if (hasPrimary_ && primaryFinger_ == e.finger) Emit(e.value, true, true);
                 } else {
                     TouchState added;
                     added.touch.fingerId = e.finger;
