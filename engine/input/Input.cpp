@@ -29,7 +29,8 @@ enum class EventKind : std::uint8_t {
     TouchDown,
     TouchMove,
     TouchUp,
-    ReleaseAll
+    ReleaseAll,
+    MouseLeave
 };
 
 struct Event {
@@ -94,6 +95,10 @@ public:
     bool simulateMouse = true;
     float wheelPixels = 60.f;
 
+    PointerListener listener;
+    PointerClaim claim;
+    bool pressClaimed = false;
+
     InputSubscription Subscribe(Channel ch, GestureHandler fn, const void* owner) {
         if (!fn) return 0;
         handlers_.push_back({++lastId_, ch, owner, std::make_shared<const GestureHandler>(std::move(fn))});
@@ -118,6 +123,7 @@ private:
         buttonDown.fill(false);
         buttonUp.fill(false);
         wheel = glm::vec2(0.f);
+        gestureWheel_ = glm::vec2(0.f);
         prevMouse_ = mouse;
         // Fingers lifted last frame are gone now; the others start the frame at rest.
         touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
@@ -139,8 +145,21 @@ private:
         return nullptr;
     }
 
+    void Emit(glm::vec2 position, bool pressed, bool present, glm::vec2 scroll = glm::vec2(0.f), bool canceled = false) {
+        if (listener) listener(PointerSample{position, pressed, present, canceled, scroll});
+    }
+    bool Claimed(glm::vec2 at) const { return claim && claim(at); }
+    int ActiveTouches() const {
+        int n = 0;
+        for (const auto& t : touches_)
+            if (t.touch.phase != TouchPhase::Ended && t.touch.phase != TouchPhase::Canceled) ++n;
+        return n;
+    }
+
     void Apply(const Event& e) {
         const auto k = static_cast<std::size_t>(e.code);
+        // While a finger leads, the fingers are the pointer; the mouse waits.
+        const bool mouseLeads = !hasPrimary_;
         switch (e.kind) {
             case EventKind::KeyDown:
                 if (!held[k]) {
@@ -156,47 +175,90 @@ private:
                 break;
             case EventKind::MouseMove:
                 mouse = e.value;
+                if (mouseLeads) Emit(mouse, buttonHeld[0], true);
+                break;
+            case EventKind::MouseLeave:
+                if (mouseLeads) Emit(mouse, buttonHeld[0], false);
                 break;
             case EventKind::ButtonDown:
                 if (!buttonHeld[k]) {
                     buttonHeld[k] = true;
                     buttonDown[k] = true;
-                    if (k == 0) dragStart_ = mouse;
+                    if (k == 0) {
+                        dragStart_ = mouse;
+                        if (mouseLeads) {
+                            pressClaimed = Claimed(mouse);
+                            Emit(mouse, true, true);
+                        }
+                    }
                 }
                 break;
             case EventKind::ButtonUp:
                 if (buttonHeld[k]) {
                     buttonHeld[k] = false;
                     buttonUp[k] = true;
+                    if (k == 0 && mouseLeads) {
+                        pressClaimed = false;
+                        Emit(mouse, false, true);
+                    }
                 }
                 break;
             case EventKind::Wheel:
                 wheel += e.value;
+                // A wheel turned over the UI scrolls it and zooms nothing.
+                if (!Claimed(mouse)) gestureWheel_ += e.value;
+                Emit(mouse, buttonHeld[0], true, e.value);
                 break;
             case EventKind::TouchDown:
                 if (TouchState* known = FindTouch(e.finger)) {
                     // A repeated down for a finger we track: treat it as a move.
                     MoveTouch(*known, e.value);
+                    if (hasPrimary_ && primaryFinger_ == e.finger) Emit(e.value, true, true);
                 } else {
                     TouchState added;
                     added.touch.fingerId = e.finger;
                     added.touch.position = added.previous = e.value;
                     added.touch.phase = TouchPhase::Began;
+                    const bool first = ActiveTouches() == 0;
                     touches_.push_back(added);
                     if (touches_.size() == 1) mouseFromTouchDown_ = true;
+                    if (first) {
+                        // The first finger down leads the pointer until it lifts.
+                        hasPrimary_ = true;
+                        primaryFinger_ = e.finger;
+                        pressClaimed = Claimed(e.value);
+                        Emit(e.value, true, true);
+                    }
                 }
                 break;
             case EventKind::TouchMove:
-                if (TouchState* t = FindTouch(e.finger)) MoveTouch(*t, e.value);
+                if (TouchState* t = FindTouch(e.finger)) {
+                    MoveTouch(*t, e.value);
+                    if (hasPrimary_ && primaryFinger_ == e.finger) Emit(e.value, true, true);
+                }
                 break;
             case EventKind::TouchUp:
                 if (TouchState* t = FindTouch(e.finger)) {
                     if (t->touch.phase != TouchPhase::Ended && &touches_.front() == t)
                         mouseFromTouchUp_ = true;
                     t->touch.phase = TouchPhase::Ended;
+                    if (hasPrimary_ && primaryFinger_ == e.finger) {
+                        hasPrimary_ = false;
+                        Emit(t->touch.position, false, false);
+                    }
+                    // The claim lasts while any finger of the press stays down.
+                    if (ActiveTouches() == 0) pressClaimed = false;
                 }
                 break;
             case EventKind::ReleaseAll:
+                if (hasPrimary_) {
+                    const TouchState* t = FindTouch(primaryFinger_);
+                    Emit(t ? t->touch.position : mouse, false, false, glm::vec2(0.f), true);
+                    hasPrimary_ = false;
+                } else if (buttonHeld[0]) {
+                    Emit(mouse, false, true, glm::vec2(0.f), true);
+                }
+                pressClaimed = false;
                 for (std::size_t i = 1; i < kKeys; ++i)
                     if (held[i]) {
                         held[i] = false;
@@ -250,10 +312,17 @@ private:
 
     void Decode() {
         Gesture g;
-        if (!touches_.empty())
+        if (!touches_.empty()) {
             DecodeTouches(g);
-        else
+            if (pressClaimed && g.fingerCount > 0) {
+                g.type = GestureType::None;
+                g.deltaPosition = glm::vec2(0.f);
+                g.deltaPinch = 0.f;
+                g.onUi = true;
+            }
+        } else {
             DecodeMouse(g);
+        }
         if (g.type != GestureType::Swipe) swipeFingers_ = 0;
         gesture = g;
     }
@@ -312,16 +381,23 @@ private:
         touchCountAtStart_ = 0;
         g.fromMouse = true;
         g.position = mouse;
-        if (wheel.y != 0.f) {
-            g.type = wheel.y < 0.f ? GestureType::PinchIn : GestureType::PinchOut;
+        if (gestureWheel_.y != 0.f) {
+            g.type = gestureWheel_.y < 0.f ? GestureType::PinchIn : GestureType::PinchOut;
             g.fingerCount = 2;
-            g.deltaPinch = std::abs(wheel.y) * wheelPixels;
+            g.deltaPinch = std::abs(gestureWheel_.y) * wheelPixels;
             g.startPosition = mouse;
             return;
         }
-        if (!buttonHeld[0]) return;
+        if (!buttonHeld[0]) {
+            g.onUi = wheel.y != 0.f;  // the UI took the whole wheel
+            return;
+        }
         g.fingerCount = 1;
         g.startPosition = dragStart_;
+        if (pressClaimed) {
+            g.onUi = true;
+            return;
+        }
         const glm::vec2 d = mouse - prevMouse_;
         if (buttonDown[0]) {
             g.type = GestureType::Touch;
@@ -381,7 +457,10 @@ private:
     InputSubscription lastId_ = 0;
     int dispatching_ = 0;
     glm::vec2 prevMouse_{0.f};
+    glm::vec2 gestureWheel_{0.f};  // the part of the wheel the UI did not take
     glm::vec2 dragStart_{0.f};
+    std::int64_t primaryFinger_ = 0;
+    bool hasPrimary_ = false;
     glm::vec2 touchStart_{0.f};
     int touchCountAtStart_ = 0;
     int swipeFingers_ = 0;
@@ -516,6 +595,16 @@ void Input::Unsubscribe(InputSubscription id) {
 void Input::UnsubscribeAll(const void* owner) {
     if (InputSystem* s = SysIfAny()) s->UnsubscribeAll(owner);
 }
+void Input::SetPointerListener(PointerListener listener) {
+    Sys().listener = std::move(listener);
+}
+void Input::SetPointerClaim(PointerClaim claim) {
+    Sys().claim = std::move(claim);
+}
+bool Input::pressOnUi() {
+    InputSystem* s = SysIfAny();
+    return s && s->pressClaimed;
+}
 
 void InputInjector::KeyDown(KeyCode key) {
     PushKey(EventKind::KeyDown, key);
@@ -543,6 +632,9 @@ void InputInjector::TouchMove(std::int64_t id, glm::vec2 p) {
 }
 void InputInjector::TouchUp(std::int64_t id) {
     Sys().Push({EventKind::TouchUp, 0, id, {}});
+}
+void InputInjector::MouseLeave() {
+    Sys().Push({EventKind::MouseLeave, 0, 0, {}});
 }
 void InputInjector::ReleaseAll() {
     Sys().Push({EventKind::ReleaseAll, 0, 0, {}});

@@ -37,7 +37,22 @@ struct Gesture {
     glm::vec2 startPosition{0.f};  // where the current touch or drag began
     float deltaPinch = 0.f;        // change of the finger distance since the last frame, pixels (≥ 0)
     bool fromMouse = false;
+    // The press (or this frame's wheel) began on the UI: it belongs to the UI, so the type stays
+    // None and no swipe or pinch is sent. The position fields still tell where the pointer is.
+    bool onUi = false;
 };
+
+// The primary pointer (the mouse, or the first finger down) as one device event leaves it.
+struct PointerSample {
+    glm::vec2 position{0.f};
+    bool pressed = false;   // primary button held / finger down
+    bool present = true;    // false once the finger lifts or the mouse leaves the window
+    bool canceled = false;  // the press was taken away (focus lost): a release that clicks nothing
+    glm::vec2 scroll{0.f};  // wheel notches of this event
+};
+using PointerListener = std::function<void(const PointerSample&)>;
+// Answers whether a screen point is on the UI (a raycast target is there).
+using PointerClaim = std::function<bool(glm::vec2 screen)>;
 
 using GestureHandler = std::function<void(const Gesture&)>;
 using InputSubscription = std::uint64_t;
@@ -76,6 +91,15 @@ public:
     static InputSubscription OnSwipe(GestureHandler handler, const void* owner = nullptr);
     static void Unsubscribe(InputSubscription id);
     static void UnsubscribeAll(const void* owner);
+
+    // The UI layer's hooks. The listener sees the primary pointer event by event, in order, as
+    // the input phase applies them, so that a press and a release inside one frame still make a
+    // click. The claim is asked where a press begins and where the wheel turns; a press it claims
+    // makes no gesture until it ends, and a wheel it claims zooms nothing. Either may be empty.
+    static void SetPointerListener(PointerListener listener);
+    static void SetPointerClaim(PointerClaim claim);
+    // The current press (mouse or fingers) began on the UI.
+    static bool pressOnUi();
 };
 
 // Plays device input into the engine: the window layer forwards its events here and tests script
@@ -91,6 +115,8 @@ public:
     static void TouchDown(std::int64_t fingerId, glm::vec2 position);
     static void TouchMove(std::int64_t fingerId, glm::vec2 position);
     static void TouchUp(std::int64_t fingerId);
+    // The mouse left the window: nothing is hovered any more.
+    static void MouseLeave();
     // Lets go of every key, button and finger (focus lost, window hidden).
     static void ReleaseAll();
 };

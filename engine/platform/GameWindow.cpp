@@ -14,6 +14,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/gl/GlCommon.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 
@@ -220,7 +221,11 @@ GlRenderer* GameWindow::renderer() const { return impl_->renderer.get(); }
 void GameWindow::UpdateScreenSize() {
     if (!Engine::Exists()) return;
     const glm::ivec2 d = drawableSize();
-    if (d.x > 0 && d.y > 0) Screen::SetResolution(d.x, d.y);
+    if (d.x > 0 && d.y > 0) {
+        Screen::SetResolution(d.x, d.y);
+        // The canvases fill the drawable, so their scalers see the real pixels (high-DPI too).
+        UISystem::Get().SetScreenSize(glm::vec2(d));
+    }
     float ddpi = 0.f;
     const int display = SDL_GetWindowDisplayIndex(impl_->window);
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.f) {
@@ -269,6 +274,7 @@ void GameWindow::HandleEvent(const void* raw) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdateScreenSize(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: InputInjector::ReleaseAll(); break;
+                case SDL_WINDOWEVENT_LEAVE: InputInjector::MouseLeave(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (!impl_->minimised) {
                         impl_->minimised = true;

@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiDrawList.h"
 
@@ -61,6 +62,12 @@ void RenderSystem::Add(MeshRenderer* r) {
 }
 void RenderSystem::Remove(MeshRenderer* r) {
     RemoveFrom(meshes_, r);
+}
+void RenderSystem::Add(SkinnedMeshRenderer* r) {
+    AddTo(skinned_, r);
+}
+void RenderSystem::Remove(SkinnedMeshRenderer* r) {
+    RemoveFrom(skinned_, r);
 }
 void RenderSystem::Add(ParticleSystem* p) {
     AddTo(systems_, p);
@@ -118,19 +125,22 @@ void RenderSystem::RenderFrameNow() {
         f.cameraPosition = cam->transform()->position();
         f.clearColor = cam->backgroundColor;
     }
+    auto gather = [&f](const Mesh* mesh, const RendererComponent& r, const glm::mat4& m) {
+        const auto& mats = r.sharedMaterials();
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            const Material* mat =
+                static_cast<std::size_t>(s) < mats.size() ? mats[static_cast<std::size_t>(s)].get() : nullptr;
+            f.items.push_back({mesh, s, mat, m, r.gameObject()});
+        }
+    };
     for (MeshRenderer* r : meshes_) {
         if (!r->isActiveAndEnabled()) continue;
         MeshFilter* mf = r->filter();
         if (!mf || !mf->sharedMesh) continue;
-        const Mesh* mesh = mf->sharedMesh.get();
-        const glm::mat4 m = r->transform()->localToWorldMatrix();
-        const auto& mats = r->sharedMaterials();
-        for (int s = 0; s < mesh->subMeshCount(); ++s) {
-            const Material* mat =
-                static_cast<std::size_t>(s) < mats.size() ? mats[static_cast<std::size_t>(s)].get() : nullptr;
-            f.items.push_back({mesh, s, mat, m, r->gameObject()});
-        }
+        gather(mf->sharedMesh.get(), *r, r->transform()->localToWorldMatrix());
     }
+    for (SkinnedMeshRenderer* r : skinned_)
+        if (r->isActiveAndEnabled() && r->sharedMesh) gather(r->sharedMesh.get(), *r, r->drawMatrix());
     for (ParticleSystem* p : systems_) {
         if (p->particles().empty()) continue;
         const auto* pr = p->GetComponent<ParticleSystemRenderer>();

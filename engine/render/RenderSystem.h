@@ -12,6 +12,7 @@ namespace eng {
 
 class MeshRenderer;
 class ParticleSystem;
+class SkinnedMeshRenderer;
 class TextMesh;
 class UiDrawList;
 class UiSource;
@@ -30,6 +31,8 @@ public:
 
     void Add(MeshRenderer* r);
     void Remove(MeshRenderer* r);
+    void Add(SkinnedMeshRenderer* r);
+    void Remove(SkinnedMeshRenderer* r);
     void Add(ParticleSystem* p);
     void Remove(ParticleSystem* p);
     void Add(TextMesh* t);
@@ -55,6 +58,7 @@ private:
     // Components take themselves out when disabled or destroyed, so these stay valid. Each knows
     // its slot, so a scene full of renderers unloads in linear time.
     std::vector<MeshRenderer*> meshes_;
+    std::vector<SkinnedMeshRenderer*> skinned_;
     std::vector<ParticleSystem*> systems_;
     std::vector<ParticleSystem*> stepping_;
     std::vector<TextMesh*> texts_;

@@ -28,6 +28,12 @@ struct UiQuad {
     glm::vec2 uvMin{0.f};
     glm::vec2 uvMax{1.f};
     UiClip clip;
+    // A quad that is not an upright rectangle (turned UI, a piece of a radial fill): its corners
+    // bottom-left, bottom-right, top-right, top-left, each with its own texture coordinate; min
+    // and max then only bound it. A triangle repeats its last corner.
+    bool freeform = false;
+    glm::vec2 corners[4]{};
+    glm::vec2 cornerUv[4]{};
 };
 
 // A piece of a rich text: its own colour, size and weight, or an inline sprite (a number font's

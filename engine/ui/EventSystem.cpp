@@ -160,7 +160,10 @@ void EventSystem::ProcessSample(UISystem& ui, const PointerState& s, bool fresh)
         }
     }
 
-    if (up) Release(hit);
+    if (up) {
+        if (s.canceled) data_.eligibleForClick = false;
+        Release(hit);
+    }
     if (!s.present) UpdateHover(nullptr);
 
     if (data_.scrollDelta != glm::vec2(0.f))

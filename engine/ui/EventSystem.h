@@ -19,6 +19,8 @@ struct PointerState {
     // window). A release sample may already say false: its position still decides the click.
     bool present = true;
     glm::vec2 scrollDelta{0.f};  // wheel movement in this sample
+    // The press was taken away (the window lost focus): this release ends it without a click.
+    bool canceled = false;
 };
 
 // Turns pointer samples into UI events: enter and exit as the pointer moves over objects, down,

@@ -27,7 +27,8 @@ public:
     static void Reflect(auto& f) {
         f.template Base<Graphic>();
         f.Add("sprite", &Image::sprite)
-            .Add("type", &Image::type)
+            // "type" names the component in a prefab, so the image type goes by another key.
+            .Add("imageType", &Image::type)
             .Add("fillMethod", &Image::fillMethod)
             .Add("fillAmount", &Image::fillAmount_)
             .Add("preserveAspect", &Image::preserveAspect);

@@ -16,6 +16,16 @@ Selectable::SelectionState Selectable::currentSelectionState() const {
     return SelectionState::Normal;
 }
 
+glm::vec4 Selectable::stateColor() const {
+    switch (currentSelectionState()) {
+        case SelectionState::Highlighted: return highlightedColor;
+        case SelectionState::Pressed: return pressedColor;
+        case SelectionState::Disabled: return disabledColor;
+        case SelectionState::Normal: break;
+    }
+    return normalColor;
+}
+
 RectTransform* Selectable::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
 void Selectable::Awake() {

@@ -22,10 +22,23 @@ public:
     bool interactable = true;
     // The graphic that shows the state (tinted by the renderer); optional.
     Handle<Graphic> targetGraphic;
+    // The target graphic's tint in each state, multiplied into its own colour.
+    glm::vec4 normalColor{1.f, 1.f, 1.f, 1.f};
+    glm::vec4 highlightedColor{0.96f, 0.96f, 0.96f, 1.f};
+    glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.f};
+    glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
     static void Reflect(auto& f) {
-        f.Add("interactable", &Selectable::interactable).Add("targetGraphic", &Selectable::targetGraphic);
+        f.Add("interactable", &Selectable::interactable)
+            .Add("targetGraphic", &Selectable::targetGraphic)
+            .Add("normalColor", &Selectable::normalColor)
+            .Add("highlightedColor", &Selectable::highlightedColor)
+            .Add("pressedColor", &Selectable::pressedColor)
+            .Add("disabledColor", &Selectable::disabledColor);
     }
+
+    // The tint of the current state.
+    glm::vec4 stateColor() const;
 
     bool IsInteractable() const;
     SelectionState currentSelectionState() const;

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDrawer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -24,11 +28,33 @@ struct UISystem::Unit {
     std::vector<Graphic*> graphics;
 };
 
-UISystem::UISystem(Engine& engine) : events_(std::make_unique<EventSystem>()) {
+UISystem::UISystem(Engine& engine)
+    : events_(std::make_unique<EventSystem>()), drawer_(std::make_unique<CanvasDrawer>(*this)) {
     engine.AddToPhase(FramePhase::UIEvents, this);
+    engine.System<RenderSystem>().AddUiSource(drawer_.get());
+    screenRay_ = [](glm::vec2 screen, glm::vec3& origin, glm::vec3& dir) {
+        const Camera* cam = Camera::main();
+        if (!cam) return false;
+        const Ray r = cam->ScreenPointToRay(screen);
+        origin = r.origin;
+        dir = r.direction;
+        return true;
+    };
+    // The hooks look the system up on every call: they outlive it in the input module.
+    Input::SetPointerListener([](const PointerSample& s) {
+        if (auto* ui = Engine::Get().FindSystem<UISystem>())
+            ui->events().Feed({s.position, s.pressed, s.present, s.scroll, s.canceled});
+    });
+    Input::SetPointerClaim([](glm::vec2 screen) {
+        auto* ui = Engine::Get().FindSystem<UISystem>();
+        return ui && ui->Raycast(screen) != nullptr;
+    });
 }
 
-UISystem::~UISystem() = default;
+UISystem::~UISystem() {
+    if (Engine::Exists())
+        if (auto* rs = Engine::Get().FindSystem<RenderSystem>()) rs->RemoveUiSource(drawer_.get());
+}
 
 UISystem& UISystem::Get() { return Engine::Get().System<UISystem>(); }
 

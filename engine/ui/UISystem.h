@@ -11,6 +11,7 @@
 namespace eng {
 
 class Canvas;
+class CanvasDrawer;
 class Graphic;
 class GameObject;
 class EventSystem;
@@ -25,7 +26,9 @@ struct RaycastResult {
 
 // The UI module's per-engine state: the screen size the canvases fill, the enabled canvases, the
 // draw and hit order, and the event system. Layouts are brought up to date and pointer input is
-// dispatched in the UI events phase of each frame.
+// dispatched in the UI events phase of each frame. It hears the engine's pointer (mouse and first
+// finger) and claims the presses that land on a raycast target, so that they make no camera
+// gestures; and it hands the renderer its canvases to draw.
 class UISystem : public EngineSystem {
 public:
     explicit UISystem(Engine& engine);
@@ -40,8 +43,8 @@ public:
     glm::vec2 screenSize() const { return screen_; }
     void SetScreenSize(glm::vec2 size);
 
-    // For world-space canvases: turns a screen point into a world ray. Without one, world-space
-    // canvases draw but take no pointer input.
+    // For world-space canvases: turns a screen point into a world ray. The default asks the main
+    // camera; without a camera (or with an empty provider) world-space canvases take no input.
     using ScreenRayFn = std::function<bool(glm::vec2 screen, glm::vec3& origin, glm::vec3& dir)>;
     void SetScreenRayProvider(ScreenRayFn fn) { screenRay_ = std::move(fn); }
 
@@ -62,6 +65,7 @@ public:
     GameObject* Raycast(glm::vec2 screen);
 
     EventSystem& events() { return *events_; }
+    CanvasDrawer& drawer() { return *drawer_; }
 
 private:
     struct Unit;
@@ -71,6 +75,7 @@ private:
     ScreenRayFn screenRay_;
     std::vector<Handle<Canvas>> canvases_;
     std::unique_ptr<EventSystem> events_;
+    std::unique_ptr<CanvasDrawer> drawer_;
 };
 
 }  // namespace eng

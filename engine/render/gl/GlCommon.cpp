@@ -183,6 +183,16 @@ void SpriteBatch::Quad(const glm::vec3 (&c)[4], const glm::vec2& uv0, const glm:
     vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
 }
 
+void SpriteBatch::Quad(const glm::vec3 (&c)[4], const glm::vec2 (&uv)[4], const glm::vec4& color, GLuint texture) {
+    if (texture != texture_) {
+        Flush();
+        texture_ = texture;
+    }
+    const SpriteVertex bl{c[0], uv[0], color}, br{c[1], uv[1], color};
+    const SpriteVertex tr{c[2], uv[2], color}, tl{c[3], uv[3], color};
+    vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
+}
+
 void SpriteBatch::Flush() {
     if (vertices_.empty() || !program_) {
         vertices_.clear();

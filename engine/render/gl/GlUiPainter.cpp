@@ -46,9 +46,15 @@ void GlUiPainter::Paint(const UiDrawList& list, int w, int h) {
             const UiQuad& q = list.quad(e);
             if (q.max.x <= q.min.x || q.max.y <= q.min.y || q.color.a <= 0.f) continue;
             SetClip(q.clip, w, h);
-            const GLuint tex = q.texture ? shared_.textures.Get(q.texture) : 0;
+            GLuint tex = q.texture ? shared_.textures.Get(q.texture) : 0;
+            if (!tex) tex = shared_.white;
+            if (q.freeform) {
+                const glm::vec3 c[4] = {{q.corners[0], 0.f}, {q.corners[1], 0.f}, {q.corners[2], 0.f}, {q.corners[3], 0.f}};
+                batch.Quad(c, q.cornerUv, q.color, tex);
+                continue;
+            }
             const glm::vec3 c[4] = {{q.min, 0.f}, {q.max.x, q.min.y, 0.f}, {q.max, 0.f}, {q.min.x, q.max.y, 0.f}};
-            batch.Quad(c, q.uvMin, q.uvMax, q.color, tex ? tex : shared_.white);
+            batch.Quad(c, q.uvMin, q.uvMax, q.color, tex);
             continue;
         }
         const UiText& t = list.text(e);

@@ -9,6 +9,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiDrawList.h"
@@ -23,11 +26,19 @@ public:
         texts.clear();
         for (const auto& t : f.texts) texts.push_back(t.text->text);
         light = f.light;
+        items.clear();
+        for (const auto& i : f.items) items.push_back({i.mesh, glm::vec3(i.localToWorld[3]), i.material});
         uiOrder.clear();
         if (f.ui)
             for (const auto& e : f.ui->order())
                 if (e.kind == eng::UiDrawList::Kind::Quad) uiOrder.push_back(f.ui->quad(e).color.r);
     }
+    struct Item {
+        const eng::Mesh* mesh;
+        glm::vec3 at;
+        const eng::Material* material;
+    };
+    std::vector<Item> items;
     std::vector<std::string> texts;
     eng::LightInfo light;
     std::vector<float> uiOrder;
@@ -98,6 +109,46 @@ TEST_F(RenderFrameTest, TextsAndTheSunComeFromTheSceneWithDefaultsWhenAbsent) {
     text->SetEnabled(false);
     Frames(1);
     EXPECT_TRUE(rec_->texts.empty());
+}
+
+TEST_F(RenderFrameTest, SkinnedMeshesDrawAtTheirRootBone) {
+    auto* avatar = eng::GameObject::Create("Avatar");
+    avatar->transform()->SetPosition({5.f, 0.f, 0.f});
+    auto* hips = eng::GameObject::Create("Hips", avatar->transform());
+    hips->transform()->localPosition = {0.f, 1.f, 2.f};
+    auto* skin = avatar->AddComponent<eng::SkinnedMeshRenderer>();
+    const auto box = eng::Mesh::SharedPrimitive(eng::PrimitiveType::Box);
+    skin->sharedMesh = box;
+    auto red = std::make_shared<eng::Material>();
+    skin->SetSharedMaterial(red);
+    auto items = [this] {
+        std::vector<glm::vec3> at;
+        for (const auto& i : rec_->items) at.push_back(i.at);
+        return at;
+    };
+
+    Frames(1);
+    EXPECT_EQ(items(), (std::vector<glm::vec3>{{5.f, 0.f, 0.f}}));  // no root bone: its own placement
+    ASSERT_EQ(rec_->items.size(), 1u);
+    EXPECT_EQ(rec_->items[0].mesh, box.get());
+    EXPECT_EQ(rec_->items[0].material, red.get());
+    skin->rootBone = hips->transform();
+    Frames(1);
+    EXPECT_EQ(items(), (std::vector<glm::vec3>{{5.f, 1.f, 2.f}}));
+    eng::Destroy(hips);
+    Frames(2);
+    EXPECT_EQ(items(), (std::vector<glm::vec3>{{5.f, 0.f, 0.f}}));
+    skin->SetEnabled(false);
+    Frames(1);
+    EXPECT_TRUE(rec_->items.empty());
+    skin->SetEnabled(true);
+    skin->sharedMesh.reset();
+    Frames(1);
+    EXPECT_TRUE(rec_->items.empty());
+    skin->sharedMesh = box;
+    eng::Destroy(avatar);
+    Frames(2);
+    EXPECT_TRUE(rec_->items.empty());
 }
 
 TEST_F(RenderFrameTest, UiLayersPaintLowestOrderFirstAndTiesInTheOrderAdded) {
