@@ -16,6 +16,7 @@
 #include "game/data/DataMgr.h"
 #include "game/resources/ResPoolMgr.h"
 #include "game/resort/ResortBootstrap.h"
+#include "tests/game/resort/LogSearch.h"
 #include "tests/support/EngineFixture.h"
 
 namespace resort_test {

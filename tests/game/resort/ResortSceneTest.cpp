@@ -69,7 +69,7 @@ TEST_F(ResortTest, FifteenMinutesOfTheFinishedResortWithTwentyTourists) {
     game::BuildingMgr& map = game::BuildingMgr::Instance();
     // Every node of the table is on the map.
     EXPECT_EQ(map.AllNodeViews().size(), map.allList.size());
-    EXPECT_FALSE(log_->Contains(eng::LogLevel::Error, "  not found"));
+    EXPECT_FALSE(resort_test::LogHas(*log_, eng::LogLevel::Error, "  not found"));
 
     int rewards = 0;
     int levelUps = 0;
