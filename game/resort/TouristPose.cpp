@@ -26,15 +26,15 @@ void TouristPose::OnStateEnter(eng::Animator& animator, const eng::AnimatorState
         pose_ = Pose::Walk;
     } else if (state.name == "eat") {
         pose_ = Pose::Sit;
-        base_ = {0.f, 0.18f, -0.05f};
-        rot = AboutX(8.f);
+        base_ = {0.f, -0.1f, -0.05f};
+        rot = AboutX(-8.f);
     } else if (state.name == "lying") {
         pose_ = Pose::Lie;
-        base_ = {0.f, 0.42f, -0.55f};
+        base_ = {0.f, 0.35f, -0.55f};
         rot = AboutX(90.f);
     } else if (state.name == "swim") {
         pose_ = Pose::Swim;
-        base_ = {0.f, -0.55f, 0.f};
+        base_ = {0.f, 0.2f, -0.5f};
         rot = AboutX(70.f);
     } else {
         pose_ = Pose::Stand;

@@ -95,6 +95,7 @@ protected:
         for (const char* model : {"Bar_lvl_02", "Bar_lvl_03", "Hut_lvl_02", "Tower_lvl_01", "Cone_lvl_01", "Mast_lvl_01"})
             testing_support::WriteFile(dir_->path(), std::string("prefabs/") + model + ".json",
                                        std::string(R"({ "name": ")") + model + R"(" })");
+        testing_support::WriteFile(dir_->path(), "prefabs/Broken_lvl_01.json", "{ \"name\": ");
         StartEngine(dir_->path());
         game::ConfigMgr::Instance().Init();
         for (int i = 0; i < 10 && !game::ConfigMgr::InitFinished(); ++i) Frames(1);
@@ -206,11 +207,17 @@ TEST_F(BuildingMapTest, ReplacingAModel) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(At("A/B/Bar_lvl_02"), nullptr);  // the old model went when the new one was asked for
     EXPECT_NE(At("A/B/Lamp"), nullptr);
+    // A model that does not parse: its file and the reason are logged, the callback still runs.
+    eng::StartDetached(map.ReplaceLocalLvWithLvInName(At("Z/Y"), "Broken_lvl_01", [&] { ++calls; }));
+    Frames(3);
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(resort_test::LogHas(*log_, eng::LogLevel::Warning, "prefabs/Broken_lvl_01.json"));
+    EXPECT_TRUE(resort_test::LogHas(*log_, eng::LogLevel::Warning, "parse error"));
     // Two replacements of the same model in one frame: the last one asked for is shown, alone.
     eng::StartDetached(map.ReplaceLocalLvWithLvInName(b, "Bar_lvl_02"));
     eng::StartDetached(map.ReplaceLocalLvWithLvInName(b, "Bar_lvl_03", [&] { ++calls; }));
     Frames(3);
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(calls, 4);
     EXPECT_EQ(At("A/B/Bar_lvl_02"), nullptr);
     EXPECT_NE(At("A/B/Bar_lvl_03"), nullptr);
     glm::vec3 pos(9.f);

@@ -143,4 +143,29 @@ TEST_F(ResortTest, FifteenMinutesOfTheFinishedResortWithTwentyTourists) {
     for (const auto& e : log_->Entries()) EXPECT_EQ(e.level, eng::LogLevel::Info) << e.text;
 }
 
+TEST_F(ResortTest, TheSameSeedPlaysTheSameResort) {
+    std::vector<std::vector<int>> runs;
+    for (int run = 0; run < 2; ++run) {
+        if (run) StartEngine(RepoAssets());
+        eng::Random::Seed(77);
+        LoadConfig();
+        PlayedWithRecord(EveryBuilding());
+        ASSERT_TRUE(EnterResort());
+        eng::Transform* drop = game::BuildingMgr::Instance().BuildRoot->Find("Harbour/JettyDrop");
+        for (int i = 0; i < 10; ++i) game::TouristSystem::Instance().CreateTourist(drop);
+        engine().RunSeconds(180.0);
+        std::vector<int> seen{game::DataMgr::Instance().characterData().IntMoney};
+        for (const auto& h : game::FacilityFacade::Instance().Facilities) seen.push_back(h->TouristUsage());
+        for (const auto& s : game::FacilityFacade::Instance().sunshineSeats) seen.push_back(s->TouristUsage());
+        for (game::Tourist* tt : AllTourists()) {
+            const glm::vec3 p = tt->transform()->position();
+            seen.push_back(static_cast<int>(p.x * 100.f));
+            seen.push_back(static_cast<int>(p.z * 100.f));
+        }
+        runs.push_back(seen);
+    }
+    EXPECT_GT(runs[0][0], 0);
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
 }  // namespace

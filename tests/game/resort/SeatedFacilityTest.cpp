@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "game/resort/BarFacility.h"
 #include "game/resort/BarSeat.h"
+#include "game/resort/BuildingMgr.h"
 #include "game/resort/DiningTable.h"
 #include "game/resort/FacilityFacade.h"
 #include "game/resort/FacilityQueue.h"
@@ -112,6 +113,33 @@ TEST_F(SeatedFacilityTest, WithoutItsConfigRowTheBarNeverOpens) {
     EXPECT_FALSE(game::FacilityFacade::Instance().BarF);
     EXPECT_TRUE(bar->facilityQueue->QueueTrans.empty());
     EXPECT_TRUE(bar->Seats.empty());  // the stools still wait for a bar
+}
+
+TEST_F(SeatedFacilityTest, ReplacingTheBarsModelLetsItsTouristsGoFirst) {
+    eng::Transform* node = Node(resort_test::kBar);
+    auto* bar = Inside<game::BarFacility>(node, {0.f, 0.f, 0.f}, 0.f, [](game::BarFacility& b) { b.MaxContain = 0; },
+                                          "Bar_lvl_01");
+    Inside<game::BarSeat>(node, {0.f, 0.f, 3.f}, 0.f, [](game::BarSeat&) {}, "Bar_lvl_01");
+    Frames(3);
+    game::Tourist* waiting = MakeTourist({0.f, 0.f, -8.f}, "Waiting");
+    game::Tourist* guest = MakeTourist({2.f, 0.f, -2.f}, "Guest");
+    Frames(1);
+    bar->facilityQueue->SuccessEnqueue(*waiting, bar->facilityQueue->NearByEnqueuePos());
+    guest->transform()->SetParent(bar->transform(), true);  // admitted guests hang under the bar
+    bar->Serve(*guest);
+    const glm::vec3 guestAt = guest->transform()->position();
+    const eng::Handle<game::Tourist> waitingHandle(waiting), guestHandle(guest);
+
+    glm::vec3 oldPos;
+    game::BuildingMgr::Instance().ClearOld(node, "Bar_lvl_02", oldPos);
+    Frames(1);
+    EXPECT_EQ(node->Find("Bar_lvl_01"), nullptr);
+    ASSERT_TRUE(waitingHandle && guestHandle);  // still there, out of the old model
+    EXPECT_EQ(waiting->transform()->parent(), nullptr);
+    EXPECT_EQ(guest->transform()->parent(), nullptr);
+    EXPECT_FALSE(waiting->IsInQueue);
+    EXPECT_NEAR(glm::distance(guest->transform()->position(), guestAt), 0.f, 0.5f);
+    EXPECT_FALSE(game::FacilityFacade::Instance().BarF);
 }
 
 }  // namespace
