@@ -168,4 +168,31 @@ TEST_F(ResortTest, TheSameSeedPlaysTheSameResort) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
+TEST_F(ResortTest, ANewResortOpensWithTheHarbourOnlyAndItsGuestsWander) {
+    eng::Random::Seed(9);
+    LoadConfig();
+    ASSERT_TRUE(EnterResort());
+    EXPECT_EQ(game::DataMgr::Instance().characterData().IntMoney, 1000);  // Global row 8
+    Frames(2);
+    eng::Transform* map = game::BuildingMgr::Instance().BuildRoot.Get();
+    EXPECT_NE(map->Find("Harbour/Jetty/Jetty_lvl_01"), nullptr);
+    EXPECT_NE(map->Find("Harbour/Reception/Reception_lvl_01"), nullptr);
+    EXPECT_EQ(map->Find("Garden/Pool/Pool_lvl_00"), nullptr);  // the empty basin is cleared
+    EXPECT_EQ(map->Find("BeachFront/Bar")->childCount(), 2);    // its plot and the blocked hut
+    auto& reg = game::FacilityFacade::Instance();
+    EXPECT_TRUE(reg.CheckIn);
+    EXPECT_FALSE(reg.SwimingPool);
+    EXPECT_FALSE(reg.BarF);
+    EXPECT_TRUE(reg.Facilities.empty());
+
+    eng::Transform* drop = map->Find("Harbour/JettyDrop");
+    for (int i = 0; i < 5; ++i) game::TouristSystem::Instance().CreateTourist(drop);
+    engine().RunSeconds(60.0);
+    // All checked in; with nothing open they only wander, and nobody pays.
+    EXPECT_EQ(reg.CheckIn->ContainedCount(), 5);
+    EXPECT_EQ(game::DataMgr::Instance().characterData().IntMoney, 1000);
+    for (game::Tourist* t : AllTourists()) EXPECT_TRUE(t->gameObject()->GetComponent<eng::BehaviorTree>()->isOn());
+    for (const auto& e : log_->Entries()) EXPECT_EQ(e.level, eng::LogLevel::Info) << e.text;
+}
+
 }  // namespace
