@@ -62,6 +62,15 @@ TEST_F(TouristTest, AWalkArrivesByNavigationOnceAndANearbyTargetCountsAsThereAtO
     t->MoveTo({-10.f, 0.f, 0.f});
     ASSERT_TRUE(FramesUntil([&] { return t->IsArrival(); }, 200));
     EXPECT_NEAR(t->transform()->position().x, -10.f, 1e-3f);
+
+    // Sent to where he passes by: he stops there instead of walking on to the old goal.
+    t->MoveTo({10.f, 0.f, 0.f});
+    ASSERT_TRUE(FramesUntil([&] { return t->transform()->position().x > -0.1f; }, 200));
+    t->MoveTo(t->transform()->position() + glm::vec3(0.2f, 0.f, 0.f));
+    EXPECT_TRUE(t->IsArrival());
+    const glm::vec3 stop = t->transform()->position();
+    Frames(30);
+    EXPECT_NEAR(glm::distance(t->transform()->position(), stop), 0.f, 0.3f);
 }
 
 TEST_F(TouristTest, APaymentCreditsThePlaceHeLeftTwoSecondsLaterWithARisingText) {
