@@ -1,11 +1,15 @@
 // Frame cost of the finished resort with many tourists walking, queueing and using its places,
-// against the navigation crowd's update alone for the same agents in the same frames.
+// against the navigation crowd's update alone for the same agents in the same frames, with the
+// number of tourists walking (the crowd's agents) and the allocations per frame.
 //   bench_resort            100, 1,000 and 5,000 tourists
 // The tourists are made directly, spread over the island with their behaviour switched on (no
 // boats, no check-in line), and measured after a minute of game time, once they have spread.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -33,6 +37,20 @@
 #include "game/resort/Tourist.h"
 #include "game/resort/TouristSystem.h"
 #include "game/resources/ResPoolMgr.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+// Counts the frame's allocations. GCC cannot see that these pair with the operator new below.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -126,6 +144,7 @@ void BM_ResortFrame(benchmark::State& state) {
     double crowd = 0;
     long long walking = 0;
     int frames = 0;
+    const long long allocationsBefore = g_allocations.load();
     for (auto _ : state) {
         engine->Tick(kDt);
         crowd += stats.crowdSeconds;
@@ -135,6 +154,9 @@ void BM_ResortFrame(benchmark::State& state) {
     state.counters["crowd_ms"] = benchmark::Counter(crowd * 1e3 / frames);
     state.counters["walking"] = benchmark::Counter(static_cast<double>(walking) / frames);
     state.counters["tourists"] = benchmark::Counter(tourists);
+    // Allocations come with events (a visit starts, a payment runs), not with the frame itself.
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - allocationsBefore) / frames);
     engine.reset();
     ResetGame();
 }
