@@ -53,7 +53,9 @@ void CheckInFacility::Update() {
     if (tourists_in_queue.empty()) return;
     Tourist* head = tourists_in_queue.front().Get();
     if (!head) {
+        // Gone without being admitted: the line still moves up, or it would wait for him for ever.
         tourists_in_queue.pop_front();
+        MoveLineUp();
         return;
     }
     eng::Transform* first = queuePos.empty() ? nullptr : queuePos.front().Get();
@@ -71,12 +73,16 @@ void CheckInFacility::UpgradeQueueForDequeue() {
     tourists_in_queue.pop_front();
     if (!head) return;
     EnterFacility(*head);
+    MoveLineUp();
+    for (std::size_t i = 0; i < OnExitQueue.size() && head; ++i) OnExitQueue[i](*head);
+}
+
+void CheckInFacility::MoveLineUp() {
     for (std::size_t i = 0; i < tourists_in_queue.size(); ++i) {
         Tourist* t = tourists_in_queue[i].Get();
         eng::Transform* place = queuePos.empty() ? nullptr : queuePos[std::min(i, queuePos.size() - 1)].Get();
         if (t && place) t->MoveTo(place->position());
     }
-    for (std::size_t i = 0; i < OnExitQueue.size() && head; ++i) OnExitQueue[i](*head);
 }
 
 void CheckInFacility::CheckFinish(Tourist& t) {

@@ -31,6 +31,10 @@ public:
 
     void Awake() override;
     void Update() override;
+
+private:
+    // The tourists of the line walk to places 0, 1, 2, ... (the last place for the rest).
+    void MoveLineUp();
 };
 
 }  // namespace game

@@ -68,6 +68,8 @@ void Tourist::BeginWalk(const glm::vec3& pos) {
     if (!a) return;
     isNearby = FuncUtil::Check2DArrival(transform()->position(), pos);
     if (isNearby) {
+        // Already there: a walk still under way to somewhere else ends here too.
+        if (onNav) StopMove();
         _isArrival = true;
         onNav = false;
         return;
