@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/Prefs.h"
 #include "engine/ai/BehaviorTree.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/GameObject.h"
@@ -146,7 +147,10 @@ TEST_F(ResortTest, FifteenMinutesOfTheFinishedResortWithTwentyTourists) {
 TEST_F(ResortTest, TheSameSeedPlaysTheSameResort) {
     std::vector<std::vector<int>> runs;
     for (int run = 0; run < 2; ++run) {
-        if (run) StartEngine(RepoAssets());
+        if (run) {
+            StartEngine(RepoAssets());
+            engine().prefs().DeleteAll();  // the first run saved its progress on the way out
+        }
         eng::Random::Seed(77);
         LoadConfig();
         PlayedWithRecord(EveryBuilding());
