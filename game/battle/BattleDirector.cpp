@@ -43,7 +43,8 @@ eng::Task<void> Prepare(eng::Handle<BattleDirector> self, float timeout) {
     const std::vector<std::string> names = d->PoolNames();
     co_await FxMgr::Instance().LoadResAsync_CoupDeGrace();
     const double until = eng::Time::time() + timeout;
-    co_await eng::Until([names, until] {
+    // By reference: the names live in this frame (g++ 12 mishandles captured copies in co_await).
+    co_await eng::Until([&names, until] {
         return eng::Time::time() > until || std::all_of(names.begin(), names.end(), PoolReady);
     });
     for (const auto& n : names)
@@ -113,14 +114,21 @@ void BattleDirector::PreparePools() {
     std::set<int> skills;
     for (const auto& u : units_)
         if (const BattleUnit* s = u.setup.Get()) skills.insert(s->skills.begin(), s->skills.end());
+    // Each pool once: preparing one again would only preload more copies.
+    auto missing = [](const RecordText& name) {
+        return name && !name->empty() && !ResPoolMgr::Instance().FindPool(*name);
+    };
     for (int id : skills) {
-        fx.LoadResAsync_Skill(id);
         auto row = BattleConfig::Find<SkillInfo>(id);
         if (!row) continue;
-        if (row->Missile != 0) fx.LoadResAsync_SkillMissle(row->Missile);
-        if (row->Buff1Id != 0) fx.LoadResAsync_Buff(row->Buff1Id);
-        if (auto m = BattleConfig::Find<MissileInfo>(row->Missile); m && m->Warning && !m->Warning->empty())
-            ResPoolMgr::Instance().InitPool(*m->Warning, 1);
+        if (missing(row->SpellEffect)) fx.LoadResAsync_Skill(id);
+        if (auto m = BattleConfig::Find<MissileInfo>(row->Missile)) {
+            if (missing(m->MissilePrefab) && missing(m->HitEffect)) fx.LoadResAsync_SkillMissle(row->Missile);
+            for (const RecordText* name : {&m->MissilePrefab, &m->HitEffect})
+                if (missing(*name)) ResPoolMgr::Instance().InitPool(**name, 5);
+            if (missing(m->Warning)) ResPoolMgr::Instance().InitPool(*m->Warning, 1);
+        }
+        if (auto b = BattleConfig::Find<BuffInfo>(row->Buff1Id); b && missing(b->BuffSpell)) fx.LoadResAsync_Buff(row->Buff1Id);
     }
 }
 

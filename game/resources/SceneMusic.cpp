@@ -24,7 +24,8 @@ eng::Task<void> StartWhenReady(eng::Handle<SceneMusic> self, std::string music, 
     // emptied the pools).
     if (!ResPoolMgr::Instance().FindPool(SoundMgr::kEmitterPool)) ResPoolMgr::Instance().InitPool(SoundMgr::kEmitterPool, 5);
     const double until = eng::Time::time() + waitSeconds;
-    co_await eng::Until([music, until] { return Ready(music) || eng::Time::time() > until; });
+    // By reference: the name lives in this frame (g++ 12 mishandles captured copies in co_await).
+    co_await eng::Until([&music, until] { return Ready(music) || eng::Time::time() > until; });
     if (!Ready(music)) {
         eng::Log::Warning("SceneMusic: " + music + " is not there to play");
         co_return;
