@@ -72,9 +72,7 @@ TEST_F(BattleSceneTest, TheHeroBeatsTheWaveAndEveryEffectGoesBackToItsPool) {
     EXPECT_EQ(seen.size(), 10u);
     EXPECT_GT(hero->currentHp(), 0);
     EXPECT_EQ(director_->Living(game::BattleUnit::Hero), 1);
-    for (auto* u : units_) {
-        if (u != hero) EXPECT_FALSE(u->gameObject()->activeSelf()) << u->gameObject()->name();
-    }
+    for (auto* u : units_) EXPECT_EQ(u->gameObject()->activeSelf(), u == hero) << u->gameObject()->name();
     Frames(1);
     for (const auto& r : engine().scenes().activeScene()->roots()) ghost |= r->name() == "CoupDeGrace";
     EXPECT_TRUE(ghost) << "the last monster leaves a finishing-blow ghost";
