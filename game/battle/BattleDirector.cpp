@@ -35,18 +35,21 @@ bool PoolReady(const std::string& name) {
 }
 
 eng::Task<void> Prepare(eng::Handle<BattleDirector> self, float timeout) {
-    // The skills, buffs and missiles are rows of the config tables.
-    co_await eng::Until([] { return ConfigMgr::InitFinished(); });
+    // The skills, buffs and missiles are rows of the config tables. (Awaitables are named
+    // locals: g++ 12 destroys temporaries of a co_await expression twice.)
+    eng::Until tables([] { return ConfigMgr::InitFinished(); });
+    co_await tables;
     BattleDirector* d = self.Get();
     if (!d) co_return;
     d->PreparePools();
     const std::vector<std::string> names = d->PoolNames();
-    co_await FxMgr::Instance().LoadResAsync_CoupDeGrace();
+    eng::Task<void> ghosts = FxMgr::Instance().LoadResAsync_CoupDeGrace();
+    co_await ghosts;
     const double until = eng::Time::time() + timeout;
-    // By reference: the names live in this frame (g++ 12 mishandles captured copies in co_await).
-    co_await eng::Until([&names, until] {
+    eng::Until templates([&names, until] {
         return eng::Time::time() > until || std::all_of(names.begin(), names.end(), PoolReady);
     });
+    co_await templates;
     for (const auto& n : names)
         if (!PoolReady(n)) eng::Log::Warning("BattleDirector: the effect " + n + " is not ready; the fight starts without it");
     if (BattleDirector* dd = self.Get()) dd->BeginFight();

@@ -527,22 +527,30 @@ std::vector<SkillInfo> FxMgr::GetRandomSkill() {
 eng::Task<void> FxMgr::LoadResAsync_CoupDeGrace() {
     _FinalAlpha = eng::Shader::PropertyToID("_FinalAlpha");
     const std::weak_ptr<int> alive = life_;
-    co_await ResMgr::Instance().LoadAssets<eng::JsonAsset>(COUP_DE_GRACE_MATERIAL, [this, alive](const std::shared_ptr<eng::JsonAsset>& a) {
-        if (alive.expired()) return;
-        std::string error;
-        if (auto m = eng::Material::FromJson(a->root(), error))
-            _coupDeGrace = m;
-        else
-            eng::Log::Error("[FxMgr] " + COUP_DE_GRACE_MATERIAL + ": " + error);
-    });
+    // Each load is made before it is awaited: g++ 12 destroys temporaries of a co_await
+    // expression twice.
+    eng::Task<void> material = ResMgr::Instance().LoadAssets<eng::JsonAsset>(
+        COUP_DE_GRACE_MATERIAL, [this, alive](const std::shared_ptr<eng::JsonAsset>& a) {
+            if (alive.expired()) return;
+            std::string error;
+            if (auto m = eng::Material::FromJson(a->root(), error))
+                _coupDeGrace = m;
+            else
+                eng::Log::Error("[FxMgr] " + COUP_DE_GRACE_MATERIAL + ": " + error);
+        });
+    co_await material;
     if (alive.expired()) co_return;
-    co_await ResMgr::Instance().LoadAssets<eng::PrefabAsset>(COUP_DE_GRACE_SHADOW, [this, alive](const std::shared_ptr<eng::PrefabAsset>& p) {
-        if (!alive.expired()) _shadowEffect = p;
-    });
+    eng::Task<void> shadow = ResMgr::Instance().LoadAssets<eng::PrefabAsset>(
+        COUP_DE_GRACE_SHADOW, [this, alive](const std::shared_ptr<eng::PrefabAsset>& p) {
+            if (!alive.expired()) _shadowEffect = p;
+        });
+    co_await shadow;
     if (alive.expired()) co_return;
-    co_await ResMgr::Instance().LoadAssets<eng::PrefabAsset>(COUP_DE_GRACE_GHOST, [this, alive](const std::shared_ptr<eng::PrefabAsset>& p) {
-        if (!alive.expired()) _ghostHero = p;
-    });
+    eng::Task<void> ghost = ResMgr::Instance().LoadAssets<eng::PrefabAsset>(
+        COUP_DE_GRACE_GHOST, [this, alive](const std::shared_ptr<eng::PrefabAsset>& p) {
+            if (!alive.expired()) _ghostHero = p;
+        });
+    co_await ghost;
 }
 
 void FxMgr::Spawn_CoupDeGrace(eng::GameObject* go, float time) {

@@ -8,7 +8,7 @@ namespace game {
 // handles no events.
 class UIMap : public UIBase {
     ENG_COMPONENT(UIMap)
-public:
+protected:
     void OnAwake() override {}
     void OnStart() override {}
     void AddEventListener() override {}

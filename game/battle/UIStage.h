@@ -8,7 +8,7 @@ namespace game {
 // handles no events.
 class UIStage : public UIBase {
     ENG_COMPONENT(UIStage)
-public:
+protected:
     void OnAwake() override {}
     void OnStart() override {}
     void AddEventListener() override {}

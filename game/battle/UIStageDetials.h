@@ -8,7 +8,7 @@ namespace game {
 // handles no events.
 class UIStageDetials : public UIBase {
     ENG_COMPONENT(UIStageDetials)
-public:
+protected:
     void OnAwake() override {}
     void OnStart() override {}
     void AddEventListener() override {}

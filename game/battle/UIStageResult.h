@@ -8,7 +8,7 @@ namespace game {
 // handles no events.
 class UIStageResult : public UIBase {
     ENG_COMPONENT(UIStageResult)
-public:
+protected:
     void OnAwake() override {}
     void OnStart() override {}
     void AddEventListener() override {}

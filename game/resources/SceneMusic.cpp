@@ -24,8 +24,9 @@ eng::Task<void> StartWhenReady(eng::Handle<SceneMusic> self, std::string music, 
     // emptied the pools).
     if (!ResPoolMgr::Instance().FindPool(SoundMgr::kEmitterPool)) ResPoolMgr::Instance().InitPool(SoundMgr::kEmitterPool, 5);
     const double until = eng::Time::time() + waitSeconds;
-    // By reference: the name lives in this frame (g++ 12 mishandles captured copies in co_await).
-    co_await eng::Until([&music, until] { return Ready(music) || eng::Time::time() > until; });
+    // A named awaitable: g++ 12 destroys temporaries of a co_await expression twice.
+    eng::Until ready([&music, until] { return Ready(music) || eng::Time::time() > until; });
+    co_await ready;
     if (!Ready(music)) {
         eng::Log::Warning("SceneMusic: " + music + " is not there to play");
         co_return;

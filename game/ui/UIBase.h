@@ -2,27 +2,36 @@
 // The page controller base: a scene component attached to the UI manager's object for each open
 // page. The manager drives the hooks; a page fills them.
 #include <any>
-#include <vector>
+#include <string_view>
 
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/core/Transform.h"
-#include "game/framework/MonoBase.h"
-#include "game/ui/UIData.h"
+#include "engine/ui/RectTransform.h"
 
 namespace game {
 
-class UIBase : public MonoBase {
+class UIBase : public eng::Component {
 public:
     std::string_view TypeName() const override { return "UIBase"; }
 
     int PageId() const { return m_iPageId; }
-    eng::Transform* PageUI() const { return m_PageRoot.Get(); }
+    // Root of the page's UI; empty until it has loaded.
+    eng::RectTransform* PageUI() const { return m_PageRoot.Get(); }
+    const std::any& data() const { return m_Data; }
     bool IsActive() const {
-        eng::Transform* root = m_PageRoot.Get();
+        eng::RectTransform* root = m_PageRoot.Get();
         return root && root->gameObject()->activeSelf();
     }
 
+    // An empty `data` keeps the stored one; then the show hook.
+    void Show(std::any data) {
+        if (data.has_value()) m_Data = std::move(data);
+        OnShow();
+    }
+    void Hide() { OnHide(); }
+
+protected:
     // The page's hooks, in the order the manager calls them over a page's life.
     virtual void OnAwake() = 0;
     virtual void OnStart() = 0;
@@ -34,19 +43,9 @@ public:
     virtual void OnShow() = 0;
     virtual void OnDispose() = 0;
 
-    // A parameter given replaces the stored one; then the show hook.
-    void Show(std::any data) {
-        if (data.has_value()) m_Data = std::move(data);
-        OnShow();
-    }
-    void Hide() { OnHide(); }
-
-protected:
     int m_iPageId = 0;
-    eng::Handle<eng::Transform> m_PageRoot;
-    UIData m_uiData;
+    eng::Handle<eng::RectTransform> m_PageRoot;
     std::any m_Data;
-    std::vector<eng::Handle<eng::GameObject>> m_gAssets;
 };
 
 }  // namespace game

@@ -31,16 +31,10 @@ TEST_F(BattlePagesTest, EachPageHasItsRowItsControllerAndItsWindow) {
         eng::GameObject* holder = eng::GameObject::Create(std::string(name) + "Controller");
         auto* page = dynamic_cast<game::UIBase*>(holder->AddComponentInstance(std::move(made)));
         ASSERT_TRUE(page);
-        // Every hook does nothing: the window shows as authored.
-        page->OnAwake();
-        page->OnStart();
-        page->AddEventListener();
-        page->FillStaticContent();
-        page->FillDynamicContent();
+        // Its hooks do nothing: the window shows as authored.
         page->Show(std::string("data"));
         page->Hide();
-        page->RemoveEventListener();
-        page->OnDispose();
+        EXPECT_EQ(std::any_cast<std::string>(page->data()), "data");
         EXPECT_EQ(page->PageUI(), nullptr);
 
         auto op = engine().assets().Instantiate(name);
