@@ -142,8 +142,8 @@ void BuffSystem::SpecializeBuffFunction(const std::shared_ptr<BuffEntity>& buff,
     const int id = buff->ConfigInfo.Id;
     if (id != 20040 && id != 20250) return;
     const std::weak_ptr<BuffEntity> weak = buff;
-    buff->OnTriggerHandler = [this, weak](IBuffable* holder) {
-        if (auto b = weak.lock()) TryDamageDot(*b, holder);
+    buff->OnTriggerHandler = [weak](IBuffable* holder) {
+        if (auto b = weak.lock()) BuffSystem::Instance().TryDamageDot(*b, holder);
     };
 }
 

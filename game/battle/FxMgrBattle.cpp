@@ -394,7 +394,7 @@ FxHolder* FxMgr::Spawn_Fx(const std::string& fxName, float duration) {
     auto* h = FindOrAdd<FxHolder>(go.Get());
     h->FollowTarget.Reset();
     h->Duration = duration;
-    h->OnEndDispearHandler = [this, go] { DespawnFx(go); };
+    h->OnEndDispearHandler = [go] { FxMgr::Instance().DespawnFx(go); };
     h->OnSpawn();
     return h;
 }
