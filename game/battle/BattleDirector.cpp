@@ -17,8 +17,8 @@
 #include "game/battle/FxMgr.h"
 #include "game/battle/HealthBar.h"
 #include "game/battle/SkillCaster.h"
-#include "game/config/ConfigMgr.h"
 #include "game/config/BuffInfo.h"
+#include "game/config/ConfigMgr.h"
 #include "game/config/MissileInfo.h"
 #include "game/resources/ResPoolMgr.h"
 #include "game/resources/SceneObjectPool.h"
@@ -51,7 +51,9 @@ eng::Task<void> Prepare(eng::Handle<BattleDirector> self, float timeout) {
     });
     co_await templates;
     for (const auto& n : names)
-        if (!PoolReady(n)) eng::Log::Warning("BattleDirector: the effect " + n + " is not ready; the fight starts without it");
+        if (!PoolReady(n))
+            eng::Log::Warning("BattleDirector: the effect " + n +
+                              " is not ready; the fight starts without it");
     if (BattleDirector* dd = self.Get()) dd->BeginFight();
 }
 
@@ -84,9 +86,10 @@ void BattleDirector::CollectUnits() {
 }
 
 std::vector<std::string> BattleDirector::PoolNames() const {
-    std::set<std::string> names{FxMgr::_criticalDamagePath, FxMgr::_normalDamagePath,  FxMgr::_playerHpBar,
-                                FxMgr::_enemyHpBar,         FxMgr::NORMAL_ATTACK_SHAKER, FxMgr::PLAYER_ATK_SFX,
-                                FxMgr::ARROW_MISSLE,        SkillCaster::NORMAL_HIT_FX};
+    std::set<std::string> names{FxMgr::_criticalDamagePath,  FxMgr::_normalDamagePath,
+                                FxMgr::_playerHpBar,         FxMgr::_enemyHpBar,
+                                FxMgr::NORMAL_ATTACK_SHAKER, FxMgr::PLAYER_ATK_SFX,
+                                FxMgr::ARROW_MISSLE,         SkillCaster::NORMAL_HIT_FX};
     auto add = [&names](const RecordText& t) {
         if (t && !t->empty()) names.insert(*t);
     };
@@ -131,7 +134,8 @@ void BattleDirector::PreparePools() {
                 if (missing(*name)) ResPoolMgr::Instance().InitPool(**name, 5);
             if (missing(m->Warning)) ResPoolMgr::Instance().InitPool(*m->Warning, 1);
         }
-        if (auto b = BattleConfig::Find<BuffInfo>(row->Buff1Id); b && missing(b->BuffSpell)) fx.LoadResAsync_Buff(row->Buff1Id);
+        if (auto b = BattleConfig::Find<BuffInfo>(row->Buff1Id); b && missing(b->BuffSpell))
+            fx.LoadResAsync_Buff(row->Buff1Id);
     }
 }
 
@@ -213,7 +217,8 @@ void BattleDirector::TakeOut(Unit& u) {
     CombatBase* c = u.combat.Get();
     u.out = true;
     if (!c) return;
-    const bool lastMonster = u.setup && u.setup->side == BattleUnit::Monster && Living(BattleUnit::Monster) == 0;
+    const bool lastMonster =
+        u.setup && u.setup->side == BattleUnit::Monster && Living(BattleUnit::Monster) == 0;
     if (lastMonster) FxMgr::Instance().Spawn_CoupDeGrace(c->gameObject());
     BuffSystem::Instance().PositiveRecycelBuffs(c);
     // Effects attached to the unit go back to their pools before the unit leaves the scene.

@@ -22,7 +22,9 @@ public:
     // Longest wait for the effect templates before the fight starts anyway.
     float prepareTimeout = 5.f;
 
-    static void Reflect(eng::Fields<BattleDirector>& f) { f.Add("prepareTimeout", &BattleDirector::prepareTimeout); }
+    static void Reflect(eng::Fields<BattleDirector>& f) {
+        f.Add("prepareTimeout", &BattleDirector::prepareTimeout);
+    }
 
     void Start() override;
     void Update() override;

@@ -17,7 +17,9 @@ BuffEntity::BuffEntity(int id) {
 
 BuffEntity::BuffEntity(BuffInfo info) : ConfigInfo(std::move(info)) {}
 
-void BuffEntity::OnAdd(IBuffable*) { hasFirstShot = true; }
+void BuffEntity::OnAdd(IBuffable*) {
+    hasFirstShot = true;
+}
 
 void BuffEntity::OnTrick(IBuffable* affector) {
     if (OnTriggerHandler) OnTriggerHandler(affector);

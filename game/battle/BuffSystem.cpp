@@ -73,7 +73,8 @@ bool BuffSystem::TryDamageOnce(BuffEntity& buff, IBuffable* affector) {
     glm::vec3 at{0.f};
     if (type == BUFF_TYPE_Damage) {
         const int n = DoDamage(buff, affector);
-        if (NumberPoint(affector, at)) FxMgr::Instance().Spawn_DamageText(at, std::to_string(n), buff.hasCritical);
+        if (NumberPoint(affector, at))
+            FxMgr::Instance().Spawn_DamageText(at, std::to_string(n), buff.hasCritical);
         return true;
     }
     if (type == BUFF_TYPE_Heal) {
@@ -88,7 +89,8 @@ bool BuffSystem::TryDamageDot(BuffEntity& buff, IBuffable* affector) {
     if (BattleConfig::Text(buff.ConfigInfo.EffectType) != BUFF_TYPE_Dot) return false;
     const int n = DoDamage(buff, affector);
     glm::vec3 at{0.f};
-    if (NumberPoint(affector, at)) FxMgr::Instance().Spawn_DamageText(at, std::to_string(n), buff.hasCritical);
+    if (NumberPoint(affector, at))
+        FxMgr::Instance().Spawn_DamageText(at, std::to_string(n), buff.hasCritical);
     return true;
 }
 
@@ -170,7 +172,8 @@ void BuffSystem::PositiveRecycelBuffs(IBuffable* affector) {
     auto& buffs = affector->BuffEntities();
     for (const auto& b : buffs) {
         FxHolder* h = b->fxHolder.Get();
-        if (h && h->SpawnSerial() == b->fxSerial && h->fxState != FxHolder::FX_STATE::recyced) h->OnEndDispear();
+        if (h && h->SpawnSerial() == b->fxSerial && h->fxState != FxHolder::FX_STATE::recyced)
+            h->OnEndDispear();
     }
     buffs.clear();
 }

@@ -12,7 +12,9 @@ namespace game {
 
 ENG_REGISTER_COMPONENT(CombatBase);
 
-void CombatBase::ForgetAll() { s_skillReceivers.clear(); }
+void CombatBase::ForgetAll() {
+    s_skillReceivers.clear();
+}
 
 void CombatBase::OnEnable() {
     static const bool registered = (detail::RegisterSingletonReset(&ForgetAll), true);
@@ -33,7 +35,9 @@ void CombatBase::ApplyDamage(float finalDamageValue, int /*fightUnit*/) {
     _currentHp -= static_cast<int>(finalDamageValue);
 }
 
-void CombatBase::UpdateBuffs(float deltaTime) { BuffSystem::Instance().UpdateBuff(this, deltaTime); }
+void CombatBase::UpdateBuffs(float deltaTime) {
+    BuffSystem::Instance().UpdateBuff(this, deltaTime);
+}
 
 void CombatBase::UpdatePassiveSkills(float deltaTime) {
     SkillCaster::Instance().UpdatePassiveSkills(this, s_skillReceivers, deltaTime);

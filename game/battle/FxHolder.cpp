@@ -17,7 +17,9 @@ void FxHolder::Awake() {
     _allParticals.assign(systems.begin(), systems.end());
 }
 
-void FxHolder::Update() { HolderStep(eng::Time::deltaTime()); }
+void FxHolder::Update() {
+    HolderStep(eng::Time::deltaTime());
+}
 
 void FxHolder::HolderStep(float deltaTime) {
     switch (fxState) {

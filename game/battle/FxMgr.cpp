@@ -8,9 +8,13 @@
 
 namespace game {
 
-eng::Camera* FxMgr::tempCam() const { return _tempCam.Get(); }
+eng::Camera* FxMgr::tempCam() const {
+    return _tempCam.Get();
+}
 
-void FxMgr::LoadResAsync_HudText() { ResPoolMgr::Instance().InitPool(_hudText, 5); }
+void FxMgr::LoadResAsync_HudText() {
+    ResPoolMgr::Instance().InitPool(_hudText, 5);
+}
 
 void FxMgr::TryFindCamera() {
     if (_tempCam) return;
@@ -31,7 +35,9 @@ void FxMgr::Spaw_HudText(const std::string& content, const glm::vec3& showPos) {
     t->SetPosition(showPos);
     if (eng::Camera* cam = _tempCam.Get()) t->SetRotation(cam->transform()->rotation());
     go->SetActive(true);
-    eng::tween::Move(t, t->position() + t->up() * 10.f, 2.f).OnComplete([go] { ResPoolMgr::Instance().Despawn(go); });
+    eng::tween::Move(t, t->position() + t->up() * 10.f, 2.f).OnComplete([go] {
+        ResPoolMgr::Instance().Despawn(go);
+    });
 }
 
 }  // namespace game

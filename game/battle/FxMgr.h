@@ -92,7 +92,8 @@ public:
     // returned are for setting the object up in the same frame.
     void Spawn_DamageText(eng::Transform* target, const std::string& content, bool isCritical = false);
     void Spawn_DamageText(const glm::vec3& worldPos, const std::string& content, bool isCritical = false);
-    void Spawn_DamageTextSingleCanvas(const glm::vec3& worldPos, const std::string& content, bool isCritical = false);
+    void Spawn_DamageTextSingleCanvas(const glm::vec3& worldPos, const std::string& content,
+                                      bool isCritical = false);
     void Spawn_HealText(const glm::vec3& worldPos, const std::string& content);
     HealthBar* Spawn_Hpbar_Enemy(IBuffable* enemy);
     HealthBar* Spawn_Hpbar_Player(IBuffable* player);

@@ -37,8 +37,8 @@
 #include "game/battle/SfxHolder.h"
 #include "game/battle/SkillEnchantment.h"
 #include "game/battle/SkillMissle.h"
-#include "game/config/ConfigMgr.h"
 #include "game/config/BuffInfo.h"
+#include "game/config/ConfigMgr.h"
 #include "game/config/MissileInfo.h"
 #include "game/resources/ResMgr.h"
 #include "game/resources/ResPoolMgr.h"
@@ -48,7 +48,9 @@ namespace game {
 
 namespace {
 
-ResPoolMgr& Pools() { return ResPoolMgr::Instance(); }
+ResPoolMgr& Pools() {
+    return ResPoolMgr::Instance();
+}
 
 std::function<void()> ReturnToPool(eng::Handle<eng::GameObject> go) {
     return [go] { Pools().Despawn(go); };
@@ -97,15 +99,17 @@ eng::Task<void> DestroyLater(eng::Handle<eng::GameObject> go, float seconds) {
 }
 
 // "_FinalAlpha" (and the colour's alpha, which is what this renderer fades by) to 0.
-void FadeGhost(const std::shared_ptr<eng::Material>& m, int finalAlpha, eng::Object* link, std::function<void()> done) {
+void FadeGhost(const std::shared_ptr<eng::Material>& m, int finalAlpha, eng::Object* link,
+               std::function<void()> done) {
     const float from = m->GetFloat(finalAlpha);
     const float colorAlpha = m->color().a;
-    auto t = eng::tween::Value(from, 0.f, 1.f, [m, finalAlpha, from, colorAlpha](float v) {
-                 m->SetFloat(finalAlpha, v);
-                 glm::vec4 c = m->color();
-                 c.a = from > 0.f ? colorAlpha * v / from : 0.f;
-                 m->SetColor(c);
-             })
+    auto t = eng::tween::Value(from, 0.f, 1.f,
+                               [m, finalAlpha, from, colorAlpha](float v) {
+                                   m->SetFloat(finalAlpha, v);
+                                   glm::vec4 c = m->color();
+                                   c.a = from > 0.f ? colorAlpha * v / from : 0.f;
+                                   m->SetColor(c);
+                               })
                  .SetEase(eng::Ease::Linear)
                  .SetLink(link);
     if (done) t.OnComplete(std::move(done));
@@ -120,11 +124,14 @@ void WarnMissingRow(int id, const std::string& table) {
 // ---- Pools ----
 
 void FxMgr::LoadResAsync_DamageText() {
-    for (const auto* name : {&_criticalDamagePath, &_normalDamagePath, &_criticalDamagePath_sc, &_normalDamagePath_sc})
+    for (const auto* name :
+         {&_criticalDamagePath, &_normalDamagePath, &_criticalDamagePath_sc, &_normalDamagePath_sc})
         Pools().InitPool(*name, 5);
 }
 
-void FxMgr::LoadResAsync_Shaker() { Pools().InitPool(NORMAL_ATTACK_SHAKER, 1); }
+void FxMgr::LoadResAsync_Shaker() {
+    Pools().InitPool(NORMAL_ATTACK_SHAKER, 1);
+}
 
 void FxMgr::LoadResAsync_AttackSfx() {
     Pools().InitPool(PLAYER_ATK_SFX, 5);
@@ -137,10 +144,11 @@ void FxMgr::LoadResAsync_AttackSfx() {
     const std::weak_ptr<int> alive = life_;
     for (const auto& [key, row] : *table) {
         const std::string name = key;
-        ResMgr::Instance().LoadAssetsAsync<eng::AudioClip>(name, [this, alive, name](const std::shared_ptr<eng::AudioClip>& clip) {
-            // The first clip under a name stays.
-            if (!alive.expired() && clip) _playerSoundCache.emplace(name, clip);
-        });
+        ResMgr::Instance().LoadAssetsAsync<eng::AudioClip>(
+            name, [this, alive, name](const std::shared_ptr<eng::AudioClip>& clip) {
+                // The first clip under a name stays.
+                if (!alive.expired() && clip) _playerSoundCache.emplace(name, clip);
+            });
     }
 }
 
@@ -153,7 +161,8 @@ void FxMgr::LoadResAsync_SkillMissle(int missleId) {
     auto row = BattleConfig::Find<MissileInfo>(missleId);
     if (!row) return WarnMissingRow(missleId, MISSLIE_CONFIG_TABLE);
     if (const auto& hit = BattleConfig::Text(row->HitEffect); !hit.empty()) Pools().InitPool(hit, 5);
-    if (const auto& prefab = BattleConfig::Text(row->MissilePrefab); !prefab.empty()) Pools().InitPool(prefab, 5);
+    if (const auto& prefab = BattleConfig::Text(row->MissilePrefab); !prefab.empty())
+        Pools().InitPool(prefab, 5);
 }
 
 void FxMgr::LoadResAsync_Buff(int buffId) {
@@ -162,7 +171,9 @@ void FxMgr::LoadResAsync_Buff(int buffId) {
     if (const auto& spell = BattleConfig::Text(row->BuffSpell); !spell.empty()) Pools().InitPool(spell, 1);
 }
 
-void FxMgr::LoadResAsync_SkillEnchantment(int buffId) { LoadResAsync_Buff(buffId); }
+void FxMgr::LoadResAsync_SkillEnchantment(int buffId) {
+    LoadResAsync_Buff(buffId);
+}
 
 void FxMgr::LoadResAsync_Skill(int skillId) {
     auto row = BattleConfig::Find<SkillInfo>(skillId);
@@ -173,7 +184,8 @@ void FxMgr::LoadResAsync_Skill(int skillId) {
 void FxMgr::LoadResAsync_WarningArrow() {
     auto row = BattleConfig::Find<MissileInfo>(200);
     if (!row) return WarnMissingRow(200, MISSLIE_CONFIG_TABLE);
-    if (const auto& warning = BattleConfig::Text(row->Warning); !warning.empty()) Pools().InitPool(warning, 1);
+    if (const auto& warning = BattleConfig::Text(row->Warning); !warning.empty())
+        Pools().InitPool(warning, 1);
 }
 
 void FxMgr::TryLoadAll() {
@@ -249,11 +261,12 @@ void FxMgr::Spawn_DamageText(const glm::vec3& worldPos, const std::string& conte
     TryCreateHudLayer();
     glm::vec3 p = worldPos + VectUtil::GetRandomVect3() * 0.5f;
     if (isCritical) p += glm::vec3(0.5f);
-    SpawnDamageNumber(isCritical ? _criticalDamagePath : _normalDamagePath, p, _tempCam.Get(), content, isCritical,
-                      true, false);
+    SpawnDamageNumber(isCritical ? _criticalDamagePath : _normalDamagePath, p, _tempCam.Get(), content,
+                      isCritical, true, false);
 }
 
-void FxMgr::Spawn_DamageTextSingleCanvas(const glm::vec3& worldPos, const std::string& content, bool isCritical) {
+void FxMgr::Spawn_DamageTextSingleCanvas(const glm::vec3& worldPos, const std::string& content,
+                                         bool isCritical) {
     TryFindCamera();
     glm::vec3 p = worldPos + VectUtil::GetRandomVect3() * 0.5f;
     if (isCritical) p += glm::vec3(0.5f);
@@ -337,7 +350,8 @@ bool FxMgr::HasEnemyInLeft() const {
 bool FxMgr::HasEnemyInRight() const {
     const float width = static_cast<float>(eng::Screen::width());
     for (const auto& h : _enemyHealthBars)
-        if (HealthBar* bar = h.Get(); bar && bar->Root && bar->Root->anchoredPosition().x > width) return true;
+        if (HealthBar* bar = h.Get(); bar && bar->Root && bar->Root->anchoredPosition().x > width)
+            return true;
     return false;
 }
 
@@ -403,7 +417,9 @@ void FxMgr::SpawnFx(const std::string& fxName) {
     if (eng::Handle<eng::GameObject> go = Pools().Spawn(fxName)) go->SetActive(true);
 }
 
-void FxMgr::DespawnFx(eng::Handle<eng::GameObject> go) { Pools().Despawn(go); }
+void FxMgr::DespawnFx(eng::Handle<eng::GameObject> go) {
+    Pools().Despawn(go);
+}
 
 FxHolder* FxMgr::Spawn_ArrowWarning(int missleId, eng::Transform* anchor) {
     auto row = BattleConfig::Find<MissileInfo>(missleId);
@@ -438,7 +454,9 @@ bool FxMgr::CanShake() const {
     return eng::Engine::Get().prefs().GetInt("VIBRATE", 1) == 1;
 }
 
-void FxMgr::VibrateDevice() { ++vibrationCount_; }
+void FxMgr::VibrateDevice() {
+    ++vibrationCount_;
+}
 
 eng::VirtualCamera* FxMgr::TryGetShakeCamera() {
     if (!CanShake()) return nullptr;
@@ -507,7 +525,9 @@ void FxMgr::AddPlayerAudioSource(eng::GameObject* view) {
 
 // ---- Skills on offer ----
 
-std::optional<SkillInfo> FxMgr::GetSkillInfo(int skillId) const { return BattleConfig::Find<SkillInfo>(skillId); }
+std::optional<SkillInfo> FxMgr::GetSkillInfo(int skillId) const {
+    return BattleConfig::Find<SkillInfo>(skillId);
+}
 
 std::vector<SkillInfo> FxMgr::GetRandomSkill() {
     if (_loadedSkillPool.empty()) {
@@ -565,7 +585,8 @@ void FxMgr::Spawn_CoupDeGrace(eng::GameObject* go, float time) {
     for (eng::MeshFilter* f : filters) {
         if (!f->sharedMesh) continue;
         const glm::mat4 m = f->transform()->localToWorldMatrix();
-        for (int s = 0; s < std::max(1, f->sharedMesh->subMeshCount()); ++s) pieces.push_back({f->sharedMesh, s, m});
+        for (int s = 0; s < std::max(1, f->sharedMesh->subMeshCount()); ++s)
+            pieces.push_back({f->sharedMesh, s, m});
     }
     if (pieces.empty()) return;
     eng::GameObject* ghost = eng::GameObject::Create("CoupDeGrace");
@@ -575,7 +596,8 @@ void FxMgr::Spawn_CoupDeGrace(eng::GameObject* go, float time) {
     renderer->SetSharedMaterial(material);
     eng::tween::Move(ghost->transform(), glm::vec3(0.f, 0.f, -1.2f), 1.6f).SetEase(eng::Ease::OutQuart);
     const eng::Handle<eng::GameObject> handle(ghost);
-    FadeGhost(material, _FinalAlpha, ghost, [handle, time] { eng::StartDetached(DestroyLater(handle, time)); });
+    FadeGhost(material, _FinalAlpha, ghost,
+              [handle, time] { eng::StartDetached(DestroyLater(handle, time)); });
 }
 
 void FxMgr::Spawn_CoupDeGrace_Sampled(eng::GameObject* go, float time) {

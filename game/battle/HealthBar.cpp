@@ -20,18 +20,20 @@ ENG_REGISTER_COMPONENT(HealthBar);
 
 void HealthBar::Reflect(eng::Fields<HealthBar>& f) {
     f.Add("WorldOffset", &HealthBar::WorldOffset)
-            .Add("text", &HealthBar::text)
-            .Add("dampening", &HealthBar::dampening)
-            .Add("changeSpeed", &HealthBar::changeSpeed)
-            .Add("useDamp", &HealthBar::useDamp)
-            .Add("fillImage", &HealthBar::fillImage)
-            .Add("deltaImage", &HealthBar::deltaImage);
+        .Add("text", &HealthBar::text)
+        .Add("dampening", &HealthBar::dampening)
+        .Add("changeSpeed", &HealthBar::changeSpeed)
+        .Add("useDamp", &HealthBar::useDamp)
+        .Add("fillImage", &HealthBar::fillImage)
+        .Add("deltaImage", &HealthBar::deltaImage);
 }
 
 namespace {
 constexpr float kEpsilon = std::numeric_limits<float>::denorm_min();
 
-std::string FormatHp(float v, int unit) { return unit != 0 ? fmt::format("{:.2f}", v) : fmt::format("{:.0f}", v); }
+std::string FormatHp(float v, int unit) {
+    return unit != 0 ? fmt::format("{:.2f}", v) : fmt::format("{:.0f}", v);
+}
 }  // namespace
 
 void HealthBar::Awake() {
@@ -48,7 +50,8 @@ void HealthBar::Awake() {
     if (auto* renderer = gameObject()->GetComponent<eng::MeshRenderer>()) {
         mat = renderer->material();
     } else if (auto* image = gameObject()->GetComponent<eng::Image>()) {
-        auto copy = image->material ? std::make_shared<eng::Material>(*image->material) : std::make_shared<eng::Material>("UI/Default");
+        auto copy = image->material ? std::make_shared<eng::Material>(*image->material)
+                                    : std::make_shared<eng::Material>("UI/Default");
         if (!image->material) copy->name = image->materialName;
         image->material = copy;
         mat = copy;
@@ -63,7 +66,9 @@ void HealthBar::ResetBar() {
     fillTarget = 1.f;
 }
 
-float HealthBar::GetPercent(const IBuffable* target) { return target->CurrentHitPoint() / target->MaxHitPoint(); }
+float HealthBar::GetPercent(const IBuffable* target) {
+    return target->CurrentHitPoint() / target->MaxHitPoint();
+}
 
 void HealthBar::OnEmpty() {
     if (!OnEmptyHandler || hasShotEmpty) return;
@@ -84,7 +89,9 @@ std::string HealthBar::GetCriticalText(const std::string& origin) {
     return out;
 }
 
-void HealthBar::LateUpdate() { Tick(eng::Time::deltaTime()); }
+void HealthBar::LateUpdate() {
+    Tick(eng::Time::deltaTime());
+}
 
 void HealthBar::Tick(float deltaTime) {
     if (!Target) return;
@@ -140,7 +147,9 @@ void HealthBar::UpdateText() {
     label->SetText(isChangeUnit || curUnit >= 1 ? final + " " + unitAbbreviation : final);
 }
 
-void HealthBar::UpdateFill() { UpdateFill(eng::Time::deltaTime()); }
+void HealthBar::UpdateFill() {
+    UpdateFill(eng::Time::deltaTime());
+}
 
 void HealthBar::UpdateFill(float deltaTime) {
     IBuffable* target = Target.Get();

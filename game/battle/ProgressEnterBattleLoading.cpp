@@ -16,8 +16,10 @@ void ProgressEnterBattleLoading::OnStateEnter(eng::Animator&, const eng::Animato
     elapsed_ = 0.f;
     sceneRequested_ = false;
     // Without a loading screen no finish comes and the state stays here; the scene still loads.
-    eng::Engine::Get().assets().Instantiate(ProgressMgr::kLoadingScreen).Completed(
-        [](const eng::AsyncOp<eng::Handle<eng::GameObject>>& op) {
+    eng::Engine::Get()
+        .assets()
+        .Instantiate(ProgressMgr::kLoadingScreen)
+        .Completed([](const eng::AsyncOp<eng::Handle<eng::GameObject>>& op) {
             if (!op.Succeeded() || !op.Result()) return;
             const eng::Handle<eng::GameObject> screen = op.Result();
             auto* loading = screen->AddComponent<AutoLoading>();
@@ -33,9 +35,12 @@ void ProgressEnterBattleLoading::OnStateUpdate(eng::Animator&, const eng::Animat
     elapsed_ += eng::Time::deltaTime();
     if (elapsed_ < kSceneDelay) return;
     sceneRequested_ = true;
-    eng::Engine::Get().assets().LoadScene(BATTLE_SCENE_NAME, eng::LoadSceneMode::Single).Completed(
-        [](const eng::AsyncOp<eng::Handle<eng::Scene>>& op) {
-            if (!op.Succeeded()) eng::Log::Error(std::string("The battle scene cannot be loaded: ") + op.Error());
+    eng::Engine::Get()
+        .assets()
+        .LoadScene(BATTLE_SCENE_NAME, eng::LoadSceneMode::Single)
+        .Completed([](const eng::AsyncOp<eng::Handle<eng::Scene>>& op) {
+            if (!op.Succeeded())
+                eng::Log::Error(std::string("The battle scene cannot be loaded: ") + op.Error());
         });
 }
 

@@ -17,8 +17,10 @@ void ProgressEnterBattleResult::OnStateEnter(eng::Animator&, const eng::Animator
     auto slot = std::make_shared<eng::Handle<eng::GameObject>>();
     window_ = slot;
     const std::weak_ptr<eng::Handle<eng::GameObject>> weak = slot;
-    eng::Engine::Get().assets().Instantiate(RESULT_WINDOW).Completed(
-        [weak](const eng::AsyncOp<eng::Handle<eng::GameObject>>& op) {
+    eng::Engine::Get()
+        .assets()
+        .Instantiate(RESULT_WINDOW)
+        .Completed([weak](const eng::AsyncOp<eng::Handle<eng::GameObject>>& op) {
             if (!op.Succeeded() || !op.Result()) return;
             eng::GameObject* go = op.Result().Get();
             auto s = weak.lock();

@@ -27,8 +27,12 @@ namespace game {
 
 namespace {
 
-eng::GameObject* ObjectOf(const ISkillCaster* c) { return c ? c->SelfThis() : nullptr; }
-eng::GameObject* ObjectOf(const ISkillReceiver* r) { return r ? r->SelfThis() : nullptr; }
+eng::GameObject* ObjectOf(const ISkillCaster* c) {
+    return c ? c->SelfThis() : nullptr;
+}
+eng::GameObject* ObjectOf(const ISkillReceiver* r) {
+    return r ? r->SelfThis() : nullptr;
+}
 
 bool IsSelf(const ISkillCaster* caster, const ISkillReceiver* target) {
     return UnitIdentity(caster) == UnitIdentity(target);
@@ -39,12 +43,13 @@ bool InFront(const eng::Transform* caster, const glm::vec3& target) {
 }
 
 // The arrow of an archer shot, dropped once its warning has run long enough.
-eng::Task<void> DropArrow(float wait, UnitRef<ISkillCaster> caster, SkillCaster::Receivers targets, MissileInfo row,
-                          int buffId, eng::Handle<FxHolder> marker, std::uint32_t markerSerial, glm::vec3 spot,
-                          float fall) {
+eng::Task<void> DropArrow(float wait, UnitRef<ISkillCaster> caster, SkillCaster::Receivers targets,
+                          MissileInfo row, int buffId, eng::Handle<FxHolder> marker,
+                          std::uint32_t markerSerial, glm::vec3 spot, float fall) {
     co_await eng::Seconds(wait);
     // The marker shows where the arrow lands for as long as it serves this shot.
-    if (FxHolder* m = marker.Get(); m && m->SpawnSerial() == markerSerial && m->fxState == FxHolder::FX_STATE::playing)
+    if (FxHolder* m = marker.Get();
+        m && m->SpawnSerial() == markerSerial && m->fxState == FxHolder::FX_STATE::playing)
         spot = m->transform()->position();
     SkillMissle* arrow = FxMgr::Instance().Spawn_SkillMissle(FxMgr::ARROW_MISSLE);
     if (!arrow) co_return;
@@ -77,7 +82,8 @@ void SkillCaster::AddSkill(ISkillCaster* unit, int skillId) {
     auto skill = std::make_shared<SkillEntity>(probe.ConfigInfo);
     list.push_back(skill);
     const UnitRef<ISkillCaster> self(unit);
-    if (skill->ConfigInfo.Trigger == 7) ApplyBuff(skill->ConfigInfo.Buff1Id, dynamic_cast<IBuffable*>(unit), self);
+    if (skill->ConfigInfo.Trigger == 7)
+        ApplyBuff(skill->ConfigInfo.Buff1Id, dynamic_cast<IBuffable*>(unit), self);
     if (skill->ConfigInfo.Id == 2004) AddFx(*skill, unit);
 }
 
@@ -85,13 +91,15 @@ void SkillCaster::AddFx(const SkillEntity& skill, ISkillCaster* reciever) {
     if (skill.ConfigInfo.Id != 2004) return;
     eng::GameObject* owner = ObjectOf(reciever);
     if (!owner) return;
-    FxHolder* fx = FxMgr::Instance().Spawn_Fx(BattleConfig::Text(skill.ConfigInfo.SpellEffect), FxMgr::kUnlimited);
+    FxHolder* fx =
+        FxMgr::Instance().Spawn_Fx(BattleConfig::Text(skill.ConfigInfo.SpellEffect), FxMgr::kUnlimited);
     if (!fx) return;
     fx->transform()->SetParent(owner->transform(), false);
     fx->transform()->localPosition = glm::vec3(0.f);
 }
 
-void SkillCaster::ApplyBuff(int buffId, IBuffable* target, const UnitRef<ISkillCaster>& source, bool critical) {
+void SkillCaster::ApplyBuff(int buffId, IBuffable* target, const UnitRef<ISkillCaster>& source,
+                            bool critical) {
     if (!target) return;
     auto buff = std::make_shared<BuffEntity>(buffId);
     if (!buff->HasConfig()) return;
@@ -100,7 +108,8 @@ void SkillCaster::ApplyBuff(int buffId, IBuffable* target, const UnitRef<ISkillC
     AddBuff(target, buff);
 }
 
-void SkillCaster::ApplyBuff(int buffId, ISkillReceiver* target, const UnitRef<ISkillCaster>& source, bool critical) {
+void SkillCaster::ApplyBuff(int buffId, ISkillReceiver* target, const UnitRef<ISkillCaster>& source,
+                            bool critical) {
     ApplyBuff(buffId, dynamic_cast<IBuffable*>(target), source, critical);
 }
 
@@ -113,7 +122,8 @@ void SkillCaster::CastSkill(DamageCollection& c) {
     if (!caster) return;
     if (CastRangedAttack(c)) return;
     const auto& skills = caster->SkillEntities();
-    auto attack = std::find_if(skills.begin(), skills.end(), [](const auto& s) { return s->ConfigInfo.SkillType == 1; });
+    auto attack = std::find_if(skills.begin(), skills.end(),
+                               [](const auto& s) { return s->ConfigInfo.SkillType == 1; });
     if (attack == skills.end()) {
         CastNormalAttack(c);
         return;
@@ -180,7 +190,9 @@ void SkillCaster::CastHaTo(DamageCollection& c) {
     m->transform()->SetPosition(from->transform()->position());
     m->transform()->SetRotation(from->transform()->rotation());
     m->Init(caster, c.Recievers, true, 2);
-    m->OnHitHandler = [](ISkillCaster* a, ISkillReceiver* r) { SkillCaster::Instance().DoNormalAttack(a, r); };
+    m->OnHitHandler = [](ISkillCaster* a, ISkillReceiver* r) {
+        SkillCaster::Instance().DoNormalAttack(a, r);
+    };
     m->isDispearImmeidate = true;
 }
 
@@ -208,7 +220,8 @@ void SkillCaster::DoNormalAttack(ISkillCaster* attacker, ISkillReceiver* recieve
             auto* target = dynamic_cast<IBuffable*>(reciever);
             if (!target) continue;
             ApplyBuff(skills.back()->ConfigInfo.Buff1Id, target, source, false);
-            if (FxHolder* fx = FxMgr::Instance().Spawn_SkillMissleHit(NORMAL_HIT_FX); fx && reciever->SelfThis())
+            if (FxHolder* fx = FxMgr::Instance().Spawn_SkillMissleHit(NORMAL_HIT_FX);
+                fx && reciever->SelfThis())
                 fx->transform()->SetPosition(reciever->SelfThis()->transform()->position());
         }
     }
@@ -220,9 +233,13 @@ void SkillCaster::CastSkillImmediate(DamageCollection& c) {
     ApplyBuff(c.CurrentSkill->ConfigInfo.Buff1Id, dynamic_cast<IBuffable*>(caster), c.Caster);
 }
 
-void SkillCaster::ApplyPassiveSkill(DamageCollection& c) { CastSkillImmediate(c); }
+void SkillCaster::ApplyPassiveSkill(DamageCollection& c) {
+    CastSkillImmediate(c);
+}
 
-bool SkillCaster::IsPassiveSkill(const SkillEntity& entity) { return entity.ConfigInfo.SkillType == 4; }
+bool SkillCaster::IsPassiveSkill(const SkillEntity& entity) {
+    return entity.ConfigInfo.SkillType == 4;
+}
 
 void SkillCaster::UpdatePassiveSkills(ISkillCaster* caster, const Receivers& receivers, float deltaTime) {
     if (!caster) return;
@@ -296,13 +313,16 @@ SkillCaster::Receivers SkillCaster::SelectNearest(ISkillCaster* caster, const Re
         eng::GameObject* to = ObjectOf(ref.Get());
         if (to) ranked.emplace_back(glm::distance2(c, to->transform()->position()), ref);
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     Receivers out;
-    for (std::size_t i = 0; i < ranked.size() && static_cast<int>(i) < count; ++i) out.push_back(ranked[i].second);
+    for (std::size_t i = 0; i < ranked.size() && static_cast<int>(i) < count; ++i)
+        out.push_back(ranked[i].second);
     return out;
 }
 
-SkillCaster::Receivers SkillCaster::SelectFront(ISkillCaster* caster, const Receivers& targets, float radius) {
+SkillCaster::Receivers SkillCaster::SelectFront(ISkillCaster* caster, const Receivers& targets,
+                                                float radius) {
     eng::GameObject* from = ObjectOf(caster);
     if (!from) return {};
     const eng::Transform* ct = from->transform();
@@ -318,13 +338,15 @@ SkillCaster::Receivers SkillCaster::SelectFront(ISkillCaster* caster, const Rece
     return out;
 }
 
-SkillCaster::Receivers SkillCaster::SelectRange(ISkillCaster* caster, const Receivers& targets, float radius) {
+SkillCaster::Receivers SkillCaster::SelectRange(ISkillCaster* caster, const Receivers& targets,
+                                                float radius) {
     eng::GameObject* from = ObjectOf(caster);
     if (!from) return {};
     return SelectRange(from->transform()->position(), targets, radius);
 }
 
-SkillCaster::Receivers SkillCaster::SelectRange(const glm::vec3& center, const Receivers& targets, float radius) {
+SkillCaster::Receivers SkillCaster::SelectRange(const glm::vec3& center, const Receivers& targets,
+                                                float radius) {
     Receivers out;
     for (const auto& ref : targets) {
         eng::GameObject* to = ObjectOf(ref.Get());
@@ -353,7 +375,8 @@ void SkillCaster::Skill_1030_ArcherShot(DamageCollection& c) {
     ISkillCaster* caster = c.Caster.Get();
     if (!caster || !c.CurrentSkill) return;
     const SkillInfo& skill = c.CurrentSkill->ConfigInfo;
-    ISkillReceiver* target = SelectNearest(caster, c.Recievers, std::numeric_limits<float>::infinity(), false);
+    ISkillReceiver* target =
+        SelectNearest(caster, c.Recievers, std::numeric_limits<float>::infinity(), false);
     if (!target || !target->SelfThis()) return;
     auto row = BattleConfig::Find<MissileInfo>(skill.Missile);
     if (!row) {
@@ -374,8 +397,9 @@ void SkillCaster::Skill_1030_ArcherShot(DamageCollection& c) {
     } else {
         marker->Duration = fall;
     }
-    eng::StartDetached(DropArrow(wait, c.Caster, c.Recievers, *row, skill.Buff1Id, eng::Handle<FxHolder>(marker),
-                                 marker->SpawnSerial(), marker->transform()->position(), fall));
+    eng::StartDetached(DropArrow(wait, c.Caster, c.Recievers, *row, skill.Buff1Id,
+                                 eng::Handle<FxHolder>(marker), marker->SpawnSerial(),
+                                 marker->transform()->position(), fall));
 }
 
 void SkillCaster::Skill_2014_Shockwave(DamageCollection& c) {

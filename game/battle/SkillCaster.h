@@ -72,7 +72,8 @@ public:
     // Makes a buff of the row with the source, and applies it (skipped when the target holds
     // no buffs or the row is missing).
     void ApplyBuff(int buffId, IBuffable* target, const UnitRef<ISkillCaster>& source, bool critical = false);
-    void ApplyBuff(int buffId, ISkillReceiver* target, const UnitRef<ISkillCaster>& source, bool critical = false);
+    void ApplyBuff(int buffId, ISkillReceiver* target, const UnitRef<ISkillCaster>& source,
+                   bool critical = false);
 
     // The hit effect of a plain attack.
     inline static const std::string NORMAL_HIT_FX = "Fx_Hero_1001_ATK_Hit";

@@ -18,7 +18,9 @@ SkillEntity::SkillEntity(const std::string& id) {
 
 SkillEntity::SkillEntity(SkillInfo info) : ConfigInfo(std::move(info)) {}
 
-void SkillEntity::ResetCD() { _coldDown = static_cast<float>(ConfigInfo.SkillCD) * 0.001f; }
+void SkillEntity::ResetCD() {
+    _coldDown = static_cast<float>(ConfigInfo.SkillCD) * 0.001f;
+}
 
 void SkillEntity::ResetCD(float min) {
     _coldDown = ConfigInfo.SkillCD == 0 ? min : static_cast<float>(ConfigInfo.SkillCD) * 0.001f;

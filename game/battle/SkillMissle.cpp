@@ -26,7 +26,8 @@ void SkillMissle::Init(ISkillCaster* caster, const std::vector<UnitRef<ISkillRec
     causalityWeapon.reset();
     if (!isInverseCausal) return;
     auto wave = std::make_unique<SkillCausalityWeapon>(Speed);
-    wave->Receivers = SkillCaster::SelectFront(caster, skillReceivers, RestTime * static_cast<float>(ConfigInfo.FlySpeed));
+    wave->Receivers =
+        SkillCaster::SelectFront(caster, skillReceivers, RestTime * static_cast<float>(ConfigInfo.FlySpeed));
     wave->Caster = _caster;
     wave->Reset();
     const eng::Handle<SkillMissle> self(this);
@@ -62,7 +63,9 @@ void SkillMissle::UpdateMove() {
         t->SetPosition(t->position() - t->up() * step);
 }
 
-void SkillMissle::Start() { CollectParticles(); }
+void SkillMissle::Start() {
+    CollectParticles();
+}
 
 void SkillMissle::CollectParticles() {
     if (collected_) return;

@@ -15,7 +15,7 @@ template <class I>
 class UnitRef {
 public:
     UnitRef() = default;
-    UnitRef(std::nullptr_t) {}  // NOLINT: reads like a null pointer
+    UnitRef(std::nullptr_t) {}        // NOLINT: reads like a null pointer
     UnitRef(I* unit) { Bind(unit); }  // NOLINT: taken from live units inside one frame
     template <class D>
     UnitRef(const std::shared_ptr<D>& detached) {  // NOLINT

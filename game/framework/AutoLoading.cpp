@@ -15,8 +15,12 @@ eng::Task<void> FinishAfterASecond(eng::Handle<AutoLoading> self) {
 }
 }  // namespace
 
-void AutoLoading::Start() { eng::DontDestroyOnLoad(gameObject()); }
+void AutoLoading::Start() {
+    eng::DontDestroyOnLoad(gameObject());
+}
 
-void AutoLoading::FinishLoading() { StartRoutine(FinishAfterASecond(eng::Handle<AutoLoading>(this))); }
+void AutoLoading::FinishLoading() {
+    StartRoutine(FinishAfterASecond(eng::Handle<AutoLoading>(this)));
+}
 
 }  // namespace game

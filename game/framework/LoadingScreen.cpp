@@ -25,7 +25,8 @@ void LoadingScreen::Update() {
     if (finished_) return;
     // Real time: the screen keeps its pace whatever the game speed.
     elapsed_ += eng::Time::unscaledDeltaTime();
-    if (eng::Image* img = bar.Get()) img->SetFillAmount(seconds > 0.f ? std::min(elapsed_ / seconds, 1.f) : 1.f);
+    if (eng::Image* img = bar.Get())
+        img->SetFillAmount(seconds > 0.f ? std::min(elapsed_ / seconds, 1.f) : 1.f);
     if (elapsed_ < seconds) return;
     finished_ = true;
     if (auto* loading = gameObject()->GetComponent<AutoLoading>())

@@ -29,17 +29,30 @@ void ProgressMgr::Trigger(const char* name) {
     a->SetTrigger(name);
 }
 
-void ProgressMgr::Login() { Trigger("login"); }
-void ProgressMgr::CompleteLoading() { Trigger("load_complete"); }
-void ProgressMgr::EnterBattle() { Trigger("enter_battle"); }
-void ProgressMgr::ResultBattle() { Trigger("go_result"); }
-void ProgressMgr::BackToMain() { Trigger("back_to_main"); }
+void ProgressMgr::Login() {
+    Trigger("login");
+}
+void ProgressMgr::CompleteLoading() {
+    Trigger("load_complete");
+}
+void ProgressMgr::EnterBattle() {
+    Trigger("enter_battle");
+}
+void ProgressMgr::ResultBattle() {
+    Trigger("go_result");
+}
+void ProgressMgr::BackToMain() {
+    Trigger("back_to_main");
+}
 
 void ProgressMgr::ShowLoading(std::function<void()> onFinishCallBack) {
-    eng::Engine::Get().assets().Instantiate(kLoadingScreen).Completed(
-        [cb = std::move(onFinishCallBack)](const eng::AsyncOp<eng::Handle<eng::GameObject>>& op) {
+    eng::Engine::Get()
+        .assets()
+        .Instantiate(kLoadingScreen)
+        .Completed([cb = std::move(onFinishCallBack)](const eng::AsyncOp<eng::Handle<eng::GameObject>>& op) {
             if (!op.Succeeded() || !op.Result()) {
-                eng::Log::Error(std::string("[ProgressMgr] the loading screen cannot be shown: ") + op.Error());
+                eng::Log::Error(std::string("[ProgressMgr] the loading screen cannot be shown: ") +
+                                op.Error());
                 return;
             }
             const eng::Handle<eng::GameObject> screen = op.Result();

@@ -18,6 +18,8 @@ void ButtonSound::Awake() {
     button->onClick.AddListener(this, &ButtonSound::OnClick);
 }
 
-void ButtonSound::OnClick() { SoundMgr::Instance().playEffect(sound); }
+void ButtonSound::OnClick() {
+    SoundMgr::Instance().playEffect(sound);
+}
 
 }  // namespace game

@@ -22,7 +22,8 @@ bool Ready(const std::string& music) {
 eng::Task<void> StartWhenReady(eng::Handle<SceneMusic> self, std::string music, float waitSeconds) {
     // The emitters may not be prepared yet (the first scene of the game, or after a battle
     // emptied the pools).
-    if (!ResPoolMgr::Instance().FindPool(SoundMgr::kEmitterPool)) ResPoolMgr::Instance().InitPool(SoundMgr::kEmitterPool, 5);
+    if (!ResPoolMgr::Instance().FindPool(SoundMgr::kEmitterPool))
+        ResPoolMgr::Instance().InitPool(SoundMgr::kEmitterPool, 5);
     const double until = eng::Time::time() + waitSeconds;
     // A named awaitable: g++ 12 destroys temporaries of a co_await expression twice.
     eng::Until ready([&music, until] { return Ready(music) || eng::Time::time() > until; });
@@ -37,6 +38,8 @@ eng::Task<void> StartWhenReady(eng::Handle<SceneMusic> self, std::string music, 
 
 }  // namespace
 
-void SceneMusic::Start() { StartRoutine(StartWhenReady(eng::Handle<SceneMusic>(this), music, waitSeconds)); }
+void SceneMusic::Start() {
+    StartRoutine(StartWhenReady(eng::Handle<SceneMusic>(this), music, waitSeconds));
+}
 
 }  // namespace game

@@ -29,17 +29,24 @@ void SoundMgr::Init() {
     SingletonComponent<SoundMgr>::Init();
     const int round = ++fillRound_;
     const eng::Handle<SoundMgr> self(this);
-    ResMgr::Instance().LoadAssetsAsync<eng::AudioClip>(kSoundLabel, [self, round](const std::shared_ptr<eng::AudioClip>& clip) {
-        SoundMgr* mgr = self.Get();
-        if (!mgr || mgr->fillRound_ != round || !clip) return;
-        mgr->audioPool.emplace(clip->name(), clip);
-    });
+    ResMgr::Instance().LoadAssetsAsync<eng::AudioClip>(
+        kSoundLabel, [self, round](const std::shared_ptr<eng::AudioClip>& clip) {
+            SoundMgr* mgr = self.Get();
+            if (!mgr || mgr->fillRound_ != round || !clip) return;
+            mgr->audioPool.emplace(clip->name(), clip);
+        });
 }
 
-eng::AudioSource* SoundMgr::musicSource() const { return m_BgMusicAS.Get(); }
-eng::AudioSource* SoundMgr::effectSource() const { return m_effectAS.Get(); }
+eng::AudioSource* SoundMgr::musicSource() const {
+    return m_BgMusicAS.Get();
+}
+eng::AudioSource* SoundMgr::effectSource() const {
+    return m_effectAS.Get();
+}
 
-void SoundMgr::Dispose() { audioPool.clear(); }
+void SoundMgr::Dispose() {
+    audioPool.clear();
+}
 
 bool SoundMgr::Play(const std::string& name, const char* kind, bool repeat) {
     auto it = audioPool.find(name);
@@ -61,8 +68,12 @@ bool SoundMgr::Play(const std::string& name, const char* kind, bool repeat) {
     return true;
 }
 
-void SoundMgr::playBackgrundMusic(const std::string& music_name) { Play(music_name, "music_name", true); }
+void SoundMgr::playBackgrundMusic(const std::string& music_name) {
+    Play(music_name, "music_name", true);
+}
 
-void SoundMgr::playEffect(const std::string& effect_name) { Play(effect_name, "effect_name", false); }
+void SoundMgr::playEffect(const std::string& effect_name) {
+    Play(effect_name, "effect_name", false);
+}
 
 }  // namespace game

@@ -35,9 +35,12 @@ public:
     static inline int entries = 0;
     void OnStateEnter(eng::Animator&, const eng::AnimatorStateInfo&) override {
         ++entries;
-        eng::Engine::Get().assets().LoadScene("TestResort", eng::LoadSceneMode::Single).Completed([](const auto& op) {
-            if (op.Succeeded()) game::ResPoolMgr::Instance().InitPool("Fx_Money", 5);
-        });
+        eng::Engine::Get()
+            .assets()
+            .LoadScene("TestResort", eng::LoadSceneMode::Single)
+            .Completed([](const auto& op) {
+                if (op.Succeeded()) game::ResPoolMgr::Instance().InitPool("Fx_Money", 5);
+            });
     }
     void OnStateUpdate(eng::Animator&, const eng::AnimatorStateInfo&) override {
         if (eng::Input::GetKeyDown(eng::KeyCode::Space)) game::ProgressMgr::Instance().EnterBattle();
@@ -112,7 +115,8 @@ TEST_F(BattleFlowTest, SpaceIntoTheFightAndTheResultButtonBackToTheResort) {
     ASSERT_TRUE(In("BattleLoading"));
     // The loading screen is up at once; the battle scene replaces the resort 100 ms later.
     ASSERT_TRUE(FramesUntil([] { return Root("UILoading") != nullptr; }, 5));
-    ASSERT_TRUE(FramesUntil([] { return eng::Engine::Get().scenes().GetSceneByName("RTS_Example_With_New_Syntaxe"); }, 10));
+    ASSERT_TRUE(FramesUntil(
+        [] { return eng::Engine::Get().scenes().GetSceneByName("RTS_Example_With_New_Syntaxe"); }, 10));
     EXPECT_FALSE(eng::Engine::Get().scenes().GetSceneByName("TestResort"));
     EXPECT_TRUE(Root("UILoading")) << "the loading screen survives the scene switch";
     // The screen shows for a second, finishes a second later, and leads into the fight.
@@ -126,7 +130,8 @@ TEST_F(BattleFlowTest, SpaceIntoTheFightAndTheResultButtonBackToTheResort) {
         Frames(1);
         eng::GameObject* hud = Root("_____HUD_____");
         if (!hud) continue;
-        sawNumbers |= ActiveChildrenNamed(hud, "DamageTextNormal") + ActiveChildrenNamed(hud, "DamageTextCritical") > 0;
+        sawNumbers |=
+            ActiveChildrenNamed(hud, "DamageTextNormal") + ActiveChildrenNamed(hud, "DamageTextCritical") > 0;
         bars = std::max(bars, ActiveChildrenNamed(hud, "PlayerBar") + ActiveChildrenNamed(hud, "EnemyBar"));
     }
     EXPECT_TRUE(sawNumbers);

@@ -18,7 +18,8 @@ class BattlePagesTest : public battle_test::BattleTest {};
 // The page manager makes a page's controller by the class name of its "UISettings" row and
 // loads the page from the asset of the same name.
 TEST_F(BattlePagesTest, EachPageHasItsRowItsControllerAndItsWindow) {
-    const std::pair<int, const char*> pages[] = {{3, "UIMap"}, {4, "UIStage"}, {5, "UIStageDetials"}, {6, "UIStageResult"}};
+    const std::pair<int, const char*> pages[] = {
+        {3, "UIMap"}, {4, "UIStage"}, {5, "UIStageDetials"}, {6, "UIStageResult"}};
     for (const auto& [id, name] : pages) {
         SCOPED_TRACE(name);
         auto& cfg = game::ConfigMgr::Instance();
@@ -40,7 +41,8 @@ TEST_F(BattlePagesTest, EachPageHasItsRowItsControllerAndItsWindow) {
         auto op = engine().assets().Instantiate(name);
         Frames(1);
         ASSERT_TRUE(op.Succeeded()) << op.Error();
-        EXPECT_TRUE(dynamic_cast<eng::RectTransform*>(op.Result()->transform())) << "a page root is a UI rectangle";
+        EXPECT_TRUE(dynamic_cast<eng::RectTransform*>(op.Result()->transform()))
+            << "a page root is a UI rectangle";
     }
 }
 

@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         BattleTest::SetUp();
         std::string error;
-        ASSERT_TRUE(engine().assets().LoadSceneNow("RTS_Example_With_New_Syntaxe", eng::LoadSceneMode::Single, error))
+        ASSERT_TRUE(
+            engine().assets().LoadSceneNow("RTS_Example_With_New_Syntaxe", eng::LoadSceneMode::Single, error))
             << error;
         for (const auto& r : engine().scenes().activeScene()->roots()) {
             r->GetComponentsInChildren<game::CombatBase>(units_, true);
@@ -61,11 +62,13 @@ TEST_F(BattleSceneTest, TheHeroBeatsTheWaveAndEveryEffectGoesBackToItsPool) {
     bool ghost = false;
     ASSERT_TRUE(FramesUntil(
         [&] {
-            for (const char* n : {"Fx_Missile_TideWave", "Fx_Missile_Shockwave", "Fx_Skill_Arrow", "Fx_Warning_Arrow",
-                                  "Fx_Hero_1001_ATK_Hit", "Fx_Skill_2025_FistOfHeaven", "DamageTextNormal",
-                                  "DamageTextCritical", "Fx_GiantAttackShaker", "PlayerAtkSoundShoter"})
+            for (const char* n :
+                 {"Fx_Missile_TideWave", "Fx_Missile_Shockwave", "Fx_Skill_Arrow", "Fx_Warning_Arrow",
+                  "Fx_Hero_1001_ATK_Hit", "Fx_Skill_2025_FistOfHeaven", "DamageTextNormal",
+                  "DamageTextCritical", "Fx_GiantAttackShaker", "PlayerAtkSoundShoter"})
                 if (Out(n) > 0) seen.insert(n);
-            for (const auto& r : engine().scenes().activeScene()->roots()) ghost |= r->name() == "CoupDeGrace";
+            for (const auto& r : engine().scenes().activeScene()->roots())
+                ghost |= r->name() == "CoupDeGrace";
             return director_->Living(game::BattleUnit::Monster) == 0;
         },
         40 * 30));

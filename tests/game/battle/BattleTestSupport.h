@@ -63,7 +63,8 @@ inline const std::string& TestAssets() {
                                          "components": [{"type": "Camera"}]},
                                         {"name": "Beach"}]})");
         if (!fs::exists(to / "prefabs" / "Fx_Money.json"))
-            testing_support::WriteFile(to.string(), "prefabs/Fx_Money.json", R"({"name": "Fx_Money", "children": [{"name": "Coin"}]})");
+            testing_support::WriteFile(to.string(), "prefabs/Fx_Money.json",
+                                       R"({"name": "Fx_Money", "children": [{"name": "Coin"}]})");
         return to.string();
     }();
     return path;

@@ -30,7 +30,8 @@ protected:
     void SetUp() override {
         BattleTest::SetUp();
         MakeCamera();
-        Pools({"DamageTextNormal", "DamageTextCritical", "Fx_Buff_2001_Heal", "Fx_Buff_2004_Acid", "Fx_Buff_Banner"});
+        Pools({"DamageTextNormal", "DamageTextCritical", "Fx_Buff_2001_Heal", "Fx_Buff_2004_Acid",
+               "Fx_Buff_Banner"});
     }
     static std::shared_ptr<BuffEntity> Buff(int id, game::IBuffable* source, bool critical = false) {
         auto b = std::make_shared<BuffEntity>(id);
@@ -45,7 +46,8 @@ protected:
         for (eng::GameObject* r : eng::Engine::Get().scenes().AllRoots()) {
             if (r->name() != "_____HUD_____") continue;
             for (const auto& c : r->children())
-                if (c->name() == pool && c->activeSelf()) out.push_back(c->GetComponentInChildren<eng::Text>()->text());
+                if (c->name() == pool && c->activeSelf())
+                    out.push_back(c->GetComponentInChildren<eng::Text>()->text());
         }
         return out;
     }
@@ -57,11 +59,11 @@ TEST_F(BuffSystemTest, RoundingIsSinglePrecisionHalfToEven) {
     };
     for (const Case& c : std::vector<Case>{
              {10000, 10, 10},
-             {2500, 10, 2},   // 2.5 exactly: to the even 2
-             {5000, 3, 2},    // 1.5 exactly: to the even 2
-             {3500, 10, 4},   // 3.5 exactly: to the even 4
-             {500, 10, 0},    // 0.05 × 10 is just below 0.5 in single precision
-             {1500, 10, 1},   // and 0.15 × 10 just below 1.5
+             {2500, 10, 2},  // 2.5 exactly: to the even 2
+             {5000, 3, 2},   // 1.5 exactly: to the even 2
+             {3500, 10, 4},  // 3.5 exactly: to the even 4
+             {500, 10, 0},   // 0.05 × 10 is just below 0.5 in single precision
+             {1500, 10, 1},  // and 0.15 × 10 just below 1.5
              {15000, 10, 15},
              {10000, -1, -1},
              {3000, 100, 30},
@@ -79,12 +81,9 @@ TEST_F(BuffSystemTest, TheDamageFormula) {
         int damage;
     };
     const std::vector<Case> cases = {
-        {"attack 10 less defence 1", 10010, false, 9},
-        {"2.5 rounds to 2", 10030, false, 1},
-        {"just below 0.5 rounds to 0", 29040, false, 0},
-        {"a tenth of the receiver's life", 20140, false, 9},
-        {"a copied attack of 40", 10010, true, 39},
-        {"an unknown source lends -1", 29020, false, 0},
+        {"attack 10 less defence 1", 10010, false, 9},   {"2.5 rounds to 2", 10030, false, 1},
+        {"just below 0.5 rounds to 0", 29040, false, 0}, {"a tenth of the receiver's life", 20140, false, 9},
+        {"a copied attack of 40", 10010, true, 39},      {"an unknown source lends -1", 29020, false, 0},
         {"an unknown attribute is -1", 29022, false, 0},
     };
     for (const auto& c : cases) {

@@ -124,7 +124,8 @@ TEST_F(FxMgrTest, AHitEffectPlaysAndReturnsEveryTimeItIsTaken) {
         EXPECT_FALSE(h->gameObject()->activeSelf());
     }
     Frames(30);
-    EXPECT_FALSE(log_->Contains(LogLevel::Warning, "Despawn Fx_Hero_1001_ATK_Hit ignored: already in the pool"));
+    EXPECT_FALSE(
+        log_->Contains(LogLevel::Warning, "Despawn Fx_Hero_1001_ATK_Hit ignored: already in the pool"));
 }
 
 TEST_F(FxMgrTest, HoldersFollowTheirTarget) {
@@ -207,7 +208,8 @@ TEST_F(FxMgrTest, TheAttackShakeNeedsTheVibrationSetting) {
 TEST_F(FxMgrTest, AttackSoundsByActionName) {
     fx().LoadResAsync_AttackSfx();
     ASSERT_TRUE(FramesUntil([] { return fx().playerSoundCache().size() == 4; }, 10));
-    ASSERT_TRUE(FramesUntil([] { return Pool("PlayerAtkSoundShoter") && Pool("PlayerAtkSoundShoter")->hasTemplate(); }, 5));
+    ASSERT_TRUE(FramesUntil(
+        [] { return Pool("PlayerAtkSoundShoter") && Pool("PlayerAtkSoundShoter")->hasTemplate(); }, 5));
     fx().Spawn_PlayerAtkSfx("Attack01");
     ASSERT_EQ(Out("PlayerAtkSoundShoter"), 1u);
     // Back in its pool when the sound has played (under a fifth of a second).

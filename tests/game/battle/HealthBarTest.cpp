@@ -138,10 +138,10 @@ TEST_F(HealthBarTest, TheNumberStepsDownAMagnitudeBelowOne) {
         const char* label;
     };
     const std::vector<Case> cases = {
-        {0, 57.f, "57"},     {0, 0.4f, "0"},       {1, 2.5f, "2.50 "},
-        {1, 0.5f, "500 "},  // one step down to plain numbers
-        {2, 0.0005f, "500 "},  // two steps down
-        {2, 0.5f, "500.00 "},  // one step, still in thousands
+        {0, 57.f, "57"},      {0, 0.4f, "0"},
+        {1, 2.5f, "2.50 "},   {1, 0.5f, "500 "},  // one step down to plain numbers
+        {2, 0.0005f, "500 "},                     // two steps down
+        {2, 0.5f, "500.00 "},                     // one step, still in thousands
     };
     for (const auto& c : cases) {
         unit->unit = c.unit;

@@ -129,7 +129,8 @@ TEST_F(MissileTest, PooledMissilesGoBackExactlyOnce) {
         EXPECT_EQ(Out(pool), 0u);
         EXPECT_FALSE(m->gameObject()->activeSelf());
     }
-    EXPECT_FALSE(log_->Contains(LogLevel::Warning, "Despawn Fx_Missile_TideWave ignored: already in the pool"));
+    EXPECT_FALSE(
+        log_->Contains(LogLevel::Warning, "Despawn Fx_Missile_TideWave ignored: already in the pool"));
 }
 
 TEST_F(MissileTest, ALaterPlainFlightCarriesNoWaveFromBefore) {
@@ -146,7 +147,8 @@ TEST_F(MissileTest, ALaterPlainFlightCarriesNoWaveFromBefore) {
 TEST_F(MissileTest, AnEnchantmentFiresItsWavesThenFadesAndIsReadyAgain) {
     for (int use = 0; use < 2; ++use) {
         SCOPED_TRACE(use);
-        game::SkillEnchantment* e = game::FxMgr::Instance().Spawn_SkillEnchantment("Fx_Skill_2025_FistOfHeaven");
+        game::SkillEnchantment* e =
+            game::FxMgr::Instance().Spawn_SkillEnchantment("Fx_Skill_2025_FistOfHeaven");
         ASSERT_TRUE(e);
         // Every use starts from the template's own time, whatever the last use left.
         EXPECT_FLOAT_EQ(e->Duration, e->AuthoredDuration());

@@ -158,7 +158,9 @@ TEST_F(SkillCasterTest, TheNormalAttackNeedsATargetInFrontWithinTwentyUnits) {
         glm::vec3 at;
         bool hit;
     };
-    const std::vector<Case> cases = {{{0.f, 0.f, 19.9f}, true}, {{0.f, 0.f, 20.f}, false}, {{0.f, 0.f, -3.f}, false},
+    const std::vector<Case> cases = {{{0.f, 0.f, 19.9f}, true},
+                                     {{0.f, 0.f, 20.f}, false},
+                                     {{0.f, 0.f, -3.f}, false},
                                      {{5.f, 0.f, 0.f}, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at.z);
@@ -202,13 +204,17 @@ TEST_F(SkillCasterTest, TargetSelection) {
     };
     const std::vector<Case> cases = {
         {"nearest", [&] { return one(SkillCaster::SelectNearest(c, all, 20.f)); }, "B"},
-        {"nearest in front, tie to the earlier", [&] { return one(SkillCaster::SelectNearest(c, all, 20.f, true)); }, "A"},
-        {"nearest strictly inside the radius", [&] { return one(SkillCaster::SelectNearest(c, all, 2.f)); }, "-"},
-        {"nearest three, caster included", [&] { return names(SkillCaster::SelectNearest(c, all, 3)); }, "CBA"},
+        {"nearest in front, tie to the earlier",
+         [&] { return one(SkillCaster::SelectNearest(c, all, 20.f, true)); }, "A"},
+        {"nearest strictly inside the radius", [&] { return one(SkillCaster::SelectNearest(c, all, 2.f)); },
+         "-"},
+        {"nearest three, caster included", [&] { return names(SkillCaster::SelectNearest(c, all, 3)); },
+         "CBA"},
         {"front", [&] { return names(SkillCaster::SelectFront(c, all)); }, "ADF"},
         {"front within 3", [&] { return names(SkillCaster::SelectFront(c, all, 3.f)); }, "AD"},
         {"range keeps the caster", [&] { return names(SkillCaster::SelectRange(c, all, 3.f)); }, "CABD"},
-        {"range around a point", [&] { return names(SkillCaster::SelectRange(glm::vec3(0.f, 0.f, 8.f), all, 0.f)); }, "F"},
+        {"range around a point",
+         [&] { return names(SkillCaster::SelectRange(glm::vec3(0.f, 0.f, 8.f), all, 0.f)); }, "F"},
         {"range, others, first two", [&] { return names(SkillCaster::SelectRange(c, all, 8.f, 2)); }, "AB"},
     };
     for (const auto& k : cases) EXPECT_EQ(k.run(), k.expect) << k.what;

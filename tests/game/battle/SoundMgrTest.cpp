@@ -43,8 +43,9 @@ TEST_F(SoundMgrTest, InitMakesItsSourcesAndFillsTheClipsLabelledSound) {
     EXPECT_TRUE(mgr().musicSource()->loop());
     EXPECT_FALSE(mgr().effectSource()->loop());
     Frames(2);
-    for (auto name : {game::SOUND_NAME::MAIN_MENU, game::SOUND_NAME::BTN_EFFECT, game::SOUND_NAME::GAME_MUSIC,
-                      game::SOUND_NAME::BONUS_EFFECT, game::SOUND_NAME::MENU_SHOW, game::SOUND_NAME::MENU_OUT})
+    for (auto name :
+         {game::SOUND_NAME::MAIN_MENU, game::SOUND_NAME::BTN_EFFECT, game::SOUND_NAME::GAME_MUSIC,
+          game::SOUND_NAME::BONUS_EFFECT, game::SOUND_NAME::MENU_SHOW, game::SOUND_NAME::MENU_OUT})
         EXPECT_TRUE(mgr().HasClip(std::string(name))) << name;
     EXPECT_EQ(mgr().ClipCount(), 6u) << "only the sound label, not the attack sounds";
 
@@ -121,7 +122,8 @@ TEST_F(SoundMgrTest, SceneMusicAndButtonSounds) {
     for (eng::GameObject* r : eng::Engine::Get().scenes().AllRoots()) {
         std::vector<game::SfxHolder*> found;
         r->GetComponentsInChildren<game::SfxHolder>(found, false);
-        for (auto* s : found) sawClick |= s->audioSource()->clip && s->audioSource()->clip->name() == "button";
+        for (auto* s : found)
+            sawClick |= s->audioSource()->clip && s->audioSource()->clip->name() == "button";
     }
     EXPECT_TRUE(sawClick);
 }

@@ -44,7 +44,8 @@ protected:
 
 TEST_F(ProgressMgrTest, TriggersGoToTheControllerOnTheGameManagersObject) {
     ProgressMgr::Instance().EnterBattle();
-    EXPECT_TRUE(log_->Contains(LogLevel::Error, "[ProgressMgr] no progress controller for the trigger enter_battle"));
+    EXPECT_TRUE(
+        log_->Contains(LogLevel::Error, "[ProgressMgr] no progress controller for the trigger enter_battle"));
     EXPECT_FALSE(game::GameMgr::HasInstance()) << "asking does not make a game manager";
 
     std::string error;
@@ -99,7 +100,8 @@ TEST_F(ProgressMgrTest, FinishLoadingTellsOnceASecondLater) {
     EXPECT_EQ(told, 1);
     Frames(60);
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(go->scene(), engine().scenes().dontDestroyOnLoadScene()) << "a loading screen outlives scene loads";
+    EXPECT_EQ(go->scene(), engine().scenes().dontDestroyOnLoadScene())
+        << "a loading screen outlives scene loads";
 }
 
 }  // namespace
