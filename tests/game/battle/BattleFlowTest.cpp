@@ -170,6 +170,18 @@ TEST_F(BattleFlowTest, SpaceIntoTheFightAndTheResultButtonBackToTheResort) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->name(), "Fx_Money");
     EXPECT_FALSE(log_->Contains(LogLevel::Error, "SpawnFx_Money error val == null"));
+
+    // A second battle builds everything it needs again.
+    PressSpace();
+    ASSERT_TRUE(FramesUntil([this] { return In("BattleLoop"); }, 150));
+    bars = 0;
+    for (int i = 0; i < 3 * 30; ++i) {
+        Frames(1);
+        bars = std::max(bars, ActiveChildrenNamed(Root("_____HUD_____"), "PlayerBar") +
+                                  ActiveChildrenNamed(Root("_____HUD_____"), "EnemyBar"));
+    }
+    EXPECT_EQ(bars, 5);
+    for (const auto& e : log_->Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
 }
 
 TEST_F(BattleFlowTest, TheSpaceKeyAlsoLeavesTheResult) {
