@@ -63,7 +63,7 @@ std::string KindFor(const std::string& folder, const std::string& ext) {
     if (folder == "prefabs" || folder == "ui") return "prefab";
     if (folder == "anim") return "anim";
     if (folder == "bt") return "bt";
-    if (folder == "audio") return "audio";
+    if (folder == "audio" || folder == "sound") return "audio";
     if (folder == "sprites") return "sprite";
     if (ext == ".json") return "json";
     return "text";

@@ -3,21 +3,48 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/assets/Asset.h"
+#include "engine/core/Object.h"
 #include "game/framework/SingletonComponent.h"
+
+namespace eng {
+class AudioClip;
+class AudioSource;
+}  // namespace eng
 
 namespace game {
 
-// Music and sound effects by clip name.
+// Music and sound effects by clip name. Each sound plays on a pooled one-shot emitter of
+// "PlayerAtkSoundShoter"; music starts again on a fresh emitter each time it ends.
 class SoundMgr : public SingletonComponent<SoundMgr> {
     ENG_COMPONENT(SoundMgr)
 public:
+    // The label of the clips the manager fills its table with.
+    static constexpr const char* kSoundLabel = "sound";
+    // The pool of one-shot emitters (shared with the attack sounds).
+    static constexpr const char* kEmitterPool = "PlayerAtkSoundShoter";
+
+    // An empty clip table (then filled from the assets labelled "sound") and the two audio
+    // sources of the manager's object.
     void Init() override;
+    void playBackgrundMusic(const std::string& music_name);
+    void playEffect(const std::string& effect_name);
+    // Empties the clip table.
     void Dispose() override;
+
+    std::unordered_map<std::string, std::shared_ptr<eng::AudioClip>> audioPool;
     std::size_t ClipCount() const { return audioPool.size(); }
+    bool HasClip(const std::string& name) const { return audioPool.count(name) > 0; }
+    eng::AudioSource* musicSource() const;
+    eng::AudioSource* effectSource() const;
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<eng::Asset>> audioPool;
+    // False when there is no clip or no emitter.
+    bool Play(const std::string& name, const char* kind, bool repeat);
+
+    eng::Handle<eng::AudioSource> m_BgMusicAS;
+    eng::Handle<eng::AudioSource> m_effectAS;
+    // A new number at every Init, so that clips of an earlier fill are told apart.
+    int fillRound_ = 0;
 };
 
 }  // namespace game

@@ -1,0 +1,64 @@
+#include "game/battle/ProgressEnterBattleResult.h"
+
+#include <vector>
+
+#include "engine/assets/AssetLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "game/framework/ProgressMgr.h"
+#include "game/resources/ResPoolMgr.h"
+
+namespace game {
+
+ENG_REGISTER_STATE_BEHAVIOUR(ProgressEnterBattleResult);
+
+void ProgressEnterBattleResult::OnStateEnter(eng::Animator&, const eng::AnimatorStateInfo&) {
+    auto slot = std::make_shared<eng::Handle<eng::GameObject>>();
+    window_ = slot;
+    const std::weak_ptr<eng::Handle<eng::GameObject>> weak = slot;
+    eng::Engine::Get()
+        .assets()
+        .Instantiate(RESULT_WINDOW)
+        .Completed([weak](const eng::AsyncOp<eng::Handle<eng::GameObject>>& op) {
+            if (!op.Succeeded() || !op.Result()) return;
+            eng::GameObject* go = op.Result().Get();
+            auto s = weak.lock();
+            if (!s) {
+                eng::Engine::Get().assets().ReleaseInstance(go);
+                return;
+            }
+            *s = op.Result();
+            // Without a button only the space key leaves.
+            eng::Button* button = go->GetComponentInChildren<eng::Button>(false);
+            if (!button) return;
+            const eng::Handle<eng::Button> b(button);
+            button->onClick.AddListener([b] {
+                // Once: the button cannot fire a second time.
+                if (eng::Button* btn = b.Get()) btn->interactable = false;
+                ProgressMgr::Instance().BackToMain();
+            });
+        });
+}
+
+void ProgressEnterBattleResult::OnStateUpdate(eng::Animator&, const eng::AnimatorStateInfo&) {
+    if (eng::Input::GetKeyDown(eng::KeyCode::Space)) ProgressMgr::Instance().BackToMain();
+}
+
+void ProgressEnterBattleResult::OnStateExit(eng::Animator&, const eng::AnimatorStateInfo&) {
+    DisposePools();
+    if (window_ && *window_) eng::Engine::Get().assets().ReleaseInstance(window_->Get());
+    window_.reset();
+}
+
+void ProgressEnterBattleResult::DisposePools() {
+    ResPoolMgr& pools = ResPoolMgr::Instance();
+    pools.Dispose();
+    eng::Transform* holder = pools.transform();
+    std::vector<eng::GameObject*> children;
+    for (int i = 0; i < holder->childCount(); ++i) children.push_back(holder->GetChild(i)->gameObject());
+    for (eng::GameObject* go : children) eng::Destroy(go);
+    pools.ClearPools();
+}
+
+}  // namespace game

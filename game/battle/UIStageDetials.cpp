@@ -1,0 +1,9 @@
+#include "game/ui/UIPageRegistry.h"
+#include "game/battle/UIStageDetials.h"
+
+namespace game {
+
+// Made by name when the page manager opens page id of the same name.
+UI_REGISTER_PAGE(UIStageDetials);
+
+}  // namespace game

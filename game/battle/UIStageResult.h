@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/assets/ComponentRegistry.h"
+#include "game/ui/UIBase.h"
+
+namespace game {
+
+// The result of a stage. The window shows its asset as authored: it fills in nothing and
+// handles no events.
+class UIStageResult : public UIBase {
+    ENG_COMPONENT(UIStageResult)
+protected:
+    void OnAwake() override {}
+    void OnStart() override {}
+    void AddEventListener() override {}
+    void FillStaticContent() override {}
+    void FillDynamicContent() override {}
+    void RemoveEventListener() override {}
+    void OnHide() override {}
+    void OnShow() override {}
+    void OnDispose() override {}
+};
+
+}  // namespace game
