@@ -359,7 +359,10 @@ void NavCore::Finish(NavWorld& w, float dt) {
                 endSeen = (ca->cornerFlags[nc - 1] & DT_STRAIGHTPATH_END) != 0;
                 if (!endSeen) rem += dtVdist(&ca->cornerVerts[(nc - 1) * 3], ca->targetPos);
             }
-            const float stopAt = std::max(a->stoppingDistance, kArriveTolerance);
+            // Closer than one frame's walk, the next step would pass the end (and the one after
+            // that come back): a fast agent would circle its goal for ever. It is there now.
+            const float reach = std::max(kArriveTolerance, std::max(0.f, a->speed) * dt);
+            const float stopAt = std::max(a->stoppingDistance, reach);
             // Beyond the corners the crowd looks at, the sum is a lower bound: measure it when it
             // is short enough to matter.
             if (!endSeen && rem <= stopAt) {
@@ -368,7 +371,7 @@ void NavCore::Finish(NavWorld& w, float dt) {
             }
             if (endSeen && rem <= stopAt) {
                 arrived = true;
-                if (rem <= kArriveTolerance) {
+                if (rem <= reach) {
                     pos = V(ca->targetPos);
                     rem = 0.f;
                 }

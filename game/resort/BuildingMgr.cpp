@@ -191,7 +191,8 @@ void BuildingMgr::ClearOld(eng::Transform* node, const std::string& nameWithLv, 
 
 eng::Task<void> BuildingMgr::ReplaceLocalLvWithLvInName(eng::Transform* node, std::string nameWithLv,
                                                         std::function<void()> onLoadedCallBack) {
-    if (!node) {
+    // No node, or a node without a model name: there is nothing to show.
+    if (!node || nameWithLv.empty()) {
         if (onLoadedCallBack) onLoadedCallBack();
         co_return;
     }
@@ -211,19 +212,17 @@ eng::Task<void> BuildingMgr::ReplaceLocalLvWithLvInName(eng::Transform* node, st
     _pending.push_back({nodeHandle, stem, serial});
 
     eng::AssetLoader& loader = eng::Engine::Get().assets();
-    const auto op = co_await loader.Instantiate(nameWithLv);
-    eng::GameObject* instance = op.Succeeded() ? op.Result().Get() : nullptr;
+    const auto op = co_await loader.LoadAsset<eng::PrefabAsset>(nameWithLv);
     auto mine = std::find_if(_pending.begin(), _pending.end(), [&](const PendingModel& p) { return p.serial == serial; });
     const bool latest = mine != _pending.end();
     if (latest) _pending.erase(mine);
-    if (instance) {
-        eng::Transform* target = nodeHandle.Get();
-        if (latest && target) {
+    // A model asked for again meanwhile (or whose node is gone) is not made at all, so that
+    // nothing of it starts.
+    eng::Transform* target = nodeHandle.Get();
+    if (latest && target && op.Succeeded()) {
+        if (eng::GameObject* instance = loader.InstantiateNow(*op.Result(), nullptr, target->gameObject()->scene())) {
             instance->transform()->SetParent(target, false);
             instance->transform()->localPosition = localPos;
-        } else {
-            // Asked for again meanwhile, or the node is gone: this copy is not shown.
-            loader.ReleaseInstance(instance);
         }
     }
     if (onLoadedCallBack) onLoadedCallBack();

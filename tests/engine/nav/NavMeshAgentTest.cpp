@@ -361,4 +361,23 @@ TEST_F(NavTest, SpeedIsInUnitsPerSecondOfGameTime) {
     }
 }
 
+TEST_F(NavTest, FastAgentsEndOnTheirGoalInsteadOfCirclingIt) {
+    // A wide box top, as an island's ground: goals that do not line up with the agent's steps.
+    eng::NavMeshGeometry g;
+    g.AddBox(At({5.f, -0.5f, 229.f}), {130.f, 1.f, 118.f});
+    Install(g);
+    for (const float speed : {7.f, 14.f}) {
+        auto* agent = Spawn({7.f, 0.f, 268.f});
+        agent->speed = speed;
+        Frames(1);
+        for (const glm::vec3 goal : {glm::vec3(-28.f, 0.f, 265.f), glm::vec3(-20.5f, 0.f, 236.f), glm::vec3(36.f, 0.f, 227.f)}) {
+            ASSERT_TRUE(agent->SetDestination(goal));
+            ASSERT_GT(RunUntil([&] { return Arrived(agent); }), 0) << "speed " << speed << " never arrived";
+            EXPECT_LT(Ground(agent->transform()->position(), goal), 1e-3f);
+        }
+        eng::Destroy(agent->gameObject());
+        Frames(1);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,146 @@
+// The resort as the game runs it: the real island, every building finished, tourists at the jetty.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/ai/BehaviorTree.h"
+#include "engine/async/Scheduler.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "game/framework/ECoreEventType.h"
+#include "game/framework/EventMgr.h"
+#include "game/resort/BarFacility.h"
+#include "game/resort/BuildingMgr.h"
+#include "game/resort/BuildingNodeView.h"
+#include "game/resort/CheckInFacility.h"
+#include "game/resort/FacilityFacade.h"
+#include "game/resort/FacilityQueue.h"
+#include "game/resort/RestrantFacility.h"
+#include "game/resort/SunshineSeat.h"
+#include "game/resort/SwimingPoolFacility.h"
+#include "game/resort/Tourist.h"
+#include "game/resort/TouristSystem.h"
+#include "game/resort/WaterHouseFacility.h"
+#include "game/resources/ResPoolMgr.h"
+#include "game/resources/SceneObjectPool.h"
+#include "tests/game/resort/ResortFixture.h"
+
+namespace {
+
+using resort_test::ResortTest;
+
+std::vector<game::Tourist*> AllTourists() {
+    std::vector<game::Tourist*> out;
+    for (const auto& scene : eng::Engine::Get().scenes().scenes())
+        for (const auto& root : scene->roots()) root->GetComponentsInChildren(out, true);
+    return out;
+}
+
+// Places a tourist holds: a place in a line, being inside a facility (the desk, which keeps
+// everyone it ever admitted, aside) or a lounger.
+int PlacesHeld(const game::Tourist* t) {
+    auto& reg = game::FacilityFacade::Instance();
+    int held = 0;
+    for (const auto& h : reg.Facilities) {
+        game::Facility* f = h.Get();
+        if (!f) continue;
+        if (f->IsInside(*t)) ++held;
+        if (game::FacilityQueue* q = f->facilityQueue.Get())
+            held += static_cast<int>(std::count_if(q->tourists.begin(), q->tourists.end(),
+                                                   [t](const auto& x) { return x.Get() == t; }));
+    }
+    for (const auto& s : reg.sunshineSeats)
+        if (s && s->CurrentUser.Get() == t) ++held;
+    return held;
+}
+
+TEST_F(ResortTest, FifteenMinutesOfTheFinishedResortWithTwentyTourists) {
+    eng::Random::Seed(20240607);
+    LoadConfig();
+    PlayedWithRecord(EveryBuilding());
+    ASSERT_TRUE(EnterResort());
+
+    game::BuildingMgr& map = game::BuildingMgr::Instance();
+    // Every node of the table is on the map.
+    EXPECT_EQ(map.AllNodeViews().size(), map.allList.size());
+    EXPECT_FALSE(log_->Contains(eng::LogLevel::Error, "  not found"));
+
+    int rewards = 0;
+    int levelUps = 0;
+    game::EventMgr::AddEventListener<int>(game::ECoreEventType::EID_PlayerLvUp,
+                                          {this, [&](const game::CoreEvent<int>& e) {
+                                               rewards += e.Data();
+                                               ++levelUps;
+                                           }});
+    game::DataMgr& data = game::DataMgr::Instance();
+    const int moneyBefore = data.characterData().IntMoney;
+
+    eng::Transform* drop = map.BuildRoot->Find("Harbour/JettyDrop");
+    ASSERT_NE(drop, nullptr);
+    for (int i = 0; i < 20; ++i) game::TouristSystem::Instance().CreateTourist(drop);
+
+    int worstHold = 0;
+    int seatClashes = 0;
+    const int frames = 15 * 60 * 30;
+    for (int f = 0; f < frames; ++f) {
+        Frames(1);
+        if (f % 15 != 0) continue;
+        for (game::Tourist* t : AllTourists()) worstHold = std::max(worstHold, PlacesHeld(t));
+        // Nobody lies on a lounger somebody else holds.
+        std::map<const void*, int> onSeat;
+        for (const auto& s : game::FacilityFacade::Instance().sunshineSeats)
+            if (s && s->CurrentUser) ++onSeat[s->CurrentUser.Get()];
+        for (const auto& [who, n] : onSeat) seatClashes += n > 1;
+    }
+    EXPECT_EQ(game::TouristSystem::Instance().TotalCount(), 20);
+    EXPECT_EQ(AllTourists().size(), 20u);
+    EXPECT_LE(worstHold, 1);
+    EXPECT_EQ(seatClashes, 0);
+
+    // Let the payments under way finish, with no new visits starting.
+    for (game::Tourist* t : AllTourists())
+        if (auto* tree = t->gameObject()->GetComponent<eng::BehaviorTree>()) tree->DisableBehavior();
+    engine().RunSeconds(6.0);
+
+    auto& reg = game::FacilityFacade::Instance();
+    long long income = 0;
+    std::map<std::string, int> usesByKind;
+    for (const auto& h : reg.Facilities) {
+        game::Facility* f = h.Get();
+        ASSERT_NE(f, nullptr);
+        income += f->TotalInCome();
+        usesByKind[std::string(f->TypeName())] += f->TouristUsage();
+        // A paid use pays the building's price.
+        if (f->TouristUsage() > 0) {
+            EXPECT_GT(f->TotalInCome(), 0) << f->TypeName();
+        }
+    }
+    for (const auto& s : reg.sunshineSeats) {
+        income += s->TotalInCome();
+        usesByKind["SunshineSeat"] += s->TouristUsage();
+    }
+    for (const char* kind : {"BarFacility", "RestrantFacility", "SwimingPoolFacility", "WaterHouseFacility", "SunshineSeat"})
+        EXPECT_GT(usesByKind[kind], 0) << kind << " was never paid for";
+    EXPECT_GT(levelUps, 0);
+    EXPECT_EQ(static_cast<long long>(data.characterData().IntMoney) - moneyBefore, income + rewards);
+
+    // Nothing is left running or out of its pool.
+    EXPECT_EQ(engine().scheduler().Count(), 0u);
+    for (const char* pool : {"Fx_Money", "HudText"}) {
+        game::SceneObjectPool* p = game::ResPoolMgr::Instance().FindPool(pool).Get();
+        ASSERT_NE(p, nullptr) << pool;
+        EXPECT_EQ(p->OutCount(), 0u) << pool;
+        EXPECT_GE(p->IdleCount(), 5u) << pool;
+    }
+    for (game::Tourist* t : AllTourists()) EXPECT_EQ(t->PaymentsInFlight(), 0);
+    // A clean run: no warning or error at all.
+    for (const auto& e : log_->Entries()) EXPECT_EQ(e.level, eng::LogLevel::Info) << e.text;
+}
+
+}  // namespace
