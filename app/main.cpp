@@ -2,12 +2,12 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
-#include <thread>
 
 #include "engine/assets/AssetLoader.h"
 #include "engine/core/Application.h"
@@ -16,6 +16,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/GameWindow.h"
 #include "game/framework/GameMgr.h"
 #include "game/framework/Singleton.h"
 #include "game/patch/PatchMgr.h"
@@ -36,6 +38,17 @@ std::string DefaultAssets(const char* argv0) {
         if (fs::is_directory(installed, ec)) return installed.string();
     }
     return IR_SOURCE_ASSETS;
+}
+
+// "1280x720" → width and height; false for anything else.
+bool ParseSize(const std::string& text, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+    if (a < 160 || b < 120 || a > 16384 || b > 16384) return false;
+    w = a;
+    h = b;
+    return true;
 }
 
 int CountGameMgrs(eng::GameObject* go) {
@@ -59,6 +72,10 @@ int main(int argc, char** argv) {
     bool patchMode = false;
     bool releaseMode = false;
     std::string patchServer = game::PatchMgr::kDefaultPatchServer;
+    std::string screenshot;
+    double screenshotAt = -1;
+    std::string windowSize;
+    int width = 0, height = 0;
     cli.add_flag("--headless", headless, "run without a window (no pixels, no sound)");
     cli.add_option("--seconds", seconds, "stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", dataDir, "where stored preferences and files live");
@@ -66,12 +83,26 @@ int main(int argc, char** argv) {
     cli.add_option("--log", logFile, "also write the log to this file");
     cli.add_option("--seed", seed, "seed of the game's randomness");
     cli.add_option("--start-scene", startScene, "address of the scene to start with");
-    cli.add_flag("--realtime", realtime, "pace a headless run at the target frame rate");
+    cli.add_flag("--realtime", realtime, "pace a run with --seconds at the target frame rate");
     cli.add_flag("--patch-mode", patchMode, "check the patch server and download updates before the game starts");
     cli.add_flag("--release-mode", releaseMode, "with --patch-mode: first copy the packaged assets to the data folder");
     auto* serverOpt = cli.add_option("--patch-server", patchServer, "base address of the patch server")
                           ->capture_default_str();
+    cli.add_option("--screenshot", screenshot, "write a PNG of the frame to this file (needs a window)");
+    cli.add_option("--screenshot-at", screenshotAt, "game time of the screenshot in seconds (default: the last frame)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--window", windowSize, "window size in points, WIDTHxHEIGHT (default 1280x720)");
+    cli.add_option("--width", width, "window width in points")->check(CLI::Range(160, 16384));
+    cli.add_option("--height", height, "window height in points")->check(CLI::Range(120, 16384));
     CLI11_PARSE(cli, argc, argv);
+
+    eng::WindowOptions windowOptions;
+    if (!windowSize.empty() && !ParseSize(windowSize, windowOptions.width, windowOptions.height)) {
+        std::fprintf(stderr, "idle-resort: --window wants WIDTHxHEIGHT (at least 160x120), not \"%s\"\n", windowSize.c_str());
+        return 2;
+    }
+    if (width > 0) windowOptions.width = width;
+    if (height > 0) windowOptions.height = height;
 
     if (!logFile.empty() && !eng::Log::ToFile(logFile)) {
         std::fprintf(stderr, "idle-resort: cannot write the log file %s\n", logFile.c_str());
@@ -85,9 +116,28 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    // No window yet: every run is headless. Without a time limit, pace it like a game.
-    headless = true;
+    if (!screenshot.empty() && seconds <= 0 && screenshotAt < 0) {
+        std::fprintf(stderr, "idle-resort: --screenshot needs --seconds or --screenshot-at to say which frame\n");
+        return 2;
+    }
+    // A screenshot at a given time ends the run there unless a longer run was asked for.
+    if (!screenshot.empty() && screenshotAt >= 0 && seconds <= 0) seconds = screenshotAt;
+    // Without a time limit, pace the run like a game.
     if (seconds <= 0) realtime = true;
+
+    std::unique_ptr<eng::GameWindow> window;
+    if (!headless) {
+        std::string reason;
+        window = eng::GameWindow::Open(windowOptions, reason);
+        if (!window) {
+            eng::Log::Info("No display available (" + reason + "); running headless");
+            headless = true;
+        }
+    }
+    if (!screenshot.empty() && !window) {
+        eng::Log::Error("Cannot take the screenshot " + screenshot + ": it needs a window, and this run is headless");
+        return 2;
+    }
 
     int rc = 0;
     {
@@ -97,6 +147,13 @@ int main(int argc, char** argv) {
         cfg.headless = headless;
         eng::Engine engine(cfg);
         eng::Random::Seed(seed);
+        if (window) {
+            std::string error;
+            if (!window->Attach(engine, error)) {
+                eng::Log::Error("Start-up failed: the window cannot draw: " + error);
+                return 2;
+            }
+        }
 
         if (!engine.assets().InitializeNow()) {
             eng::Log::Error("Start-up failed: the assets folder " + assetsDir + " cannot be read");
@@ -116,25 +173,24 @@ int main(int argc, char** argv) {
             return 2;
         }
 
-        const double dt = 1.0 / 30.0;
-        auto next = std::chrono::steady_clock::now();
-        bool paced = false;
-        while (!g_stop.load() && !engine.quitRequested()) {
-            if (seconds > 0 && engine.timeState().time >= seconds - 1e-9) break;
-            engine.Tick(dt);
-            // The patch step waits on the network, which runs in real time: pace the frames meanwhile.
-            const bool pace = realtime || game::PatchMgr::HasInstance();
-            if (pace && !paced) next = std::chrono::steady_clock::now();
-            paced = pace;
-            if (pace) {
-                const int fps = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : 30;
-                next += std::chrono::microseconds(1000000 / fps);
-                std::this_thread::sleep_until(next);
-            }
+        eng::FrameLoopOptions loop;
+        loop.seconds = seconds;
+        loop.realtime = realtime;
+        loop.screenshotPath = screenshot;
+        loop.screenshotAt = screenshotAt;
+        loop.stop = &g_stop;
+        // The patch step waits on the network, which runs in real time: pace the frames meanwhile.
+        loop.paceWhile = [] { return game::PatchMgr::HasInstance(); };
+        const eng::FrameLoopResult result = eng::RunFrameLoop(engine, window.get(), loop);
+        if (!screenshot.empty() && !result.screenshotWritten) {
+            eng::Log::Error("Cannot write the screenshot " + screenshot + ": " + result.screenshotError);
+            rc = 1;
         }
-        if (g_stop.load()) eng::Log::Info("Stopping on a signal");
-        engine.NotifyQuit();
+        if (window)
+            eng::Log::Info("Frames: " + std::to_string(result.frames) + ", mean frame time " +
+                           std::to_string(result.meanFrameMs) + " ms");
     }
+    window.reset();
     game::detail::ResetAllSingletons();
     return rc;
 }

@@ -11,7 +11,10 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/UiDrawList.h"
 
 namespace eng {
 
@@ -20,8 +23,7 @@ RenderSystem::RenderSystem(Engine& engine) {
     // (play, stop, new positions) shows in the same frame.
     engine.AddToPhase(FramePhase::Animation, this);
     engine.AddToPhase(FramePhase::Render, this);
-    // No drawing backend exists yet for a window; every run draws through the null one until the
-    // window layer installs its own.
+    // Every run draws through the null backend until a window installs its GL one.
     backend_ = std::make_unique<NullRenderer>();
 }
 
@@ -68,6 +70,21 @@ void RenderSystem::Remove(ParticleSystem* p) {
     // A system taken out mid-step (a hook deactivated it) must not be stepped afterwards.
     if (!stepping_.empty())
         std::replace(stepping_.begin(), stepping_.end(), p, static_cast<ParticleSystem*>(nullptr));
+}
+
+void RenderSystem::Add(TextMesh* t) {
+    if (std::find(texts_.begin(), texts_.end(), t) == texts_.end()) texts_.push_back(t);
+}
+void RenderSystem::Remove(TextMesh* t) { texts_.erase(std::remove(texts_.begin(), texts_.end(), t), texts_.end()); }
+void RenderSystem::AddUiSource(UiSource* s) {
+    if (!s) return;
+    for (const UiEntry& e : uiSources_)
+        if (e.source == s) return;
+    uiSources_.push_back({s, uiAdded_++});
+}
+void RenderSystem::RemoveUiSource(UiSource* s) {
+    uiSources_.erase(std::remove_if(uiSources_.begin(), uiSources_.end(), [s](const UiEntry& e) { return e.source == s; }),
+                     uiSources_.end());
 }
 
 void RenderSystem::Tick(FramePhase phase) {
@@ -120,6 +137,35 @@ void RenderSystem::RenderFrameNow() {
         if (pr && !pr->isActiveAndEnabled()) continue;
         const Material* mat = pr && pr->sharedMaterial() ? pr->sharedMaterial().get() : nullptr;
         f.particles.push_back({p, mat, p->SimulationToWorld(), std::span<const Particle>(p->particles())});
+    }
+    f.texts.clear();
+    for (TextMesh* t : texts_)
+        if (t->isActiveAndEnabled() && !t->text.empty()) f.texts.push_back({t, t->transform()->localToWorldMatrix()});
+
+    f.light = LightInfo{};
+    if (const Light* l = Light::main()) {
+        f.light.fromScene = true;
+        f.light.direction = l->direction();
+        f.light.color = glm::vec3(l->color) * l->intensity;
+    } else {
+        // A late-morning sun from behind the viewer's left shoulder.
+        f.light.direction = glm::normalize(glm::vec3(0.35f, -0.8f, 0.45f));
+        f.light.color = glm::vec3(1.f, 0.96f, 0.88f);
+    }
+    f.light.ambientSky = glm::vec3(RenderSettings::ambientSkyColor());
+    f.light.ambientGround = glm::vec3(RenderSettings::ambientGroundColor());
+
+    f.ui = nullptr;
+    if (!uiSources_.empty()) {
+        if (!ui_) ui_ = std::make_unique<UiDrawList>();
+        ui_->Clear();
+        std::sort(uiSources_.begin(), uiSources_.end(), [](const UiEntry& a, const UiEntry& b) {
+            const int oa = a.source->uiSortingOrder(), ob = b.source->uiSortingOrder();
+            return oa != ob ? oa < ob : a.added < b.added;
+        });
+        // By index: a source may add or drop sources while it builds.
+        for (std::size_t i = 0; i < uiSources_.size(); ++i) uiSources_[i].source->BuildUi(*ui_, f.width, f.height);
+        f.ui = ui_.get();
     }
     backend_->Render(f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The render module of an engine: it steps particle systems (after the frame's updates and
 // routines, on game time) and, in the render phase, hands the main camera's view to the backend.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace eng {
 
 class MeshRenderer;
 class ParticleSystem;
+class TextMesh;
+class UiDrawList;
+class UiSource;
 
 class RenderSystem : public EngineSystem {
 public:
@@ -28,6 +32,11 @@ public:
     void Remove(MeshRenderer* r);
     void Add(ParticleSystem* p);
     void Remove(ParticleSystem* p);
+    void Add(TextMesh* t);
+    void Remove(TextMesh* t);
+    // UI layers painted over the scene, lowest sorting order first (ties: the order added).
+    void AddUiSource(UiSource* s);
+    void RemoveUiSource(UiSource* s);
     std::size_t meshRendererCount() const { return meshes_.size(); }
     std::size_t particleSystemCount() const { return systems_.size(); }
 
@@ -48,6 +57,14 @@ private:
     std::vector<MeshRenderer*> meshes_;
     std::vector<ParticleSystem*> systems_;
     std::vector<ParticleSystem*> stepping_;
+    std::vector<TextMesh*> texts_;
+    struct UiEntry {
+        UiSource* source;
+        std::uint64_t added;  // breaks ties between equal sorting orders
+    };
+    std::vector<UiEntry> uiSources_;
+    std::uint64_t uiAdded_ = 0;
+    std::unique_ptr<UiDrawList> ui_;
     RenderFrame frame_;
 };
 

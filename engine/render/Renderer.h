@@ -14,6 +14,9 @@ class Mesh;
 class Material;
 class GameObject;
 class ParticleSystem;
+class TextMesh;
+class UiDrawList;
+class UiPainter;
 struct Particle;
 
 struct DrawItem {
@@ -31,6 +34,20 @@ struct ParticleDraw {
     std::span<const Particle> particles;
 };
 
+struct TextDraw {
+    const TextMesh* text = nullptr;
+    glm::mat4 localToWorld{1.f};
+};
+
+// The sun of the frame: the scene's first Light, or a default one.
+struct LightInfo {
+    bool fromScene = false;
+    glm::vec3 direction{0.f, -1.f, 0.f};  // the way the light travels
+    glm::vec3 color{1.f};                 // times the intensity
+    glm::vec3 ambientSky{0.6f};
+    glm::vec3 ambientGround{0.4f};
+};
+
 struct RenderFrame {
     std::uint64_t frame = 0;
     bool hasCamera = false;
@@ -42,6 +59,9 @@ struct RenderFrame {
     int height = 0;
     std::vector<DrawItem> items;
     std::vector<ParticleDraw> particles;
+    std::vector<TextDraw> texts;
+    LightInfo light;
+    const UiDrawList* ui = nullptr;  // screen overlay, painted last; null when nothing draws UI
 };
 
 class Renderer {
@@ -51,6 +71,8 @@ public:
     // False for a backend that draws nothing: the frame is then not even gathered.
     virtual bool WantsFrames() const { return true; }
     virtual void Render(const RenderFrame& frame) = 0;
+    // The backend's UI painter, for text measurement by UI layout; null when nothing is drawn.
+    virtual UiPainter* uiPainter() { return nullptr; }
 };
 
 // Headless runs: no pixels, no cost.

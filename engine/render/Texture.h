@@ -16,6 +16,8 @@ public:
     Texture(int width, int height, const glm::vec4& fill = glm::vec4(1.f));
 
     std::string name;
+    // Asks the GPU backend for a mip chain when it uploads the image (atlases seen from afar).
+    bool mipmaps = false;
     int width() const { return width_; }
     int height() const { return height_; }
     // Row by row from the bottom, 4 bytes per pixel.

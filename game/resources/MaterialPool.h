@@ -1,11 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "engine/render/Material.h"
 #include "game/resources/IObjectPool.h"
-
-namespace eng {
-class Material;
-}
 
 namespace game {
 

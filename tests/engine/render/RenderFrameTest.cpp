@@ -1,0 +1,120 @@
+// What the render module hands a backend each frame: texts, the sun, UI layers in order.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/UiDrawList.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+class Recorder final : public eng::Renderer {
+public:
+    std::string_view name() const override { return "recorder"; }
+    void Render(const eng::RenderFrame& f) override {
+        texts.clear();
+        for (const auto& t : f.texts) texts.push_back(t.text->text);
+        light = f.light;
+        uiOrder.clear();
+        if (f.ui)
+            for (const auto& e : f.ui->order())
+                if (e.kind == eng::UiDrawList::Kind::Quad) uiOrder.push_back(f.ui->quad(e).color.r);
+    }
+    std::vector<std::string> texts;
+    eng::LightInfo light;
+    std::vector<float> uiOrder;
+};
+
+struct Layer : eng::UiSource {
+    Layer(int o, float id) : order(o), tag(id) {}
+    int order;
+    float tag;
+    int uiSortingOrder() const override { return order; }
+    void BuildUi(eng::UiDrawList& out, int, int) override {
+        eng::UiQuad q;
+        q.color.r = tag;
+        out.Add(q);
+    }
+};
+
+class RenderFrameTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir_ = std::make_unique<testing_support::TempDir>();
+        testing_support::WriteFile(dir_->path(), "prefabs/Hud.json", R"({
+          "name": "Hud",
+          "components": [{"type": "TextMesh", "text": "+30", "anchor": "LowerLeft", "fontSize": 40,
+                          "color": "#ffcc00", "outlineWidth": 0.05}],
+          "children": [{"name": "Sun", "transform": {"rotation": [90, 0, 0]},
+                        "components": [{"type": "Light", "color": "#ffffff", "intensity": 0.5}]},
+                       {"name": "Odd", "components": [{"type": "TextMesh", "text": "x", "anchor": "Sideways"}]}]})");
+        StartEngine(dir_->path());
+        auto rec = std::make_unique<Recorder>();
+        rec_ = rec.get();
+        eng::RenderSystem::Get().SetBackend(std::move(rec));
+    }
+    std::unique_ptr<testing_support::TempDir> dir_;
+    Recorder* rec_ = nullptr;
+};
+
+TEST_F(RenderFrameTest, TextsAndTheSunComeFromTheSceneWithDefaultsWhenAbsent) {
+    auto op = engine().assets().Instantiate("Hud");
+    Frames(2);
+    ASSERT_TRUE(op.Succeeded());
+    eng::GameObject* hud = op.Result().Get();
+    auto* text = hud->GetComponent<eng::TextMesh>();
+    EXPECT_EQ(text->anchor, eng::TextAnchor::LowerLeft);
+    EXPECT_EQ(text->fontSize, 40);
+    EXPECT_FLOAT_EQ(text->color.g, 0.8f);
+    auto* odd = hud->transform()->Find("Odd")->gameObject()->GetComponent<eng::TextMesh>();
+    EXPECT_EQ(odd->anchor, eng::TextAnchor::MiddleCenter);  // an unknown name keeps the default
+    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[Prefab] Hud: unknown text anchor \"Sideways\""));
+
+    EXPECT_EQ(rec_->texts, (std::vector<std::string>{"+30", "x"}));
+    EXPECT_TRUE(rec_->light.fromScene);
+    EXPECT_NEAR(rec_->light.color.r, 0.5f, 1e-5f);
+    EXPECT_NEAR(rec_->light.direction.y, -1.f, 1e-4f);  // pitched 90°: shining straight down
+
+    // Hidden, empty or disabled texts are not drawn; without a light the default sun shines.
+    odd->gameObject()->SetActive(false);
+    text->text.clear();
+    hud->transform()->Find("Sun")->gameObject()->SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(rec_->texts.empty());
+    EXPECT_FALSE(rec_->light.fromScene);
+    EXPECT_LT(rec_->light.direction.y, -0.5f);
+    text->text = "+31";
+    Frames(1);
+    EXPECT_EQ(rec_->texts, (std::vector<std::string>{"+31"}));
+    text->SetEnabled(false);
+    Frames(1);
+    EXPECT_TRUE(rec_->texts.empty());
+}
+
+TEST_F(RenderFrameTest, UiLayersPaintLowestOrderFirstAndTiesInTheOrderAdded) {
+    Layer a(10, 0.1f), b(-5, 0.2f), c(10, 0.3f), d(0, 0.4f);
+    for (Layer* l : {&a, &b, &c, &d}) eng::RenderSystem::Get().AddUiSource(l);
+    eng::RenderSystem::Get().AddUiSource(&a);  // once only
+    Frames(1);
+    EXPECT_EQ(rec_->uiOrder, (std::vector<float>{0.2f, 0.4f, 0.1f, 0.3f}));
+    // Orders may change between frames; ties still go by when the layer was added.
+    d.order = 20;
+    b.order = 10;
+    Frames(1);
+    EXPECT_EQ(rec_->uiOrder, (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+    eng::RenderSystem::Get().RemoveUiSource(&b);
+    Frames(1);
+    EXPECT_EQ(rec_->uiOrder, (std::vector<float>{0.1f, 0.3f, 0.4f}));
+    for (Layer* l : {&a, &c, &d}) eng::RenderSystem::Get().RemoveUiSource(l);
+}
+
+}  // namespace
