@@ -121,7 +121,8 @@ TEST_F(AutoplayRunTest, FifteenMinutesOfPlayEarnEverywhereAndTheNextRunGoesOn) {
     for (const json& p : first["purchases"])
         if (p["kind"] == "build") lastBuildPrice = p["price"].get<int>();
     for (const json& p : second["purchases"]) {
-        if (p["kind"] == "build") EXPECT_GE(p["price"].get<int>(), lastBuildPrice) << p.dump();
+        if (p["kind"] != "build") continue;
+        EXPECT_GE(p["price"].get<int>(), lastBuildPrice) << p.dump();
     }
     EXPECT_GT(second["tourists_created"].get<int>(), 0);
 }
