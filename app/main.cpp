@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +19,13 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/GameWindow.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/UISystem.h"
 #include "game/framework/GameMgr.h"
 #include "game/framework/Singleton.h"
 #include "game/patch/PatchMgr.h"
+#include "game/ui/AutoPlayer.h"
+#include "game/ui/RunReport.h"
 
 namespace {
 
@@ -60,6 +65,7 @@ int CountGameMgrs(eng::GameObject* go) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
     CLI::App cli{"Idle Resort: tourists come by boat, you build the island they pay to enjoy."};
     bool headless = false;
     double seconds = 0;
@@ -76,6 +82,8 @@ int main(int argc, char** argv) {
     double screenshotAt = -1;
     std::string windowSize;
     int width = 0, height = 0;
+    bool autoplay = false;
+    std::string reportFile;
     cli.add_flag("--headless", headless, "run without a window (no pixels, no sound)");
     cli.add_option("--seconds", seconds, "stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", dataDir, "where stored preferences and files live");
@@ -94,6 +102,8 @@ int main(int argc, char** argv) {
     cli.add_option("--window", windowSize, "window size in points, WIDTHxHEIGHT (default 1280x720)");
     cli.add_option("--width", width, "window width in points")->check(CLI::Range(160, 16384));
     cli.add_option("--height", height, "window height in points")->check(CLI::Range(120, 16384));
+    cli.add_flag("--autoplay", autoplay, "let a simple player buy the cheapest affordable upgrade whenever there is one");
+    cli.add_option("--report", reportFile, "write a JSON summary of the run to this file when it ends");
     CLI11_PARSE(cli, argc, argv);
 
     eng::WindowOptions windowOptions;
@@ -173,6 +183,22 @@ int main(int argc, char** argv) {
             return 2;
         }
 
+        // The UI lays out for the size of the screen it is shown on.
+        eng::UISystem::Get().SetScreenSize(
+            {static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())});
+        eng::Handle<game::RunReport> report;
+        if (!reportFile.empty()) {
+            eng::GameObject* go = eng::GameObject::Create("RunReport");
+            eng::DontDestroyOnLoad(go);
+            report = go->AddComponent<game::RunReport>();
+            report->processStart = processStart;
+        }
+        if (autoplay) {
+            eng::GameObject* go = eng::GameObject::Create("AutoPlayer");
+            eng::DontDestroyOnLoad(go);
+            go->AddComponent<game::AutoPlayer>();
+        }
+
         eng::FrameLoopOptions loop;
         loop.seconds = seconds;
         loop.realtime = realtime;
@@ -185,6 +211,14 @@ int main(int argc, char** argv) {
         if (!screenshot.empty() && !result.screenshotWritten) {
             eng::Log::Error("Cannot write the screenshot " + screenshot + ": " + result.screenshotError);
             rc = 1;
+        }
+        if (!reportFile.empty()) {
+            std::string reportError;
+            if (!report || !report->Write(reportFile, reportError)) {
+                eng::Log::Error("Cannot write the report " + reportFile + ": " +
+                                (report ? reportError : std::string("the run lost its recorder")));
+                rc = 1;
+            }
         }
         if (window)
             eng::Log::Info("Frames: " + std::to_string(result.frames) + ", mean frame time " +

@@ -1,5 +1,6 @@
 #include "game/framework/AutoLoading.h"
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/async/Awaitables.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -8,19 +9,13 @@ namespace game {
 
 ENG_REGISTER_COMPONENT(AutoLoading);
 
-namespace {
-eng::Task<void> FinishAfterASecond(eng::Handle<AutoLoading> self) {
+void AutoLoading::Start() { eng::DontDestroyOnLoad(gameObject()); }
+
+void AutoLoading::FinishLoading() { StartRoutine(FinishLater()); }
+
+eng::Task<void> AutoLoading::FinishLater() {
     co_await eng::Seconds(1.0);
-    if (AutoLoading* a = self.Get()) a->OnFinishLoading.Invoke();
-}
-}  // namespace
-
-void AutoLoading::Start() {
-    eng::DontDestroyOnLoad(gameObject());
-}
-
-void AutoLoading::FinishLoading() {
-    StartRoutine(FinishAfterASecond(eng::Handle<AutoLoading>(this)));
+    OnFinishLoading.Invoke();
 }
 
 }  // namespace game

@@ -1,21 +1,23 @@
 #pragma once
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/UIEvent.h"
 #include "game/framework/MonoBase.h"
 
 namespace game {
 
-// Carried by every loading screen: keeps the screen up across scene loads and tells its
-// listeners, one second after the screen says it has finished.
+// Carried by every loading screen: keeps the screen up across scene loads and, one second after
+// the screen says its showing is over, runs the actions registered on OnFinishLoading.
 class AutoLoading : public MonoBase {
     ENG_COMPONENT(AutoLoading)
 public:
-    // The actions to run when the screen has finished, in registration order.
+    // In registration order; adding or removing while they run takes effect the next time.
     eng::UIEvent<> OnFinishLoading;
 
     void Start() override;
-    // Called by the loading screen itself when its showing is over.
+    // Called by the loading screen asset itself. Every call runs the actions once, a second later.
     void FinishLoading();
+
+private:
+    eng::Task<void> FinishLater();
 };
 
 }  // namespace game

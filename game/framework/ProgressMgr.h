@@ -14,8 +14,10 @@ namespace game {
 // controller, the state machine on the game manager's object.
 class ProgressMgr : public Singleton<ProgressMgr> {
 public:
+    static constexpr const char* kLoadingScreen = "UILoading";
+
     // The controller, fetched again from the game manager's object when the kept one is gone;
-    // nullptr without a game manager or a controller on it.
+    // nullptr while there is no game manager or it carries no controller.
     eng::Animator* ProgressController();
 
     void Login();            // "login"
@@ -24,23 +26,18 @@ public:
     void ResultBattle();     // "go_result"
     void BackToMain();       // "back_to_main"
 
-    // Puts up the loading screen; onFinishCallBack runs as soon as the screen exists (not when
-    // it finishes). The screen releases itself when it has finished.
+    // Puts up the loading screen; onFinishCallBack runs as soon as the screen exists, not when it
+    // has finished. The screen releases itself once it has finished. A screen that cannot be
+    // made is logged and the callback still runs: what it starts must not hang on the picture.
     void ShowLoading(std::function<void()> onFinishCallBack);
 
     // Whether the preparation has finished at least once in this process.
-    bool HasPrepareLoaded() const { return s_hasPrepareLoaded; }
-    // Told by the preparation state when it has finished.
-    static void SetPrepareLoaded() { s_hasPrepareLoaded = true; }
-    static void ResetPrepareLoaded() { s_hasPrepareLoaded = false; }
-
-    static constexpr const char* kLoadingScreen = "UILoading";
+    bool HasPrepareLoaded() const;
 
 private:
     void Trigger(const char* name);
 
     eng::Handle<eng::Animator> _progressController;
-    static inline bool s_hasPrepareLoaded = false;
 };
 
 }  // namespace game

@@ -10,10 +10,13 @@ import os
 
 OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'assets', 'config')
 
-# People: the first step (level 1 -> 2) must be affordable with Global row 8 (1000).
+# People: the first step (level 1 -> 2) sends the first boat. It is the cheapest thing on the menu
+# at the start, so that even a player who always takes the cheapest upgrade gets tourists (and
+# income) before spending the starting money on buildings nobody visits.
 PEOPLE_LEVELS = 40
-PEOPLE_FIRST_PRICE = 600
-PEOPLE_RATE = 1.13
+PEOPLE_FIRST_BOAT_PRICE = 30
+PEOPLE_FIRST_PRICE = 60  # level 2 -> 3
+PEOPLE_RATE = 1.16
 PEOPLE_STEP_MONEY = 10  # IncreaseMoney of every row
 
 # Speed: a percent bonus on the game's time scale, 5 points per level up to +150 %.
@@ -25,7 +28,7 @@ SPEED_BONUS_PER_LEVEL = 5
 
 # Player levels: a level-up every couple of minutes at first.
 PLAYER_LEVELS = 60
-EXP_FIRST = 60
+EXP_FIRST = 80
 EXP_RATE = 1.12
 REWARD_FIRST = 300
 REWARD_RATE = 1.10
@@ -60,7 +63,7 @@ def write(name, header, rows):
 def main():
     people = []
     for lv in range(1, PEOPLE_LEVELS + 1):
-        price = nice(PEOPLE_FIRST_PRICE * PEOPLE_RATE ** (lv - 1))
+        price = PEOPLE_FIRST_BOAT_PRICE if lv == 1 else nice(PEOPLE_FIRST_PRICE * PEOPLE_RATE ** (lv - 2))
         people.append([lv, price - lv * PEOPLE_STEP_MONEY, PEOPLE_STEP_MONEY, 0, max_people(lv)])
     write('PeopleLimit01', ['Index', 'BaseMoney', 'IncreaseMoney', 'ExpClick', 'MaxPeople'], people)
 

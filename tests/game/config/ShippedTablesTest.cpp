@@ -128,6 +128,11 @@ TEST_F(ShippedTablesTest, ProgressionStartsAffordableAndGrowsGeometrically) {
         people.push_back(r.BaseMoney + static_cast<long long>(r.Index) * r.IncreaseMoney);
     }
     EXPECT_LE(people.at(0), start->value);  // the first boat can be bought at once
+    // ... and is the cheapest upgrade at the start, so that no player spends the starting money
+    // on buildings before any tourist comes.
+    const auto firstBuild = ConfigMgr::DicToObject<game::Building01Info>(mgr().getLine(1, "Building01"));
+    ASSERT_TRUE(firstBuild.has_value());
+    EXPECT_LT(people.at(0), firstBuild->BaseMoney + firstBuild->IncreaseMoney);
     level = 0;
     for (const auto& r : Rows<game::SpeedUp01Info>()) {
         EXPECT_EQ(r.Index, ++level);
@@ -139,7 +144,8 @@ TEST_F(ShippedTablesTest, ProgressionStartsAffordableAndGrowsGeometrically) {
         exp.push_back(r.ExpNeed);
         reward.push_back(r.LvReward);
     }
-    ExpectGeometric(people, "people prices");
+    // The first boat is priced on its own; the curve starts after it.
+    ExpectGeometric(std::vector<long long>(people.begin() + 1, people.end()), "people prices");
     ExpectGeometric(speed, "speed prices");
     ExpectGeometric(exp, "experience needed");
     ExpectGeometric(reward, "level rewards");

@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "game/config/ConfigMgr.h"
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
 #include "game/resort/BarFacility.h"
@@ -176,7 +177,8 @@ TEST_F(ResortTest, ANewResortOpensWithTheHarbourOnlyAndItsGuestsWander) {
     eng::Random::Seed(9);
     LoadConfig();
     ASSERT_TRUE(EnterResort());
-    EXPECT_EQ(game::DataMgr::Instance().characterData().IntMoney, 1000);  // Global row 8
+    const int start = std::stoi(game::ConfigMgr::Instance().getValue(8, "value", "Global").value_or("-1"));
+    EXPECT_EQ(game::DataMgr::Instance().characterData().IntMoney, start);  // Global row 8
     Frames(2);
     eng::Transform* map = game::BuildingMgr::Instance().BuildRoot.Get();
     EXPECT_NE(map->Find("Harbour/Jetty/Jetty_lvl_01"), nullptr);
@@ -194,7 +196,7 @@ TEST_F(ResortTest, ANewResortOpensWithTheHarbourOnlyAndItsGuestsWander) {
     engine().RunSeconds(60.0);
     // All checked in; with nothing open they only wander, and nobody pays.
     EXPECT_EQ(reg.CheckIn->ContainedCount(), 5);
-    EXPECT_EQ(game::DataMgr::Instance().characterData().IntMoney, 1000);
+    EXPECT_EQ(game::DataMgr::Instance().characterData().IntMoney, start);
     for (game::Tourist* t : AllTourists()) EXPECT_TRUE(t->gameObject()->GetComponent<eng::BehaviorTree>()->isOn());
     for (const auto& e : log_->Entries()) EXPECT_EQ(e.level, eng::LogLevel::Info) << e.text;
 }

@@ -1,0 +1,69 @@
+#include "game/framework/ProgressMain.h"
+
+#include <fmt/core.h>
+
+#include <exception>
+#include <string>
+
+#include "engine/assets/AssetLoader.h"
+#include "engine/async/Awaitables.h"
+#include "engine/async/Scheduler.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "game/config/ConfigMgr.h"
+#include "game/framework/ProgressMgr.h"
+#include "game/resort/CameraMgr.h"
+#include "game/resort/ResortBootstrap.h"
+#include "game/ui/EUIPageID.h"
+#include "game/ui/UIMgr.h"
+
+namespace game {
+
+ENG_REGISTER_STATE_BEHAVIOUR(ProgressMain);
+
+void ProgressMain::OnStateEnter(eng::Animator&, const eng::AnimatorStateInfo&) {
+    if (isFirstEnter)
+        LoadMainScene();
+    else
+        ProgressMgr::Instance().ShowLoading(&ProgressMain::LoadMainScene);
+    isFirstEnter = false;
+}
+
+void ProgressMain::OnStateUpdate(eng::Animator&, const eng::AnimatorStateInfo&) {
+    if (eng::Input::GetKeyDown(eng::KeyCode::Space)) ProgressMgr::Instance().EnterBattle();
+    CameraMgr::Instance().Update();
+}
+
+void ProgressMain::LoadMainScene() { eng::StartDetached(SceneLoad()); }
+
+eng::Task<void> ProgressMain::SceneLoad() {
+    // The map, the facilities and the menu all read the tables, and the preparation does not wait
+    // for them: the scene comes once they are there, so that its objects start on a built map.
+    if (!ConfigMgr::InitFinished()) co_await eng::Until([] { return ConfigMgr::InitFinished(); });
+    eng::Engine::Get()
+        .assets()
+        .LoadScene(MAIN_SCENE_NAME, eng::LoadSceneMode::Single)
+        .Completed([](const eng::AsyncOp<eng::Handle<eng::Scene>>& op) {
+            if (!op.Succeeded()) {
+                eng::Log::Error(fmt::format("[ProgressMain] the scene {} cannot be loaded: {}", MAIN_SCENE_NAME, op.Error()));
+                return;
+            }
+            // Started from the completion, before the scene's objects have their first frame.
+            eng::StartDetached(ProgressMain_Completed());
+        });
+}
+
+eng::Task<void> ProgressMain::ProgressMain_Completed() {
+    try {
+        co_await ResortBootstrap::EnterResort([] { return CameraMgr::Instance().InitCamera_Lumbra(); });
+    } catch (const std::exception& e) {
+        eng::Log::Error(fmt::format("[ProgressMain] entering the resort stopped: {}", e.what()));
+        co_return;
+    }
+    ProgressMain_completed();
+}
+
+void ProgressMain::ProgressMain_completed() { UIMgr::Instance().Open(EUIPageID::UIMainMenu, {}); }
+
+}  // namespace game

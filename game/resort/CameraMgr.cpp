@@ -1,0 +1,133 @@
+#include "game/resort/CameraMgr.h"
+
+#include <fmt/core.h>
+
+#include <stdexcept>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/assets/AssetLoader.h"
+#include "engine/async/Task.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+
+namespace game {
+
+CameraMgr::~CameraMgr() {
+    if (eng::Engine::Exists()) eng::Input::UnsubscribeAll(this);
+}
+
+eng::Transform* CameraMgr::focus() const { return _camFocus.Get(); }
+eng::VirtualCamera* CameraMgr::virtualCamera() const { return _virtualCamera.Get(); }
+
+void CameraMgr::Dispose() {
+    eng::Input::UnsubscribeAll(this);
+    Singleton<CameraMgr>::Dispose();
+}
+
+eng::Camera* CameraMgr::TryGetMainCam() {
+    if (eng::Camera* c = _tempMainCam.Get()) return c;
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) {
+        eng::GameObject* go = eng::GameObject::Create("MainCamera");
+        go->tag = std::string(eng::Camera::kMainCameraTag);
+        cam = go->AddComponent<eng::Camera>();
+    }
+    _tempMainCam = cam;
+    return cam;
+}
+
+eng::CameraBrain* CameraMgr::TryAddBrain(eng::Camera* camera) {
+    if (!camera) return nullptr;
+    eng::CameraBrain* brain = _tempBrain.Get();
+    if (brain && brain->gameObject() == camera->gameObject()) return brain;
+    brain = camera->gameObject()->GetComponent<eng::CameraBrain>();
+    if (!brain) brain = camera->gameObject()->AddComponent<eng::CameraBrain>();
+    _tempBrain = brain;
+    return brain;
+}
+
+eng::Task<void> CameraMgr::InitCamera_Lumbra() {
+    // Entering the resort again must not add a second pair of handlers (zoom would double).
+    eng::Input::UnsubscribeAll(this);
+    eng::Input::OnPinchOut([this](const eng::Gesture& g) { On_PinchOut(g); }, this);
+    eng::Input::OnPinchIn([this](const eng::Gesture& g) { On_PinchIn(g); }, this);
+
+    eng::Camera* camera = TryGetMainCam();
+    camera->orthographic = true;
+    TryAddBrain(camera);
+
+    const auto op = co_await eng::Engine::Get().assets().Instantiate(kRigAddress);
+    eng::GameObject* rig = op.Succeeded() ? op.Result().Get() : nullptr;
+    if (!rig) throw std::runtime_error(fmt::format("the camera rig {} cannot be made: {}", kRigAddress, op.Error()));
+    eng::Transform* root = rig->transform();
+    eng::VirtualCamera* vcam =
+        root->childCount() > 0 ? root->GetChild(0)->gameObject()->GetComponent<eng::VirtualCamera>() : nullptr;
+    if (!vcam || root->childCount() < 3)
+        throw std::runtime_error(fmt::format(
+            "the camera rig {} needs a virtual camera, a focus and a start point as its first three children", kRigAddress));
+    _virtualCamera = vcam;
+    _camFocus = root->GetChild(1);
+
+    _tempForward = kAimPoint - _camFocus->position();
+    _tempRight = glm::cross(_tempForward, glm::vec3(0.f, -1.f, 0.f));
+    SetCameraPosision(kLandingArea);
+    _startPos = root->GetChild(2)->position();
+
+    // Show the landing area from the first frame instead of gliding over from the rig's placement.
+    vcam->OnTargetWarped();
+    if (eng::CameraBrain* brain = _tempBrain.Get()) brain->ManualUpdate();
+}
+
+void CameraMgr::SetCameraPosision(const glm::vec3& pos) {
+    if (eng::Transform* f = _camFocus.Get()) f->SetPosition(pos);
+}
+
+void CameraMgr::Update() {
+    eng::Transform* f = _camFocus.Get();
+    if (!f) return;
+    const eng::Gesture& g = eng::Input::currentGesture();
+    if (g.type != eng::GestureType::Swipe || g.fingerCount != 1) return;
+    _lastPos = f->position();
+    const float w = static_cast<float>(eng::Screen::width());
+    const float h = static_cast<float>(eng::Screen::height());
+    // In the focus' own frame; the view follows the finger.
+    const glm::vec3 step = _tempRight * (g.deltaPosition.x / w) * -2.f * 0.8f +
+                           _tempForward * (g.deltaPosition.y / h) * -2.f * 0.8f;
+    f->SetPosition(f->position() + f->rotation() * step);
+
+    const glm::vec3 offset = f->position() - _startPos;
+    const auto squaredAlong = [&offset](const glm::vec3& axis) {
+        const float len2 = glm::dot(axis, axis);
+        if (len2 <= 0.f) return 0.f;
+        const float d = glm::dot(offset, axis);
+        return d * d / len2;
+    };
+    if (squaredAlong(_tempRight) > _boundX || squaredAlong(_tempForward) > _boundY) f->SetPosition(_lastPos);
+}
+
+void CameraMgr::Zoom(const eng::Gesture& gesture, float sign) {
+    eng::VirtualCamera* vcam = _virtualCamera.Get();
+    if (!vcam) return;
+    vcam->lens.orthographicSize += sign * _zoomRate * eng::Time::deltaTime() * gesture.deltaPinch;
+}
+
+void CameraMgr::On_PinchIn(const eng::Gesture& gesture) {
+    eng::VirtualCamera* vcam = _virtualCamera.Get();
+    if (vcam && vcam->lens.orthographicSize < kMaxOrthoForZoomOut) Zoom(gesture, 1.f);
+}
+
+void CameraMgr::On_PinchOut(const eng::Gesture& gesture) {
+    eng::VirtualCamera* vcam = _virtualCamera.Get();
+    if (vcam && vcam->lens.orthographicSize > kMinOrthoForZoomIn) Zoom(gesture, -1.f);
+}
+
+}  // namespace game

@@ -1,0 +1,137 @@
+#include "game/ui/RunReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/data/DataMgr.h"
+#include "game/resort/BarFacility.h"
+#include "game/resort/Facility.h"
+#include "game/resort/FacilityFacade.h"
+#include "game/resort/RestrantFacility.h"
+#include "game/resort/SunshineSeat.h"
+#include "game/resort/SwimingPoolFacility.h"
+#include "game/resort/TouristSystem.h"
+#include "game/resort/WaterHouseFacility.h"
+#include "game/ui/EUIPageID.h"
+#include "game/ui/UIData.h"
+#include "game/ui/UIMainMenu.h"
+#include "game/ui/UIMainMenuView.h"
+#include "game/ui/UIMgr.h"
+
+namespace game {
+
+ENG_REGISTER_COMPONENT(RunReport);
+
+void RunReport::Update() {
+    if (!firstTouristTime && TouristSystem::HasInstance() && TouristSystem::Instance().TotalCount() > 0)
+        firstTouristTime = eng::Time::time();
+    if (!UIMgr::HasInstance()) return;
+    const auto record = UIMgr::Instance().GetPage(static_cast<int>(EUIPageID::UIMainMenu));
+    auto* menu = record ? dynamic_cast<UIMainMenu*>(record->UI()) : nullptr;
+    UIMainMenuView* view = menu ? menu->view.Get() : nullptr;
+    if (!view || _watched == view) return;
+    _watched = view;
+    view->onPurchase.AddListener(this, &RunReport::OnPurchase);
+    if (!mainMenuWallSeconds) {
+        mainMenuWallSeconds = std::chrono::duration<double>(Clock::now() - processStart).count();
+        eng::Log::Info("Main menu up " + std::to_string(static_cast<int>(*mainMenuWallSeconds * 1000.0 + 0.5)) +
+                       " ms after the start");
+    }
+}
+
+void RunReport::OnPurchase(std::string_view kind, int price) {
+    purchases.push_back({eng::Time::time(), std::string(kind), price});
+}
+
+std::vector<RunReport::Place> RunReport::CollectPlaces() {
+    // The statistics page's rows, in its order.
+    std::vector<Place> rows = {{"water_house", "", 0, 0, 0},
+                               {"bar", "", 0, 0, 0},
+                               {"restaurant", "", 0, 0, 0},
+                               {"swimming_pool", "", 0, 0, 0},
+                               {"sunshine_seat", "", 0, 0, 0}};
+    const auto count = [](Place& row, const IStatisticable& s, const std::optional<Building01Info>& info) {
+        if (row.count == 0 && info) row.name = info->Name.value_or("");
+        row.income += s.TotalInCome();
+        row.uses += s.TouristUsage();
+        row.count += 1;
+    };
+    if (!FacilityFacade::HasInstance()) return {};
+    FacilityFacade& registry = FacilityFacade::Instance();
+    for (const auto& h : registry.sunshineSeats)
+        if (const SunshineSeat* seat = h.Get()) count(rows[4], *seat, seat->GetInfo());
+    for (const auto& h : registry.Facilities) {
+        const Facility* f = h.Get();
+        if (!f) continue;
+        int row = -1;
+        if (dynamic_cast<const WaterHouseFacility*>(f))
+            row = 0;
+        else if (dynamic_cast<const BarFacility*>(f))
+            row = 1;
+        else if (dynamic_cast<const RestrantFacility*>(f))
+            row = 2;
+        else if (dynamic_cast<const SwimingPoolFacility*>(f))
+            row = 3;
+        if (row >= 0) count(rows[static_cast<std::size_t>(row)], *f, Facility::FindConfigInfo(*f));
+    }
+    std::erase_if(rows, [](const Place& p) { return p.count == 0; });
+    return rows;
+}
+
+std::string RunReport::ToJson() const {
+    nlohmann::ordered_json j;
+    const double wall = std::chrono::duration<double>(Clock::now() - processStart).count();
+    j["game_seconds"] = eng::Time::time();
+    j["frames"] = eng::Time::frameCount();
+    j["wall_seconds"] = wall;
+    j["tourists_created"] = TouristSystem::HasInstance() ? TouristSystem::Instance().TotalCount() : 0;
+    const CharacterData& c = DataMgr::Instance().characterData();
+    j["money"] = c.IntMoney;
+    j["level"] = c.Level;
+    j["exp"] = c.CurrentLvExp;
+    j["speed_level"] = c.CurrentSpeedLv;
+    j["people_level"] = c.CurrentPeopleLmLv;
+    j["build_index"] = c.CurrentBuildingIndex;
+    j["build_step"] = c.CurrentNeedBuildingLv;
+    j["buildings_finished"] = c.recordedBuildings.size();
+    auto& list = j["purchases"] = nlohmann::ordered_json::array();
+    for (const Purchase& p : purchases) list.push_back({{"t", p.t}, {"kind", p.kind}, {"price", p.price}});
+    auto& places = j["places"] = nlohmann::ordered_json::array();
+    for (const Place& p : CollectPlaces())
+        places.push_back(
+            {{"kind", p.kind}, {"name", p.name}, {"count", p.count}, {"income", p.income}, {"uses", p.uses}});
+    j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
+    j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
+    return j.dump(2) + "\n";
+}
+
+bool RunReport::Write(const std::string& path, std::string& error) const {
+    // Written beside the target and moved over it, so a reader never sees half a report.
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot open " + tmp;
+            return false;
+        }
+        out << ToJson();
+        if (!out.flush()) {
+            error = "cannot write " + tmp;
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        error = "cannot move the report to " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace game

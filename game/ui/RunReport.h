@@ -1,0 +1,57 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace game {
+
+class UIMainMenuView;
+
+// What a run did, written as JSON when it ends: time, tourists, money, levels, the upgrades bought
+// (as the main menu reports them) and, per kind of earning place, what it has taken in since the
+// resort was built.
+class RunReport : public eng::Component {
+    ENG_COMPONENT(RunReport)
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Purchase {
+        double t = 0.0;  // game seconds
+        std::string kind;
+        int price = 0;
+    };
+    // One kind of earning place, gathered as the statistics page gathers it.
+    struct Place {
+        std::string kind;
+        std::string name;  // of the first place of the kind
+        int count = 0;
+        long long income = 0;
+        long long uses = 0;
+    };
+
+    // The process start; wall times are measured from it.
+    Clock::time_point processStart = Clock::now();
+    std::vector<Purchase> purchases;
+    // Wall seconds from the process start to the main menu's first frame, game second of the first
+    // tourist made.
+    std::optional<double> mainMenuWallSeconds;
+    std::optional<double> firstTouristTime;
+
+    void Update() override;
+    void OnPurchase(std::string_view kind, int price);
+
+    static std::vector<Place> CollectPlaces();
+    std::string ToJson() const;
+    // False, with the reason, when the file cannot be written.
+    bool Write(const std::string& path, std::string& error) const;
+
+private:
+    eng::Handle<UIMainMenuView> _watched;
+};
+
+}  // namespace game

@@ -1,0 +1,311 @@
+// The main menu over the real resort: upgrades, displays, the notice, the level-up popup, the
+// layout over the island and the autoplay player.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/config/ConfigMgr.h"
+#include "game/data/LargeNumberModel.h"
+#include "game/framework/ECoreEventType.h"
+#include "game/framework/EventMgr.h"
+#include "game/resort/BuildingMgr.h"
+#include "game/resort/BuildingNodeView.h"
+#include "game/resort/TouristSystem.h"
+#include "game/ui/AutoPlayer.h"
+#include "game/ui/UILevelUpPop.h"
+#include "game/ui/UILevelUpPopView.h"
+#include "tests/game/flow/MenuFixture.h"
+
+namespace {
+
+using flow_test::MenuTest;
+using game::UIMainMenuView;
+
+std::string TextOf(const eng::Handle<eng::Text>& t) { return t ? t->text() : std::string("<none>"); }
+
+int ActiveNotices(UIMainMenuView& v) {
+    int n = 0;
+    eng::Transform* parent = v.insufficient_money->transform()->parent();
+    for (int i = 0; i < parent->childCount(); ++i) {
+        eng::GameObject* c = parent->GetChild(i)->gameObject();
+        n += c->name() == "insufficient_money" && c->activeSelf() && !c->IsDestroyPending();
+    }
+    return n;
+}
+
+game::UILevelUpPopView* Popup() {
+    const auto page = game::UIMgr::Instance().GetPage(static_cast<int>(game::EUIPageID::UILevelUpPop));
+    auto* pop = page ? dynamic_cast<game::UILevelUpPop*>(page->UI()) : nullptr;
+    return pop ? pop->view.Get() : nullptr;
+}
+
+class MainMenuTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        v_ = EnterWithMenu();
+        ASSERT_NE(v_, nullptr);
+        v_->onPurchase.AddListener([this](std::string_view kind, int price) {
+            bought_.push_back(std::string(kind) + ":" + std::to_string(price));
+        });
+    }
+    UIMainMenuView* v_ = nullptr;
+    std::vector<std::string> bought_;
+};
+
+TEST_F(MainMenuTest, EveryWidgetIsFoundAndTheButtonsShowTheStartingPrices) {
+    for (const auto& e : log_->Entries()) EXPECT_NE(e.level, eng::LogLevel::Error) << e.text;
+    const auto b1 = UIMainMenuView::ReadBuilding01Info(1);
+    const auto s1 = UIMainMenuView::ReadSpeedLimitInfo(1);
+    const auto p1 = UIMainMenuView::ReadPeopleLimitInfo(1);
+    ASSERT_TRUE(b1 && s1 && p1);
+    EXPECT_EQ(TextOf(v_->text_number_20), std::to_string(b1->BaseMoney + b1->IncreaseMoney));
+    EXPECT_EQ(TextOf(v_->text_number_23), "1/" + std::to_string(b1->MaxLv));
+    EXPECT_EQ(TextOf(v_->text_Building_22), b1->Name.value_or(""));
+    EXPECT_EQ(TextOf(v_->text_number_10), std::to_string(s1->BaseMoney + s1->IncreaseMoney));
+    EXPECT_EQ(TextOf(v_->text_number_15), std::to_string(p1->BaseMoney + p1->IncreaseMoney));
+    EXPECT_EQ(TextOf(v_->text_number_18), std::to_string(p1->MaxPeople));
+    EXPECT_FALSE(v_->insufficient_money->activeSelf());
+    EXPECT_FALSE(v_->image_Button_LvUp_7->gameObject()->activeSelf());
+    // The first frame announced the experience: the bar shows the level's progress.
+    EXPECT_EQ(TextOf(v_->lv_label), "1");
+    EXPECT_EQ(TextOf(v_->text_Text_ProgressBar_Level_5).find("0/"), 0u);
+    // Before the first people upgrade nobody comes.
+    EXPECT_EQ(game::TouristSystem::Instance().MaxCount, 0);
+    EXPECT_TRUE(Boats().empty());
+}
+
+TEST_F(MainMenuTest, BuildStepsPayTheirPricesAndTheLastOneRecordsAndShowsTheBuilding) {
+    const auto b1 = UIMainMenuView::ReadBuilding01Info(1);
+    const auto b2 = UIMainMenuView::ReadBuilding01Info(2);
+    ASSERT_TRUE(b1 && b2);
+    ASSERT_EQ(b1->MaxLv, 2);
+    character().IntMoney = 1000;
+    const int exp0 = character().CurrentLvExp;
+
+    v_->button_ButtonBuild->Press();
+    EXPECT_EQ(character().IntMoney, 1000 - (b1->BaseMoney + 1 * b1->IncreaseMoney));
+    EXPECT_EQ(character().CurrentNeedBuildingLv, 2);
+    EXPECT_EQ(TextOf(v_->text_number_23), "2/2");
+    EXPECT_EQ(TextOf(v_->text_number_20), std::to_string(b1->BaseMoney + 2 * b1->IncreaseMoney));
+    EXPECT_EQ(character().CurrentLvExp, exp0 + b1->ExpClick);
+    // The camera turned to the building's node.
+    game::BuildingNodeView* node = game::BuildingMgr::Instance().GetViewBySceneId(b1->SceneId);
+    ASSERT_NE(node, nullptr);
+    EXPECT_NEAR(glm::distance(game::CameraMgr::Instance().focus()->position(), node->transform()->position()), 0.f, 1e-3f);
+
+    v_->button_ButtonBuild->Press();
+    EXPECT_EQ(character().IntMoney, 1000 - (2 * b1->BaseMoney + 3 * b1->IncreaseMoney));
+    ASSERT_EQ(character().recordedBuildings.size(), 1u);
+    EXPECT_EQ(character().recordedBuildings[0].Id, b1->SceneId);
+    EXPECT_EQ(character().CurrentBuildingIndex, 2);
+    EXPECT_EQ(character().CurrentNeedBuildingLv, 1);
+    // The step that finishes a building earns the next building's experience.
+    EXPECT_EQ(character().CurrentLvExp, exp0 + b1->ExpClick + b2->ExpClick);
+    EXPECT_EQ(TextOf(v_->text_Building_22), b2->Name.value_or(""));
+    EXPECT_EQ(TextOf(v_->text_number_20), std::to_string(b2->BaseMoney + b2->IncreaseMoney));
+    Frames(3);
+    const auto scene = UIMainMenuView::ReadScene01Info(b1->SceneId);
+    ASSERT_TRUE(scene && scene->ResName);
+    bool shown = false;
+    for (int i = 0; i < node->transform()->childCount(); ++i)
+        shown |= node->transform()->GetChild(i)->gameObject()->name() == *scene->ResName;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(bought_, (std::vector<std::string>{"build:" + std::to_string(b1->BaseMoney + b1->IncreaseMoney),
+                                                 "build:" + std::to_string(b1->BaseMoney + 2 * b1->IncreaseMoney)}));
+}
+
+TEST_F(MainMenuTest, AnUnpaidUpgradeOnlyShowsTheNoticeOnceForEachTry) {
+    character().IntMoney = 10;
+    game::CameraMgr::Instance().SetCameraPosision({0.f, 0.f, 0.f});
+    v_->OnButtonBuildClicked();
+    v_->OnButtonSpeedClicked();
+    v_->OnButtonAddPeopleClicked();
+    EXPECT_EQ(character().IntMoney, 10);
+    EXPECT_EQ(character().CurrentBuildingIndex, 1);
+    EXPECT_EQ(character().CurrentNeedBuildingLv, 1);
+    EXPECT_EQ(character().CurrentSpeedLv, 1);
+    EXPECT_EQ(character().CurrentPeopleLmLv, 1);
+    EXPECT_TRUE(bought_.empty());
+    // The people upgrade looks at the landing area even when it cannot be paid.
+    EXPECT_NEAR(glm::distance(game::CameraMgr::Instance().focus()->position(), game::CameraMgr::kLandingArea), 0.f, 1e-3f);
+    // Three notices at the same place, each for two seconds; the template stays hidden.
+    EXPECT_EQ(ActiveNotices(*v_), 3);
+    Frames(1);
+    EXPECT_FALSE(v_->insufficient_money->activeSelf());
+    engine().RunSeconds(1.5);
+    EXPECT_EQ(ActiveNotices(*v_), 3);
+    engine().RunSeconds(0.6);
+    EXPECT_EQ(ActiveNotices(*v_), 0);
+}
+
+TEST_F(MainMenuTest, SpeedAppliesTheRowPaidForAndARestartTheRowOfTheNextPurchase) {
+    const auto s1 = UIMainMenuView::ReadSpeedLimitInfo(1);
+    const auto s2 = UIMainMenuView::ReadSpeedLimitInfo(2);
+    const auto s3 = UIMainMenuView::ReadSpeedLimitInfo(3);
+    ASSERT_TRUE(s1 && s2 && s3);
+    character().IntMoney = 100000;
+    v_->OnButtonSpeedClicked();
+    EXPECT_EQ(character().IntMoney, 100000 - (s1->BaseMoney + s1->IncreaseMoney));
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f + s1->MoveSpeed * 0.01f);
+    v_->OnButtonSpeedClicked();
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f + s2->MoveSpeed * 0.01f);
+    EXPECT_EQ(character().CurrentSpeedLv, 3);
+    EXPECT_EQ(TextOf(v_->text_number_13), std::to_string(s3->Index));
+    EXPECT_EQ(TextOf(v_->text_number_10), std::to_string(s3->BaseMoney + 3 * s3->IncreaseMoney));
+    // The game starts again: the time scale comes from the current level's row.
+    eng::Time::SetTimeScale(1.f);
+    v_->InitData();
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f + s3->MoveSpeed * 0.01f);
+}
+
+TEST_F(MainMenuTest, UpgradesWithoutAFurtherLevelShowMaxAndTakeNothing) {
+    const auto* speed = game::ConfigMgr::Instance().getTable(UIMainMenuView::SPEED_TABLE);
+    ASSERT_NE(speed, nullptr);
+    int last = 1;
+    while (UIMainMenuView::ReadSpeedLimitInfo(last + 1)) ++last;
+    character().CurrentSpeedLv = last;
+    character().IntMoney = 1 << 30;
+    v_->InitData();
+    EXPECT_EQ(TextOf(v_->text_number_10), UIMainMenuView::kMaxText);
+    v_->OnButtonSpeedClicked();
+    EXPECT_EQ(character().CurrentSpeedLv, last);
+    EXPECT_EQ(character().IntMoney, 1 << 30);
+    // The autoplay player reads the button and leaves it alone.
+    std::string_view kind;
+    v_->text_number_20->SetText(UIMainMenuView::kMaxText);
+    v_->text_number_15->SetText(UIMainMenuView::kMaxText);
+    EXPECT_EQ(game::AutoPlayer::ChooseUpgrade(*v_, 1 << 30, &kind), nullptr);
+}
+
+TEST_F(MainMenuTest, PeopleRaiseTheLimitAndSendABoatForTheDifference) {
+    const auto p1 = UIMainMenuView::ReadPeopleLimitInfo(1);
+    const auto p2 = UIMainMenuView::ReadPeopleLimitInfo(2);
+    ASSERT_TRUE(p1 && p2);
+    // Two tourists are already there.
+    eng::Transform* drop = game::BuildingMgr::Instance().BuildRoot->Find("Harbour/JettyDrop");
+    ASSERT_NE(drop, nullptr);
+    game::TouristSystem::Instance().CreateTourist(drop);
+    game::TouristSystem::Instance().CreateTourist(drop);
+    Frames(2);
+    ASSERT_EQ(game::TouristSystem::Instance().TotalCount(), 2);
+
+    character().IntMoney = 1000;
+    v_->OnButtonAddPeopleClicked();
+    EXPECT_EQ(character().IntMoney, 1000 - (p1->BaseMoney + p1->IncreaseMoney));
+    EXPECT_EQ(character().CurrentPeopleLmLv, 2);
+    EXPECT_EQ(game::TouristSystem::Instance().MaxCount, p2->MaxPeople);
+    EXPECT_EQ(TextOf(v_->text_number_18), std::to_string(p2->MaxPeople));
+    Frames(2);
+    const auto boats = Boats();
+    ASSERT_EQ(boats.size(), 1u);
+    EXPECT_EQ(boats[0]->SpCount, p2->MaxPeople - 2);
+    EXPECT_EQ(bought_, std::vector<std::string>{"people:" + std::to_string(p1->BaseMoney + p1->IncreaseMoney)});
+}
+
+TEST_F(MainMenuTest, MoneyAndExperienceDisplaysFollowThePlayer) {
+    character().IntMoney = 12345;
+    Frames(1);
+    EXPECT_EQ(TextOf(v_->text_Text_Dollar_2), game::LargeNumberModel::GetAbbreviationNumber("12345"));
+    character().IntMoney = 999;
+    Frames(1);
+    EXPECT_EQ(TextOf(v_->text_Text_Dollar_2), game::LargeNumberModel::GetAbbreviationNumber("999"));
+
+    character().Level = 7;
+    game::EventMgr::DispatchEvent(game::CoreEvent<std::pair<int, int>>(game::ECoreEventType::EID_PlayerGainExp, {30, 120}));
+    EXPECT_EQ(TextOf(v_->lv_label), "7");
+    EXPECT_EQ(TextOf(v_->text_Text_ProgressBar_Level_5), "30/120");
+    EXPECT_FLOAT_EQ(v_->expSlider->value(), 0.25f);
+}
+
+TEST_F(MainMenuTest, ALevelUpShowsTheBadgeAndThePopupWhoseBonusPaysTwiceTheRewardOnce) {
+    game::EventMgr::DispatchEvent(game::CoreEvent<int>(game::ECoreEventType::EID_PlayerLvUp, 250));
+    EXPECT_TRUE(v_->image_Button_LvUp_7->gameObject()->activeSelf());
+    for (int i = 0; i < 5 && !Popup(); ++i) Frames(1);
+    game::UILevelUpPopView* pop = Popup();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(TextOf(pop->text_Text_Reward_9), "x250");
+    EXPECT_EQ(TextOf(pop->text_Text_ADDollar_7), "250x3");
+    // A second level-up while it is open shows the same popup with its first reward.
+    game::EventMgr::DispatchEvent(game::CoreEvent<int>(game::ECoreEventType::EID_PlayerLvUp, 400));
+    Frames(1);
+    EXPECT_EQ(Popup(), pop);
+    EXPECT_EQ(TextOf(pop->text_Text_Reward_9), "x250");
+    engine().RunSeconds(1.3);
+    EXPECT_TRUE(v_->image_Button_LvUp_7->gameObject()->activeSelf());
+    engine().RunSeconds(0.3);
+    EXPECT_FALSE(v_->image_Button_LvUp_7->gameObject()->activeSelf());
+
+    character().IntMoney = 1000;
+    pop->button_Button_SignOut->Press();
+    pop->button_Button_SignOut->Press();  // the same frame: the page is closing
+    EXPECT_EQ(character().IntMoney, 1500);
+    Frames(1);
+    EXPECT_EQ(Popup(), nullptr);
+    EXPECT_FALSE(game::UIMgr::Instance().GetPageIsOpened(game::UILevelUpPopView::kPageId));
+
+    // The close area closes a fresh popup without paying.
+    game::UIMgr::Instance().Open(game::EUIPageID::UILevelUpPop, std::any(300));
+    for (int i = 0; i < 5 && !Popup(); ++i) Frames(1);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(TextOf(Popup()->text_Text_Reward_9), "x300");
+    Popup()->image_closebg_2->gameObject()->GetComponent<eng::Button>()->Press();
+    Frames(1);
+    EXPECT_EQ(Popup(), nullptr);
+    EXPECT_EQ(character().IntMoney, 1500);
+}
+
+TEST_F(MainMenuTest, TheBarsLeaveTheJettyInViewAtTheStart) {
+    Frames(2);
+    eng::Camera* cam = eng::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    eng::Transform* jetty = game::BuildingMgr::Instance().BuildRoot->Find("Harbour/Jetty");
+    ASSERT_NE(jetty, nullptr);
+    const auto corners = [](eng::Transform* t) {
+        auto* r = dynamic_cast<eng::RectTransform*>(t);
+        glm::vec3 c[4];
+        r->GetWorldCorners(c);
+        return std::pair<float, float>{c[0].y, c[1].y};  // bottom and top in screen pixels
+    };
+    eng::Transform* menu = v_->transform();
+    const float topBarBottom = corners(menu->Find("UIMainMenu/UIMain/TopUI")).first;
+    const float bottomBarTop = corners(menu->Find("UIMainMenu/UIMain/bottomUI")).second;
+    ASSERT_LT(bottomBarTop, topBarBottom);
+    // The whole deck, from its root to its tip where the boat docks.
+    const glm::vec3 centre = jetty->position();
+    for (float dx : {-3.f, 3.f})
+        for (float dz : {-17.f, 17.f}) {
+            const glm::vec3 s = cam->WorldToScreenPoint(centre + glm::vec3(dx, 0.f, dz));
+            EXPECT_GT(s.x, 0.f);
+            EXPECT_LT(s.x, static_cast<float>(eng::Screen::width()));
+            EXPECT_GT(s.y, bottomBarTop);
+            EXPECT_LT(s.y, topBarBottom);
+        }
+}
+
+TEST_F(MainMenuTest, TheAutoPlayerPressesTheCheapestAffordableButtonOnScreen) {
+    character().IntMoney = 1000;
+    auto* player = eng::GameObject::Create("AutoPlayer")->AddComponent<game::AutoPlayer>();
+    engine().RunSeconds(1.0);
+    ASSERT_GE(bought_.size(), 2u);
+    const auto p1 = UIMainMenuView::ReadPeopleLimitInfo(1);
+    const auto b1 = UIMainMenuView::ReadBuilding01Info(1);
+    // The first boat is the cheapest thing at the start, then the first build step.
+    EXPECT_EQ(bought_[0], "people:" + std::to_string(p1->BaseMoney + p1->IncreaseMoney));
+    EXPECT_EQ(bought_[1], "build:" + std::to_string(b1->BaseMoney + b1->IncreaseMoney));
+    EXPECT_EQ(player->clicks(), static_cast<int>(bought_.size()));
+}
+
+}  // namespace
