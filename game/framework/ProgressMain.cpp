@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "engine/assets/AssetLoader.h"
@@ -40,7 +41,7 @@ void ProgressMain::LoadMainScene() { eng::StartDetached(SceneLoad()); }
 eng::Task<void> ProgressMain::SceneLoad() {
     // The map, the facilities and the menu all read the tables, and the preparation does not wait
     // for them: the scene comes once they are there, so that its objects start on a built map.
-    if (!ConfigMgr::InitFinished()) co_await eng::Until([] { return ConfigMgr::InitFinished(); });
+    while (!ConfigMgr::InitFinished()) co_await eng::NextFrame{};
     eng::Engine::Get()
         .assets()
         .LoadScene(MAIN_SCENE_NAME, eng::LoadSceneMode::Single)
@@ -56,7 +57,10 @@ eng::Task<void> ProgressMain::SceneLoad() {
 
 eng::Task<void> ProgressMain::ProgressMain_Completed() {
     try {
-        co_await ResortBootstrap::EnterResort([] { return CameraMgr::Instance().InitCamera_Lumbra(); });
+        // Built outside the awaiting expression: g++ 12 may destroy temporaries of a co_await twice.
+        const std::function<eng::Task<void>()> camera = [] { return CameraMgr::Instance().InitCamera_Lumbra(); };
+        eng::Task<void> enter = ResortBootstrap::EnterResort(camera);
+        co_await enter;
     } catch (const std::exception& e) {
         eng::Log::Error(fmt::format("[ProgressMain] entering the resort stopped: {}", e.what()));
         co_return;

@@ -58,7 +58,7 @@ eng::Task<void> Boat::FillUpLoop() {
         TouristSystem::Instance().CreateTourist(outputTrans.Get(), [created](eng::GameObject*) { *created = true; });
         co_await eng::Seconds(tourristInterval);
         // The count includes him only once his object exists.
-        co_await eng::Until([created] { return *created; });
+        while (!*created) co_await eng::NextFrame{};
         const TouristSystem& spawner = TouristSystem::Instance();
         if (spawner.TotalCount() >= spawner.MaxCount) {
             SpCount = 0;

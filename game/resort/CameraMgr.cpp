@@ -65,7 +65,9 @@ eng::Task<void> CameraMgr::InitCamera_Lumbra() {
     camera->orthographic = true;
     TryAddBrain(camera);
 
-    const auto op = co_await eng::Engine::Get().assets().Instantiate(kRigAddress);
+    const std::string address = kRigAddress;
+    const eng::AsyncOp<eng::Handle<eng::GameObject>> instantiate = eng::Engine::Get().assets().Instantiate(address);
+    const auto op = co_await instantiate;
     eng::GameObject* rig = op.Succeeded() ? op.Result().Get() : nullptr;
     if (!rig) throw std::runtime_error(fmt::format("the camera rig {} cannot be made: {}", kRigAddress, op.Error()));
     eng::Transform* root = rig->transform();

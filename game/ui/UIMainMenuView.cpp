@@ -432,7 +432,9 @@ void UIMainMenuView::AdditionalBoat(int peopleCount) {
 
 eng::Task<void> UIMainMenuView::BoatArrival(int peopleCount) {
     eng::AssetLoader& loader = eng::Engine::Get().assets();
-    const auto op = co_await loader.Instantiate(kBoatAddress);
+    const std::string address = kBoatAddress;
+    const eng::AsyncOp<eng::Handle<eng::GameObject>> instantiate = loader.Instantiate(address);
+    const auto op = co_await instantiate;
     eng::GameObject* boatObject = op.Succeeded() ? op.Result().Get() : nullptr;
     Boat* boat = boatObject ? boatObject->GetComponentInChildren<Boat>(true) : nullptr;
     if (!boat) {
@@ -452,7 +454,7 @@ eng::Task<void> UIMainMenuView::BoatArrival(int peopleCount) {
             if (eng::Engine::Exists() && instance) eng::Engine::Get().assets().ReleaseInstance(instance.Get());
         });
     const eng::Handle<Boat> handle(boat);
-    co_await eng::Until([handle] { return !handle || handle->SpCount <= 0; });
+    while (handle && handle->SpCount > 0) co_await eng::NextFrame{};
     if (eng::Timeline* t = timeline.Get()) t->Play();
     _nextBoat = true;
 }

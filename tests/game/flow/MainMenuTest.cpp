@@ -10,6 +10,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -264,6 +265,30 @@ TEST_F(MainMenuTest, ALevelUpShowsTheBadgeAndThePopupWhoseBonusPaysTwiceTheRewar
     Popup()->image_closebg_2->gameObject()->GetComponent<eng::Button>()->Press();
     Frames(1);
     EXPECT_EQ(Popup(), nullptr);
+    EXPECT_EQ(character().IntMoney, 1500);
+}
+
+TEST_F(MainMenuTest, HoldingEBuysABuildStepEveryFrameWhileTheMoneyLastsAndRGivesMoney) {
+    const auto b1 = UIMainMenuView::ReadBuilding01Info(1);
+    const auto b2 = UIMainMenuView::ReadBuilding01Info(2);
+    ASSERT_TRUE(b1 && b2);
+    // Enough for exactly three steps: both of the first building and the first of the second.
+    const int three = 2 * b1->BaseMoney + 3 * b1->IncreaseMoney + b2->BaseMoney + b2->IncreaseMoney;
+    character().IntMoney = three;
+    eng::InputInjector::KeyDown(eng::KeyCode::E);
+    Frames(5);
+    eng::InputInjector::KeyUp(eng::KeyCode::E);
+    Frames(1);
+    EXPECT_EQ(bought_.size(), 3u);
+    EXPECT_EQ(character().IntMoney, 0);
+    EXPECT_EQ(character().CurrentBuildingIndex, 2);
+    EXPECT_EQ(character().CurrentNeedBuildingLv, 2);
+    EXPECT_EQ(ActiveNotices(*v_), 2);  // the two frames held without money
+
+    eng::InputInjector::KeyDown(eng::KeyCode::R);
+    Frames(3);
+    eng::InputInjector::KeyUp(eng::KeyCode::R);
+    Frames(1);
     EXPECT_EQ(character().IntMoney, 1500);
 }
 

@@ -3,6 +3,7 @@
 // main menu open on a 1280x720 screen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,9 @@ protected:
 
 private:
     static eng::Task<void> Enter(bool& entered) {
-        co_await game::ResortBootstrap::EnterResort([] { return game::CameraMgr::Instance().InitCamera_Lumbra(); });
+        const std::function<eng::Task<void>()> camera = [] { return game::CameraMgr::Instance().InitCamera_Lumbra(); };
+        eng::Task<void> enter = game::ResortBootstrap::EnterResort(camera);
+        co_await enter;
         entered = true;
     }
 };
