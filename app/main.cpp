@@ -24,7 +24,10 @@
 #include "game/framework/GameMgr.h"
 #include "game/framework/Singleton.h"
 #include "game/patch/PatchMgr.h"
+#include "engine/async/Awaitables.h"
+#include "engine/async/Scheduler.h"
 #include "game/ui/AutoPlayer.h"
+#include "game/ui/UIMgr.h"
 #include "game/ui/RunReport.h"
 
 namespace {
@@ -56,6 +59,12 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+// Opens a page at a game time (for screenshots and balancing looks at a running game).
+eng::Task<void> OpenPageAt(int pageId, double at) {
+    co_await eng::Seconds(at);
+    game::UIMgr::Instance().Open(pageId);
+}
+
 int CountGameMgrs(eng::GameObject* go) {
     int n = go->GetComponent<game::GameMgr>() ? 1 : 0;
     for (const auto& c : go->children()) n += CountGameMgrs(c.get());
@@ -83,6 +92,8 @@ int main(int argc, char** argv) {
     std::string windowSize;
     int width = 0, height = 0;
     bool autoplay = false;
+    int openPage = -1;
+    double openPageAt = 0;
     std::string reportFile;
     cli.add_flag("--headless", headless, "run without a window (no pixels, no sound)");
     cli.add_option("--seconds", seconds, "stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
@@ -102,6 +113,9 @@ int main(int argc, char** argv) {
     cli.add_option("--window", windowSize, "window size in points, WIDTHxHEIGHT (default 1280x720)");
     cli.add_option("--width", width, "window width in points")->check(CLI::Range(160, 16384));
     cli.add_option("--height", height, "window height in points")->check(CLI::Range(120, 16384));
+    cli.add_option("--open-page", openPage, "open the page with this id (see UISettings) at --open-page-at");
+    cli.add_option("--open-page-at", openPageAt, "game time in seconds at which --open-page opens")
+        ->check(CLI::NonNegativeNumber);
     cli.add_flag("--autoplay", autoplay, "let a simple player buy the cheapest affordable upgrade whenever there is one");
     cli.add_option("--report", reportFile, "write a JSON summary of the run to this file when it ends");
     CLI11_PARSE(cli, argc, argv);
@@ -193,6 +207,7 @@ int main(int argc, char** argv) {
             report = go->AddComponent<game::RunReport>();
             report->processStart = processStart;
         }
+        if (openPage >= 0) eng::StartDetached(OpenPageAt(openPage, openPageAt));
         if (autoplay) {
             eng::GameObject* go = eng::GameObject::Create("AutoPlayer");
             eng::DontDestroyOnLoad(go);
