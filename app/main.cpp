@@ -1,6 +1,7 @@
 // idle-resort: the game, in a window or headless.
 #include <CLI/CLI.hpp>
 
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -60,9 +61,9 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }
 
 // Opens a page at a game time (for screenshots and balancing looks at a running game).
-eng::Task<void> OpenPageAt(int pageId, double at) {
+eng::Task<void> OpenPageAt(int pageId, double at, std::optional<int> param) {
     co_await eng::Seconds(at);
-    game::UIMgr::Instance().Open(pageId);
+    game::UIMgr::Instance().Open(pageId, param ? std::any(*param) : std::any());
 }
 
 int CountGameMgrs(eng::GameObject* go) {
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     bool autoplay = false;
     int openPage = -1;
     double openPageAt = 0;
+    std::optional<int> openPageParam;
     std::string reportFile;
     cli.add_flag("--headless", headless, "run without a window (no pixels, no sound)");
     cli.add_option("--seconds", seconds, "stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
     cli.add_option("--open-page", openPage, "open the page with this id (see UISettings) at --open-page-at");
     cli.add_option("--open-page-at", openPageAt, "game time in seconds at which --open-page opens")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--open-page-param", openPageParam, "a whole number handed to the page --open-page opens");
     cli.add_flag("--autoplay", autoplay, "let a simple player buy the cheapest affordable upgrade whenever there is one");
     cli.add_option("--report", reportFile, "write a JSON summary of the run to this file when it ends");
     CLI11_PARSE(cli, argc, argv);
@@ -207,7 +210,7 @@ int main(int argc, char** argv) {
             report = go->AddComponent<game::RunReport>();
             report->processStart = processStart;
         }
-        if (openPage >= 0) eng::StartDetached(OpenPageAt(openPage, openPageAt));
+        if (openPage >= 0) eng::StartDetached(OpenPageAt(openPage, openPageAt, openPageParam));
         if (autoplay) {
             eng::GameObject* go = eng::GameObject::Create("AutoPlayer");
             eng::DontDestroyOnLoad(go);
