@@ -37,7 +37,7 @@ void Put64(Bytes& b, std::uint64_t v) {
     Put32(b, static_cast<std::uint32_t>(v >> 32));
 }
 
-struct WavSpec {
+struct WavFormat {
     std::uint32_t rate = 44100;
     std::uint32_t channels = 2;
     std::uint32_t bits = 16;
@@ -47,7 +47,7 @@ struct WavSpec {
     bool dataFirst = false;
 };
 
-Bytes MakeWav(const WavSpec& s) {
+Bytes MakeWav(const WavFormat& s) {
     Bytes fmt, out;
     Put(fmt, "fmt ");
     Put32(fmt, 16);
@@ -114,7 +114,7 @@ Bytes OpusHead(std::uint32_t channels, std::uint32_t preSkip) {
 TEST(AudioFormatsTest, LengthsFromWavHeaders) {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavFormat format;
         double seconds;  // < 0: must be refused
         const char* error;
     };
@@ -129,7 +129,7 @@ TEST(AudioFormatsTest, LengthsFromWavHeaders) {
         SCOPED_TRACE(c.what);
         eng::AudioFileInfo info;
         std::string error;
-        const Bytes bytes = MakeWav(c.spec);
+        const Bytes bytes = MakeWav(c.format);
         const bool ok = eng::ReadWavInfo(bytes, info, error);
         if (c.seconds < 0) {
             EXPECT_FALSE(ok);
@@ -137,7 +137,7 @@ TEST(AudioFormatsTest, LengthsFromWavHeaders) {
         } else {
             ASSERT_TRUE(ok) << error;
             EXPECT_NEAR(info.lengthSeconds, c.seconds, 1e-9);
-            EXPECT_EQ(info.sampleRate, static_cast<int>(c.spec.rate));
+            EXPECT_EQ(info.sampleRate, static_cast<int>(c.format.rate));
         }
     }
     eng::AudioFileInfo info;
