@@ -3,31 +3,18 @@
 #include "engine/core/GameObject.h"
 #include "game/resort/BarFacility.h"
 #include "game/resort/Tourist.h"
+#include "game/resort/tasks/SeatedUse.h"
 
 namespace game {
 
 void DrinkingAtBar::OnStart() {
     startMark_ = 0.0;
-    served_ = false;
-    BarFacility* place = ComponentOn<BarFacility>(bar.Value());
-    Tourist* t = tourist();
-    if (!place || !t) return;
-    UseTime.SetPrivateValue(place->UseTime);
-    place->Serve(*t);
-    served_ = true;
+    served_ = SeatedUse::Start(ComponentOn<BarFacility>(bar.Value()), tourist(), UseTime);
 }
 
 eng::TaskStatus DrinkingAtBar::OnUpdate() {
-    BarFacility* place = ComponentOn<BarFacility>(bar.Value());
-    Tourist* t = tourist();
-    // The place went away (its model was replaced) while he was in it.
-    if (!served_ || !place || !t) return eng::TaskStatus::Failure;
-    if (startMark_ == 0.0) startMark_ = Now();
-    if (static_cast<double>(UseTime.Value()) < Now() - startMark_) {
-        place->FinishToExit(*t);
-        return eng::TaskStatus::Success;
-    }
-    return eng::TaskStatus::Running;
+    return SeatedUse::Update(ComponentOn<BarFacility>(bar.Value()), tourist(), served_, startMark_, UseTime.Value(),
+                            Now());
 }
 
 ENG_REGISTER_BT_TASK(DrinkingAtBar);
