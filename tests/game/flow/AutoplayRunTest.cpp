@@ -19,6 +19,7 @@
 #include "game/config/Building01Info.h"
 #include "game/config/ConfigMgr.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcess.h"
 
 extern char** environ;
 
@@ -27,30 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Runs the game binary; -1 when it does not end within the limit (it is then killed).
-int RunGame(const std::vector<std::string>& args, std::chrono::seconds limit) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -2;
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-}
+using testing_support::RunGame;
+using testing_support::Slurp;
 
 // The place kind each building type of the build order opens.
 const std::map<int, std::string> kPlaceOfType = {
