@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/NameRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FrameLoop.h"
@@ -133,6 +134,11 @@ int main(int argc, char** argv) {
 
     if (!logFile.empty() && !eng::Log::ToFile(logFile)) {
         std::fprintf(stderr, "idle-resort: cannot write the log file %s\n", logFile.c_str());
+        return 2;
+    }
+    std::string clashes;
+    if (!eng::NameRegistries::Check(clashes)) {
+        eng::Log::Error("Start-up failed: " + clashes);
         return 2;
     }
     if (assetsDir.empty()) assetsDir = DefaultAssets(argv[0]);
