@@ -2,7 +2,23 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run run-headless test asan tsan bench release fuzz format clean
+.PHONY: help deps build run run-headless test asan tsan bench release fuzz format clean
+
+# `make` alone lists the targets.
+help:
+	@echo "Idle Resort: make TARGET [JOBS=n] [ARGS=\"game options\"]"
+	@echo "  run           build and start the game (headless when there is no display)"
+	@echo "  run-headless  build and start the game without a window"
+	@echo "  test          build and run every test (what CI runs)"
+	@echo "  build         build the game and the tests (preset default)"
+	@echo "  asan / tsan   tests under the address / thread sanitizer"
+	@echo "  fuzz          build the fuzz targets with clang"
+	@echo "  bench         release build, then every benchmark"
+	@echo "  release       optimised build without tests"
+	@echo "  format        clang-format the sources in place"
+	@echo "  deps          install the Debian packages the build needs"
+	@echo "  clean         remove build/"
+	@echo "Exit codes of the game: 0 ok, 1 failure while running, 2 bad command line or start-up failure."
 
 deps:
 	@bash scripts/install-deps.sh
@@ -12,6 +28,9 @@ build: deps
 	@cmake --build --preset default -j $(JOBS)
 
 run: build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$SDL_VIDEODRIVER" ]; then \
+	  echo "make run: no display here, so the game runs headless (no window, no sound) until you stop it"; \
+	  echo "make run: Ctrl+C stops it and saves; ARGS=\"--seconds 60\" runs a minute and ends"; fi
 	./build/default/idle-resort $(ARGS)
 
 run-headless: build
