@@ -38,16 +38,17 @@ std::atomic<bool> g_stop{false};
 
 void OnSignal(int) { g_stop.store(true); }
 
+// The assets beside the binary: a build folder links them in, an installed tree keeps them under
+// share/ (found relative to bin/, so the tree may be moved).
 std::string DefaultAssets(const char* argv0) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    // An installed copy sits beside the executable's share folder; a build uses the repository's.
-    const fs::path exe = fs::canonical(fs::path(argv0), ec);
-    if (!ec) {
-        const fs::path installed = exe.parent_path().parent_path() / "share" / "idle-resort" / "assets";
-        if (fs::is_directory(installed, ec)) return installed.string();
-    }
-    return IR_SOURCE_ASSETS;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::canonical(fs::path(argv0), ec);
+    const fs::path bin = exe.parent_path();
+    const fs::path installed = (bin / IR_ASSETS_FROM_BIN).lexically_normal();
+    if (fs::is_directory(bin / "assets", ec)) return (bin / "assets").string();
+    return installed.string();  // when it is missing, the start-up error names where it was looked for
 }
 
 // A data folder of its own for a run that keeps nothing: a copy of the player's, removed at the end.
