@@ -28,7 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-using testing_support::RunGame;
+using testing_support::RunGameCapturing;
 using testing_support::Slurp;
 
 // The place kind each building type of the build order opens.
@@ -40,10 +40,10 @@ protected:
     json Run(const std::string& seconds, const std::string& name) {
         const std::string report = out_.path() + "/" + name + ".json";
         log_path_ = out_.path() + "/" + name + ".log";
-        const int rc = RunGame({IR_GAME_BINARY, "--headless", "--seconds", seconds, "--autoplay", "--seed", "1",
+        const auto run = RunGameCapturing({IR_GAME_BINARY, "--headless", "--seconds", seconds, "--autoplay", "--seed", "1",
                                 "--data-dir", data_.path(), "--report", report, "--log", log_path_},
                                300s);
-        EXPECT_EQ(rc, 0) << Slurp(log_path_);
+        EXPECT_EQ(run.code, 0) << run.output;
         return json::parse(Slurp(report), nullptr, false);
     }
     // The kinds of earning place that the finished part of the build order has opened.
