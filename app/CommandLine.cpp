@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include <cerrno>
 #include <charconv>
@@ -204,8 +205,11 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
                if (v) o.openPageParam = *v;
                return v.has_value();
            });
-    cli.add_flag("--autoplay", o.autoplay,
-                 "let a simple player buy the cheapest affordable upgrade whenever there is one");
+    auto* autoplay = cli.add_option("--autoplay", autoplayText,
+                                    "let a simple player buy whenever the resort allows: cheapest (the default), "
+                                    "random (seeded by --seed), people-first or build-first")
+                         ->expected(0, 1)
+                         ->type_name("[STRATEGY]");
     cli.add_option("--report", o.reportFile, "write a JSON summary of the run to this file when it ends")
         ->type_name("FILE");
     cli.add_flag("--version", version, "print the version and exit");
@@ -239,6 +243,16 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         if (!c.apply(c.text)) return refuse(c.name + " wants " + c.wants + ", not " + Quoted(c.text));
     }
     o.openPageAt = openPageAt.value_or(0);
+    if (autoplay->count() > 0) {
+        o.autoplay = true;
+        if (!autoplayText.empty()) {
+            const auto known = std::find(std::begin(kAutoplayStrategies), std::end(kAutoplayStrategies), autoplayText);
+            if (known == std::end(kAutoplayStrategies))
+                return refuse("--autoplay wants one of cheapest, random, people-first or build-first, not " +
+                              Quoted(autoplayText));
+            o.autoplayStrategy = autoplayText;
+        }
+    }
 
     // Options that only mean something with another one.
     const auto needs = [&](const char* option, const char* other, bool given) -> std::optional<std::string> {

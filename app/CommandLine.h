@@ -30,11 +30,15 @@ struct Options {
     std::optional<int> windowWidth;
     std::optional<int> windowHeight;
     bool autoplay = false;
+    std::string autoplayStrategy = "cheapest";  // one of kAutoplayStrategies
     std::optional<int> openPage;
     double openPageAt = 0;
     std::optional<int> openPageParam;
     std::string reportFile;
 };
+
+// What --autoplay may be given; the game's autoplayer knows the same names.
+inline constexpr const char* kAutoplayStrategies[] = {"cheapest", "random", "people-first", "build-first"};
 
 // Either options to run with, or a text to print and the code to exit with (--help and --version
 // print to stdout and exit 0; a refused command line is one line for stderr and exit 2).

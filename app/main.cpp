@@ -217,7 +217,10 @@ int main(int argc, char** argv) {
         if (opt.autoplay) {
             eng::GameObject* go = eng::GameObject::Create("AutoPlayer");
             eng::DontDestroyOnLoad(go);
-            go->AddComponent<game::AutoPlayer>();
+            auto* player = go->AddComponent<game::AutoPlayer>();
+            player->strategy =
+                game::AutoplayStrategyFromName(opt.autoplayStrategy).value_or(game::AutoplayStrategy::Cheapest);
+            player->Seed(opt.seed);
         }
 
         eng::FrameLoopOptions loop;
