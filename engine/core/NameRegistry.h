@@ -52,6 +52,13 @@ public:
         return out;
     }
     std::size_t Size() const { return slots_.size(); }
+    // f(name, entry) in registration order; stops at the first f that returns true.
+    template <class F>
+    const Entry* FindIf(F&& f) const {
+        for (const auto& s : slots_)
+            if (f(s->name, s->entry)) return &s->entry;
+        return nullptr;
+    }
     const std::string& kind() const { return kind_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -12,6 +13,7 @@
 #include "game/data/DataMgr.h"
 #include "game/resort/Facility.h"
 #include "game/resort/FacilityFacade.h"
+#include "game/resort/FacilityKind.h"
 #include "game/resort/ResortEconomy.h"
 #include "game/resort/SunshineSeat.h"
 #include "game/resort/TouristSystem.h"
@@ -52,28 +54,25 @@ void RunReport::OnPurchase(std::string_view kind, int price) {
 
 std::vector<RunReport::Place> RunReport::CollectPlaces() {
     // The statistics page's rows, in its order.
+    if (!FacilityFacade::HasInstance()) return {};
+    const std::vector<const FacilityKind*> kinds = FacilityKinds::InOrder();
     std::vector<Place> rows;
-    for (std::string_view kind : kPlaceKindNames) rows.push_back({std::string(kind), "", 0, 0, 0});
+    for (const FacilityKind* k : kinds) rows.push_back({k->name, "", 0, 0, 0});
     // Names and counts come from the places there are; the figures from the model, which keeps
     // them per kind over upgrades and sessions.
-    const auto count = [](Place& row, const std::optional<Building01Info>& info) {
-        if (row.count == 0 && info) row.name = info->Name.value_or("");
+    FacilityFacade::Instance().ForEachEarningPlace([&](const eng::Component& place) {
+        const FacilityKind* kind = FacilityKinds::Of(place);
+        if (!kind) return;
+        const auto at = std::find(kinds.begin(), kinds.end(), kind) - kinds.begin();
+        Place& row = rows[static_cast<std::size_t>(at)];
+        if (row.count == 0)
+            if (const auto info = kind->info(place)) row.name = info->Name.value_or("");
         row.count += 1;
-    };
-    if (!FacilityFacade::HasInstance()) return {};
-    FacilityFacade& registry = FacilityFacade::Instance();
-    for (const auto& h : registry.sunshineSeats)
-        if (const SunshineSeat* seat = h.Get()) count(rows[4], seat->GetInfo());
-    for (const auto& h : registry.Facilities) {
-        const Facility* f = h.Get();
-        if (!f) continue;
-        if (const auto kind = ResortEconomy::PlaceKindOf(*f))
-            count(rows[static_cast<std::size_t>(*kind)], Facility::FindConfigInfo(*f));
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const PlaceTotals t = ResortEconomy::Instance().Totals(static_cast<PlaceKind>(i));
-        rows[i].income = t.income;
-        rows[i].uses = t.uses;
+    });
+    for (Place& row : rows) {
+        const PlaceTotals t = ResortEconomy::Instance().Totals(row.kind);
+        row.income = t.income;
+        row.uses = t.uses;
     }
     std::erase_if(rows, [](const Place& p) { return p.count == 0; });
     return rows;
