@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run run-headless test asan tsan bench release fuzz format clean
+.PHONY: deps build run run-headless test autoplay-seeds asan tsan bench release fuzz format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -19,6 +19,10 @@ run-headless: build
 
 test: build
 	ctest --preset default -j $(JOBS)
+
+# Twenty seeded random autoplay runs of ten minutes each: each must earn by 300 s and buy ten times.
+autoplay-seeds: build
+	./build/default/game_tests --gtest_also_run_disabled_tests --gtest_filter='AutoplaySeeds.*'
 
 asan: deps
 	@cmake --preset asan >/dev/null
