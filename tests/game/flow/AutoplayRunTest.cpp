@@ -30,7 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-using testing_support::RunGame;
+using testing_support::RunGameCapturing;
 using testing_support::Slurp;
 
 // The place kind each building type of the build order opens.
@@ -45,8 +45,8 @@ protected:
         std::vector<std::string> args = {IR_GAME_BINARY, "--headless", "--seconds", seconds, "--seed", "1",
                                          "--data-dir", data_.path(), "--report", report, "--log", log_path_};
         if (autoplay) args.push_back("--autoplay");
-        const int rc = RunGame(args, 300s);
-        EXPECT_EQ(rc, 0) << Slurp(log_path_);
+        const auto run = RunGameCapturing(args, 300s);
+        EXPECT_EQ(run.code, 0) << run.output;
         return json::parse(Slurp(report), nullptr, false);
     }
     // The kinds of earning place that the finished part of the build order has opened.
