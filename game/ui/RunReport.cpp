@@ -32,7 +32,8 @@ void RunReport::Update() {
         // The first payment of this run, counted from the main menu on (the record is read by
         // then and may bring earnings of earlier runs).
         long long income = 0;
-        for (const auto& [kind, totals] : DataMgr::Instance().characterData().PlaceStatistics) income += totals.income;
+        for (const auto& [kind, totals] : DataMgr::Instance().characterData().PlaceStatistics)
+            income += totals.income;
         if (!_incomeAtStart) _incomeAtStart = income;
         if (income > *_incomeAtStart) firstIncomeTime = eng::Time::time();
     }

@@ -10,8 +10,8 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -21,8 +21,8 @@
 #include "game/data/LargeNumberModel.h"
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
-#include "game/resort/BuildingMgr.h"
 #include "game/resort/BarFacility.h"
+#include "game/resort/BuildingMgr.h"
 #include "game/resort/BuildingNodeView.h"
 #include "game/resort/FacilityFacade.h"
 #include "game/resort/ResortEconomy.h"
@@ -196,8 +196,9 @@ TEST_F(MainMenuTest, UpgradesWithoutAFurtherLevelShowMaxAndTakeNothing) {
     // The autoplay player asks the model and leaves it alone.
     EXPECT_EQ(game::ResortEconomy::Instance().Check(game::PurchaseKind::Speed), game::BuyResult::AtLastRow);
     std::mt19937_64 rng(1);
-    EXPECT_NE(game::AutoPlayer::Choose(game::ResortEconomy::Instance(), game::AutoplayStrategy::Cheapest, rng),
-              game::PurchaseKind::Speed);
+    EXPECT_NE(
+        game::AutoPlayer::Choose(game::ResortEconomy::Instance(), game::AutoplayStrategy::Cheapest, rng),
+        game::PurchaseKind::Speed);
 }
 
 TEST_F(MainMenuTest, PeopleRaiseTheLimitAndSendABoatForTheDifference) {
