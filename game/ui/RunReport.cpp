@@ -30,6 +30,15 @@ ENG_REGISTER_COMPONENT(RunReport);
 void RunReport::Update() {
     if (!firstTouristTime && TouristSystem::HasInstance() && TouristSystem::Instance().CreatedCount() > 0)
         firstTouristTime = eng::Time::time();
+    if (!firstIncomeTime && _watched && DataMgr::HasInstance()) {
+        // The first payment of this run, counted from the main menu on (the record is read by
+        // then and may bring earnings of earlier runs).
+        long long income = 0;
+        for (const auto& [kind, totals] : DataMgr::Instance().characterData().PlaceStatistics)
+            income += totals.income;
+        if (!_incomeAtStart) _incomeAtStart = income;
+        if (income > *_incomeAtStart) firstIncomeTime = eng::Time::time();
+    }
     if (!_subscribed) {
         // Every purchase, from the menu or not, goes through the model.
         _subscribed = true;
@@ -105,6 +114,7 @@ std::string RunReport::ToJson() const {
             {{"kind", p.kind}, {"name", p.name}, {"count", p.count}, {"income", p.income}, {"uses", p.uses}});
     j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
     j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
+    j["first_income_t"] = firstIncomeTime ? nlohmann::ordered_json(*firstIncomeTime) : nullptr;
     return j.dump(2) + "\n";
 }
 

@@ -104,7 +104,9 @@ protected:
             if (p.kind != Kind::Beach) {
                 static constexpr const char* kNames[] = {"water_house", "bar", "restaurant", "swimming_pool",
                                                          "sunshine_seat"};
-                auto& t = game::DataMgr::Instance().characterData().PlaceStatistics[kNames[static_cast<int>(p.kind)]];
+                auto& t = game::DataMgr::Instance()
+                              .characterData()
+                              .PlaceStatistics[kNames[static_cast<int>(p.kind)]];
                 t.income += p.income;
                 t.uses += p.usage;
             }
