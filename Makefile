@@ -74,11 +74,11 @@ package: release
 	@mv build/release/idle-resort_*.deb build/
 	@ls build/idle-resort_*.deb
 
-# Long runs stay out of CI: benchmarks build with the release flags.
+# Long runs stay out of CI: benchmarks build with the release flags, and only here.
 bench: deps
 	@cmake --preset release -DIR_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench_*; do echo "== $$b"; $$b $(ARGS) || exit 1; done
+	@bash scripts/run-bench.sh build/release $(ARGS)
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
