@@ -17,11 +17,8 @@ std::string AccountData::ToJsonText() const {
 
 bool AccountData::FromJsonText(std::string_view text, AccountData& out, std::string& error,
                                std::vector<std::string>& skipped) {
-    const Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = j.is_discarded() ? "it is not well-formed JSON" : "it is not a JSON object";
-        return false;
-    }
+    stored::ReadJson j;
+    if (!stored::ParseObject(text, j, error)) return false;
     stored::ReadNotes notes;
     stored::Read(j, "AccountData", "Account", out.Account, notes);
     stored::Read(j, "AccountData", "OpenId", out.OpenId, notes);

@@ -66,16 +66,16 @@ Json ModelList(const std::vector<P>& list) {
 }
 
 template <class M, class ReadFn>
-void ReadModelList(const Json& j, std::string_view name, std::vector<std::shared_ptr<M>>& out,
+void ReadModelList(const stored::ReadJson& j, std::string_view name, std::vector<std::shared_ptr<M>>& out,
                    stored::ReadNotes& notes, ReadFn read) {
-    const Json* v = stored::Member(j, name);
+    const stored::ReadJson* v = stored::Member(j, name);
     if (!v) return;
     if (!v->is_array()) {
         notes.Skip("CharacterData", name);
         return;
     }
     out.clear();
-    for (const Json& e : *v) {
+    for (const stored::ReadJson& e : *v) {
         if (!e.is_object()) {
             notes.Skip("CharacterData", name);
             continue;
@@ -94,6 +94,12 @@ bool CharacterData::IsWholeNumberText(std::string_view s) {
     for (char c : s)
         if (c < '0' || c > '9') return false;
     return true;
+}
+
+bool CharacterData::IsNewGame() const {
+    const bool noBuildings = recordedBuildings.empty() && (!reccordBytes || reccordBytes->empty());
+    return noBuildings && Level == 1 && CurrentLvExp == 0 && CurrentBuildingIndex == 1 &&
+           CurrentNeedBuildingLv == 1 && CurrentSpeedLv == 1 && CurrentPeopleLmLv == 1;
 }
 
 std::string CharacterData::ToJsonText() const {
@@ -126,20 +132,14 @@ std::string CharacterData::ToJsonText() const {
     j["_equipList"] = ModelList(_equipList);
     j["_itemList"] = ModelList(_itemList);
     j["allList"] = stored::Bytes(allList);
+    j["IncomePerSecond"] = stored::Float(IncomePerSecond);
     return j.dump();
 }
 
 bool CharacterData::FromJsonText(std::string_view text, CharacterData& out, std::string& error,
                                  std::vector<std::string>& skipped) {
-    const Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        error = "it is not well-formed JSON";
-        return false;
-    }
-    if (!j.is_object()) {
-        error = "it is not a JSON object";
-        return false;
-    }
+    stored::ReadJson j;
+    if (!stored::ParseObject(text, j, error)) return false;
     stored::ReadNotes notes;
     constexpr std::string_view kOwner = "CharacterData";
     stored::Read(j, kOwner, "Id", out.Id, notes);
@@ -172,6 +172,7 @@ bool CharacterData::FromJsonText(std::string_view text, CharacterData& out, std:
     ReadModelList(j, "_equipList", out._equipList, notes, ReadEquipModel);
     ReadModelList(j, "_itemList", out._itemList, notes, ReadItemModel);
     stored::Read(j, kOwner, "allList", out.allList, notes);
+    stored::Read(j, kOwner, "IncomePerSecond", out.IncomePerSecond, notes);
     // Worn models are equipped: the flag itself is not stored.
     for (const auto& m : out._equipedList) m->isEquiped = true;
 

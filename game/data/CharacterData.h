@@ -44,6 +44,12 @@ public:
     StoredBytes reccordBytes;
     RecordText OfflineRecord;  // JSON text of the last save time
     StoredBytes allList;
+    // Money per second of real time the resort earned over its last minutes of play, written at
+    // every save: what it earns while the player is away. Old records without it read as 0.
+    float IncomePerSecond = 0.f;
+
+    // A record with no progress at all: the map loader starts such a game with the starting money.
+    bool IsNewGame() const;
 
     const std::vector<ItemModelPtr>& ItemList() const { return _itemList; }
     const std::vector<EquipModelPtr>& EquipList() const { return _equipList; }

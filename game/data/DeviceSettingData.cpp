@@ -17,11 +17,8 @@ std::string DeviceSettingData::ToJsonText() const {
 
 bool DeviceSettingData::FromJsonText(std::string_view text, DeviceSettingData& out, std::string& error,
                                      std::vector<std::string>& skipped) {
-    const Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = j.is_discarded() ? "it is not well-formed JSON" : "it is not a JSON object";
-        return false;
-    }
+    stored::ReadJson j;
+    if (!stored::ParseObject(text, j, error)) return false;
     stored::ReadNotes notes;
     stored::Read(j, "DeviceSettingData", "EnableVibration", out.EnableVibration, notes);
     stored::Read(j, "DeviceSettingData", "GlobalVolume", out.GlobalVolume, notes);

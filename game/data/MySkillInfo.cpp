@@ -15,7 +15,7 @@ void to_json(nlohmann::ordered_json& j, const MySkillInfo& s) {
     j["newxtLvUpUnit"] = s.newxtLvUpUnit;
 }
 
-void ReadMySkillInfo(const nlohmann::ordered_json& j, MySkillInfo& s, std::vector<std::string>& skipped) {
+void ReadMySkillInfo(const nlohmann::json& j, MySkillInfo& s, std::vector<std::string>& skipped) {
     stored::ReadNotes notes;
     stored::Read(j, "MySkillInfo", "skillLv", s.skillLv, notes);
     stored::Read(j, "MySkillInfo", "curAtk", s.curAtk, notes);

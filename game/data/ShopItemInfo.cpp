@@ -13,7 +13,7 @@ void to_json(nlohmann::ordered_json& j, const ShopItemInfo& s) {
     j["atkMultiple"] = s.atkMultiple;
 }
 
-void ReadShopItemInfo(const nlohmann::ordered_json& j, ShopItemInfo& s, std::vector<std::string>& skipped) {
+void ReadShopItemInfo(const nlohmann::json& j, ShopItemInfo& s, std::vector<std::string>& skipped) {
     stored::ReadNotes notes;
     stored::Read(j, "ShopItemInfo", "itemID", s.itemID, notes);
     stored::Read(j, "ShopItemInfo", "isActive", s.isActive, notes);

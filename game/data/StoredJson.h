@@ -11,13 +11,72 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/config/RecordFields.h"
 
 namespace game::stored {
 
+// Records are written in field order; they are read into a map-backed value, whose lookups and
+// insertions stay cheap however many members a damaged or hostile text holds.
 using Json = nlohmann::ordered_json;
+using ReadJson = nlohmann::json;
+
+// Limits of a stored text, checked before it is parsed: beyond them the text is refused.
+inline constexpr std::size_t kMaxMembers = 100000;  // members of one object
+inline constexpr std::size_t kMaxDepth = 64;        // nesting of objects and arrays
+inline constexpr std::size_t kMaxTextBytes = 64u << 20;
+
+// One pass over the text: counts the members of each object and the nesting, so that a text
+// beyond the limits is refused in linear time, before any value is built. Strings are skipped
+// with their escapes; anything else is left to the parser.
+inline bool CheckShape(std::string_view text, std::string& error) {
+    if (text.size() > kMaxTextBytes) {
+        error = "it is larger than " + std::to_string(kMaxTextBytes) + " bytes";
+        return false;
+    }
+    std::vector<std::pair<bool, std::size_t>> open;  // (is object, members so far)
+    open.reserve(16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            if (open.size() >= kMaxDepth) {
+                error = "it nests deeper than " + std::to_string(kMaxDepth) + " levels";
+                return false;
+            }
+            open.emplace_back(c == '{', 0);
+        } else if (c == '}' || c == ']') {
+            if (!open.empty()) open.pop_back();
+        } else if (c == ':' && !open.empty() && open.back().first) {
+            if (++open.back().second > kMaxMembers) {
+                error = "an object has more than " + std::to_string(kMaxMembers) + " members";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Parses a stored text that must be one JSON object. False with a reason otherwise.
+inline bool ParseObject(std::string_view text, ReadJson& out, std::string& error) {
+    if (!CheckShape(text, error)) return false;
+    out = ReadJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (out.is_discarded()) {
+        error = "it is not well-formed JSON";
+        return false;
+    }
+    if (!out.is_object()) {
+        error = "it is not a JSON object";
+        return false;
+    }
+    return true;
+}
 
 struct ReadNotes {
     std::vector<std::string> skipped;  // "Owner.member" of every member left out
@@ -30,13 +89,13 @@ struct ReadNotes {
 };
 
 // The member `name` of object `j`, or nullptr.
-inline const Json* Member(const Json& j, std::string_view name) {
+inline const ReadJson* Member(const ReadJson& j, std::string_view name) {
     if (!j.is_object()) return nullptr;
     const auto it = j.find(std::string(name));
     return it == j.end() ? nullptr : &*it;
 }
 
-inline bool ToInt64(const Json& v, std::int64_t& out) {
+inline bool ToInt64(const ReadJson& v, std::int64_t& out) {
     if (v.is_number_integer() && !v.is_number_unsigned()) {
         out = v.get<std::int64_t>();
         return true;
@@ -50,9 +109,9 @@ inline bool ToInt64(const Json& v, std::int64_t& out) {
     return false;
 }
 
-inline void Read(const Json& j, std::string_view owner, std::string_view name, std::int32_t& out,
+inline void Read(const ReadJson& j, std::string_view owner, std::string_view name, std::int32_t& out,
                  ReadNotes& notes) {
-    const Json* v = Member(j, name);
+    const ReadJson* v = Member(j, name);
     if (!v) return;
     std::int64_t x = 0;
     if (ToInt64(*v, x) && x >= std::numeric_limits<std::int32_t>::min() &&
@@ -62,9 +121,9 @@ inline void Read(const Json& j, std::string_view owner, std::string_view name, s
         notes.Skip(owner, name);
 }
 
-inline void Read(const Json& j, std::string_view owner, std::string_view name, std::int64_t& out,
+inline void Read(const ReadJson& j, std::string_view owner, std::string_view name, std::int64_t& out,
                  ReadNotes& notes) {
-    const Json* v = Member(j, name);
+    const ReadJson* v = Member(j, name);
     if (!v) return;
     std::int64_t x = 0;
     if (ToInt64(*v, x))
@@ -73,8 +132,8 @@ inline void Read(const Json& j, std::string_view owner, std::string_view name, s
         notes.Skip(owner, name);
 }
 
-inline void Read(const Json& j, std::string_view owner, std::string_view name, bool& out, ReadNotes& notes) {
-    const Json* v = Member(j, name);
+inline void Read(const ReadJson& j, std::string_view owner, std::string_view name, bool& out, ReadNotes& notes) {
+    const ReadJson* v = Member(j, name);
     if (!v) return;
     if (v->is_boolean())
         out = v->get<bool>();
@@ -82,8 +141,8 @@ inline void Read(const Json& j, std::string_view owner, std::string_view name, b
         notes.Skip(owner, name);
 }
 
-inline void Read(const Json& j, std::string_view owner, std::string_view name, float& out, ReadNotes& notes) {
-    const Json* v = Member(j, name);
+inline void Read(const ReadJson& j, std::string_view owner, std::string_view name, float& out, ReadNotes& notes) {
+    const ReadJson* v = Member(j, name);
     if (!v) return;
     if (v->is_number()) {
         const double d = v->get<double>();
@@ -96,9 +155,9 @@ inline void Read(const Json& j, std::string_view owner, std::string_view name, f
 }
 
 // A text that is never absent: null leaves it as it is.
-inline void Read(const Json& j, std::string_view owner, std::string_view name, std::string& out,
+inline void Read(const ReadJson& j, std::string_view owner, std::string_view name, std::string& out,
                  ReadNotes& notes) {
-    const Json* v = Member(j, name);
+    const ReadJson* v = Member(j, name);
     if (!v || v->is_null()) return;
     if (v->is_string())
         out = v->get<std::string>();
@@ -106,9 +165,9 @@ inline void Read(const Json& j, std::string_view owner, std::string_view name, s
         notes.Skip(owner, name);
 }
 
-inline void Read(const Json& j, std::string_view owner, std::string_view name, RecordText& out,
+inline void Read(const ReadJson& j, std::string_view owner, std::string_view name, RecordText& out,
                  ReadNotes& notes) {
-    const Json* v = Member(j, name);
+    const ReadJson* v = Member(j, name);
     if (!v) return;
     if (v->is_string())
         out = v->get<std::string>();
@@ -119,9 +178,9 @@ inline void Read(const Json& j, std::string_view owner, std::string_view name, R
 }
 
 // Bytes are an array of numbers 0..255; null means none.
-inline void Read(const Json& j, std::string_view owner, std::string_view name,
+inline void Read(const ReadJson& j, std::string_view owner, std::string_view name,
                  std::optional<std::vector<std::uint8_t>>& out, ReadNotes& notes) {
-    const Json* v = Member(j, name);
+    const ReadJson* v = Member(j, name);
     if (!v) return;
     if (v->is_null()) {
         out.reset();
@@ -133,7 +192,7 @@ inline void Read(const Json& j, std::string_view owner, std::string_view name,
     }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(v->size());
-    for (const Json& b : *v) {
+    for (const ReadJson& b : *v) {
         std::int64_t x = 0;
         if (!ToInt64(b, x) || x < 0 || x > 255) {
             notes.Skip(owner, name);
@@ -142,6 +201,12 @@ inline void Read(const Json& j, std::string_view owner, std::string_view name,
         bytes.push_back(static_cast<std::uint8_t>(x));
     }
     out = std::move(bytes);
+}
+
+// A config record kept inside a stored record, read field by field like the record itself.
+template <ConfigRecord T>
+void ReadConfigRecord(const ReadJson& j, T& out, ReadNotes& notes) {
+    ForEachField(out, [&](std::string_view name, auto& member) { Read(j, T::RecordName, name, member, notes); });
 }
 
 inline Json Text(const RecordText& t) {

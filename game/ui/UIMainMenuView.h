@@ -142,6 +142,8 @@ public:
     void UpgradeBuidingBtn(const Building01Info& info, const std::optional<Scene01Info>& fromBuildInfo);
 
     void ShowInsufficientMoney();
+    // The notice with another text, shown for `seconds`.
+    void ShowNotice(const std::string& text, float seconds);
     // One boat for peopleCount tourists, unless the limit is reached or a boat is under way.
     void AdditionalBoat(int peopleCount);
 
@@ -157,7 +159,7 @@ private:
     eng::GameObject* CloneNotice();
     eng::Task<void> LevelUpRoutine(int reward);
     eng::Task<void> BoatArrival(int peopleCount);
-    eng::Task<void> RemoveNoticeLater(eng::Handle<eng::GameObject> notice);
+    eng::Task<void> RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds);
 
     bool _subscribed = false;
     std::shared_ptr<eng::PrefabAsset> _noticePrefab;
