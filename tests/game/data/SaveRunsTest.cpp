@@ -125,14 +125,18 @@ TEST_F(SaveRunsTest, TwoHoursAwayArePaidOnceAtTheNextStart) {
         ASSERT_TRUE(prefs.SetString(game::DataMgr::kCharacterKey, c.dump()));
     }
     const std::string first = out_.path() + "/first.json";
-    ASSERT_EQ(Run(data_.path(), {"--seconds", "0.2", "--report", first}), 0);
+    const std::string log1 = out_.path() + "/first.log";
+    ASSERT_EQ(Run(data_.path(), {"--seconds", "3", "--report", first, "--log", log1}), 0);
+    EXPECT_NE(Slurp(log1).find("加载界面UIWelcomeBack"), std::string::npos);  // the popup opened
     const json r = Report(first);
     EXPECT_NEAR(r["offline_seconds"].get<double>(), 7200, 10) << r.dump();
     ASSERT_GT(r["offline_earnings"].get<int>(), 0) << r.dump();
     EXPECT_EQ(r["money"].get<int>(), money + r["offline_earnings"].get<int>());
 
     const std::string second = out_.path() + "/second.json";
-    ASSERT_EQ(Run(data_.path(), {"--seconds", "0.2", "--report", second}), 0);
+    const std::string log2 = out_.path() + "/second.log";
+    ASSERT_EQ(Run(data_.path(), {"--seconds", "0.2", "--report", second, "--log", log2}), 0);
+    EXPECT_EQ(Slurp(log2).find("UIWelcomeBack"), std::string::npos);
     const json r2 = Report(second);
     EXPECT_EQ(r2["offline_earnings"], 0);
     EXPECT_EQ(r2["money"], r["money"]);
