@@ -88,6 +88,8 @@ public:
 
 private:
     friend class EquipModel;
+    // The list of stored members (CharacterData.cpp).
+    static auto StoredFields();
     std::vector<EquipModelPtr> _equipedList;
     std::vector<EquipModelPtr> _equipList;
     std::vector<ItemModelPtr> _itemList;

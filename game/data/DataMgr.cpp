@@ -241,44 +241,12 @@ void DataMgr::LoadDeviceData() {
 
 void DataMgr::LoadPlayerRecord() {
     eng::Log::Info("读取本地数据");
+    // Values out of range are clamped by the record's field list, each with a warning.
     _characterData = ReadStoredRecord<CharacterData>(kCharacterKey);
-    ClampStoredValues(*_characterData);
     // Income is measured from here on; until enough is measured the stored rate stands.
     _incomeBucket.fill(0);
     _incomeBucketId.fill(-1);
     _incomeSince = eng::Engine::Exists() ? eng::Time::time() : 0.0;
-}
-
-void DataMgr::ClampStoredValues(CharacterData& c) {
-    struct Range {
-        const char* name;
-        std::int32_t* value;
-        std::int32_t lo, hi;
-    };
-    // Upper limits far beyond any table, low enough that no sum built on them overflows.
-    const Range ranges[] = {
-        {"Level", &c.Level, 1, 100000},
-        {"CurrentLvExp", &c.CurrentLvExp, 0, std::numeric_limits<std::int32_t>::max()},
-        {"IntMoney", &c.IntMoney, 0, std::numeric_limits<std::int32_t>::max()},
-        {"CurrentBuildingIndex", &c.CurrentBuildingIndex, 1, 100000},
-        {"CurrentNeedBuildingLv", &c.CurrentNeedBuildingLv, 1, 100000},
-        {"CurrentSpeedLv", &c.CurrentSpeedLv, 1, 100000},
-        {"CurrentPeopleLmLv", &c.CurrentPeopleLmLv, 1, 100000},
-    };
-    for (const Range& r : ranges) {
-        if (*r.value >= r.lo && *r.value <= r.hi) continue;
-        const std::int32_t fixed = std::clamp(*r.value, r.lo, r.hi);
-        eng::Log::Warning(fmt::format("[DataMgr] the stored {0} has {1} = {2}, outside {3}..{4}; it is set to {5}",
-                                      kCharacterKey, r.name, *r.value, r.lo, r.hi, fixed));
-        *r.value = fixed;
-    }
-    if (!std::isfinite(c.IncomePerSecond) || c.IncomePerSecond < 0.f ||
-        c.IncomePerSecond > static_cast<float>(std::numeric_limits<std::int32_t>::max())) {
-        eng::Log::Warning(fmt::format("[DataMgr] the stored {0} has IncomePerSecond = {1}, which is not a rate; "
-                                      "it is set to 0",
-                                      kCharacterKey, c.IncomePerSecond));
-        c.IncomePerSecond = 0.f;
-    }
 }
 
 void DataMgr::SetClocks(WallClock wall, SteadyClock steady) {
@@ -299,6 +267,9 @@ bool DataMgr::SaveOnDevice() {
     const std::string deviceText = deviceSettingData().ToJsonText();
 
     eng::Prefs& prefs = eng::Engine::Get().prefs();
+    const auto steadyNow = _steadyClock ? _steadyClock() : std::chrono::steady_clock::now();
+    const bool rotate =
+        !_lastBackup || std::chrono::duration<double>(steadyNow - *_lastBackup).count() >= kBackupIntervalSeconds;
     bool ok = false;
     {
         eng::Prefs::Transaction transaction(prefs);
@@ -306,7 +277,7 @@ bool DataMgr::SaveOnDevice() {
         // The stored copies were good saves: they move down the backups, the oldest drops off.
         for (const char* key : {kCharacterKey, kAccountKey, kDeviceKey}) {
             // A stored copy that could not be read is kept aside already; it is no backup.
-            const bool good = _storedGood.contains(key);
+            const bool good = rotate && _storedGood.contains(key);
             for (int i = kBackupCount; ok && good && i >= 1; --i) {
                 const std::string from =
                     i == 1 ? std::string(key) : std::string(key) + kBackupSuffix + std::to_string(i - 1);
@@ -317,8 +288,11 @@ bool DataMgr::SaveOnDevice() {
              prefs.SetString(kDeviceKey, deviceText);
         ok = ok && transaction.Commit();
     }
-    if (ok) _storedGood = {kCharacterKey, kAccountKey, kDeviceKey};
-    _lastSaveWall = _steadyClock ? _steadyClock() : std::chrono::steady_clock::now();
+    if (ok) {
+        _storedGood = {kCharacterKey, kAccountKey, kDeviceKey};
+        if (rotate) _lastBackup = steadyNow;
+    }
+    _lastSaveWall = steadyNow;
     _lastSaveGame = eng::Time::time();
     if (!ok) {
         if (!_saveFailing)

@@ -54,6 +54,9 @@ public:
     // Earlier good saves of each record: the key followed by ".backup1" (the newest) to ".backup3".
     static constexpr const char* kBackupSuffix = ".backup";
     static constexpr int kBackupCount = 3;
+    // Backups rotate at most this often in wall-clock time, so that the three of them reach back
+    // minutes rather than three purchases (and most saves write one copy of each record, not four).
+    static constexpr double kBackupIntervalSeconds = 60;
 
     // Saves while playing: at least this often in wall-clock time and in game time, and after
     // every purchase and level-up.
@@ -199,8 +202,6 @@ private:
     eng::Task<void> SaveAtEndOfFrame();
     void AddMoney(int num);
     void CountIncome(int num);
-    // Checks the stored values of a record just read, clamping and naming what is out of range.
-    void ClampStoredValues(CharacterData& c);
     template <class R>
     std::unique_ptr<R> ReadStoredRecord(const char* key);
     // The newest backup of the record that reads without a fault.
@@ -239,6 +240,7 @@ private:
     bool _offlinePaid = false;
     OfflineEarnings _offline;
     std::chrono::steady_clock::time_point _lastSaveWall{};
+    std::optional<std::chrono::steady_clock::time_point> _lastBackup;
     double _lastSaveGame = 0;
     bool _autosaveStarted = false;
     // Income in 10-s buckets of game time over the measuring window.

@@ -14,6 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/core/Log.h"
 #include "game/config/RecordFields.h"
 
 namespace game::stored {
@@ -230,6 +236,115 @@ inline Json Float(float f) {
     double d = 0;
     std::from_chars(buf, r.ptr, d);
     return Json(d);
+}
+
+// --- field lists ------------------------------------------------------------------------------
+// A stored record declares its members once, in stored order, as a tuple of
+//
+//     stored::Plain("Id", &R::Id)                  read and written as they are
+//     stored::Ranged("Level", &R::Level, 1, 100000) numbers clamped into a range on reading, with
+//                                                   a warning naming the field
+//     stored::Custom<R>("Gold", write, read)       anything with a form of its own
+//
+// and WriteFields / ReadFields walk that one list to write, read and check the record.
+
+template <class T, class M>
+struct PlainField {
+    std::string_view name;
+    M T::*member;
+};
+template <class T, class M>
+struct RangedField {
+    std::string_view name;
+    M T::*member;
+    M lo, hi;
+};
+template <class T>
+struct CustomField {
+    std::string_view name;
+    Json (*write)(const T&);
+    // Called with the member when the text has it.
+    void (*read)(const ReadJson& value, T& record, ReadNotes& notes);
+};
+
+template <class T, class M>
+constexpr PlainField<T, M> Plain(std::string_view name, M T::*member) {
+    return {name, member};
+}
+template <class T, class M>
+constexpr RangedField<T, M> Ranged(std::string_view name, M T::*member, M lo, M hi) {
+    return {name, member, lo, hi};
+}
+template <class T>
+constexpr CustomField<T> Custom(std::string_view name, Json (*write)(const T&),
+                                void (*read)(const ReadJson&, T&, ReadNotes&)) {
+    return {name, write, read};
+}
+
+inline Json Value(std::int32_t v) { return Json(v); }
+inline Json Value(std::int64_t v) { return Json(v); }
+inline Json Value(bool v) { return Json(v); }
+inline Json Value(float v) { return Float(v); }
+inline Json Value(const std::string& v) { return Json(v); }
+inline Json Value(const RecordText& v) { return Text(v); }
+inline Json Value(const std::optional<std::vector<std::uint8_t>>& v) { return Bytes(v); }
+
+template <class T, class M>
+void WriteField(Json& j, const T& r, const PlainField<T, M>& f) {
+    j[std::string(f.name)] = Value(r.*(f.member));
+}
+template <class T, class M>
+void WriteField(Json& j, const T& r, const RangedField<T, M>& f) {
+    j[std::string(f.name)] = Value(r.*(f.member));
+}
+template <class T>
+void WriteField(Json& j, const T& r, const CustomField<T>& f) {
+    j[std::string(f.name)] = f.write(r);
+}
+
+template <class T, class M>
+void ReadField(const ReadJson& j, std::string_view owner, T& r, const PlainField<T, M>& f, ReadNotes& notes) {
+    Read(j, owner, f.name, r.*(f.member), notes);
+}
+template <class T, class M>
+void ReadField(const ReadJson& j, std::string_view owner, T& r, const RangedField<T, M>& f, ReadNotes& notes) {
+    M& v = r.*(f.member);
+    Read(j, owner, f.name, v, notes);
+    if (v >= f.lo && v <= f.hi) return;
+    const M fixed = std::clamp(v, f.lo, f.hi);
+    eng::Log::Warning(fmt::format("[{0}] the stored {1} = {2} is outside {3}..{4}; it is read as {5}", owner, f.name,
+                                  v, f.lo, f.hi, fixed));
+    v = fixed;
+}
+template <class T>
+void ReadField(const ReadJson& j, std::string_view /*owner*/, T& r, const CustomField<T>& f, ReadNotes& notes) {
+    if (const ReadJson* v = Member(j, f.name)) f.read(*v, r, notes);
+}
+
+// The record as one JSON object, members in list order.
+template <class T, class Fields>
+Json WriteFields(const T& r, const Fields& fields) {
+    Json j = Json::object();
+    std::apply([&](const auto&... f) { (WriteField(j, r, f), ...); }, fields);
+    return j;
+}
+
+// Fills the members the object has; the others keep their values.
+template <class T, class Fields>
+void ReadFields(const ReadJson& j, std::string_view owner, T& r, const Fields& fields, ReadNotes& notes) {
+    std::apply([&](const auto&... f) { (ReadField(j, owner, r, f, notes), ...); }, fields);
+}
+
+// ToJsonText / FromJsonText of a record with a plain field list.
+template <class T, class Fields>
+bool ReadRecordText(std::string_view text, std::string_view owner, T& out, const Fields& fields, std::string& error,
+                    std::vector<std::string>& skipped) {
+    ReadJson j;
+    if (!ParseObject(text, j, error)) return false;
+    ReadNotes notes;
+    ReadFields(j, owner, out, fields, notes);
+    skipped.insert(skipped.end(), notes.skipped.begin(), notes.skipped.end());
+    return true;
 }
 
 }  // namespace game::stored

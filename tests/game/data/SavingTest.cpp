@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "game/data/DataMgr.h"
 #include "tests/game/data/PlayerDataFixture.h"
+#include "tests/support/GameProcess.h"
 
 namespace {
 
@@ -89,7 +90,14 @@ TEST_F(SavingTest, EachSaveKeepsThreeEarlierGoodSavesAndADamagedRecordFallsBackT
     for (int level = 2; level <= 6; ++level) {
         d.characterData().Level = level;
         ASSERT_TRUE(d.SaveOnDevice());
+        steady_ += 60s;
     }
+    // Saves in between rotate nothing: the backups stay minutes apart.
+    d.characterData().Level = 7;
+    steady_ -= 1s;
+    ASSERT_TRUE(d.SaveOnDevice());
+    d.characterData().Level = 6;
+    ASSERT_TRUE(d.SaveOnDevice());
     const auto levelOf = [this](const std::string& key) {
         return json::parse(prefs().GetString(key))["Level"];
     };
@@ -117,6 +125,7 @@ TEST_F(SavingTest, EachSaveKeepsThreeEarlierGoodSavesAndADamagedRecordFallsBackT
     // The damaged text is kept; the next save does not rotate it into the backups.
     const std::string damaged = prefs().GetString("_characterData");
     EXPECT_EQ(prefs().GetString("_characterData.unreadable"), damaged);
+    steady_ += 60s;
     d.SaveOnDevice();
     EXPECT_EQ(levelOf("_characterData"), 4);
     EXPECT_NE(prefs().GetString("_characterData.backup1"), damaged);
@@ -290,6 +299,45 @@ TEST_F(SavingTest, HugeOrDeepRecordsAreRefusedQuickly) {
     data().LoadPlayerRecord();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_EQ(data().characterData().Level, 4);
+}
+
+TEST_F(SavingTest, RecordsSavedByEarlierVersionsLoadUnchanged) {
+    // Records written by the game itself: one with every member of today, one from before the
+    // place statistics and the income rate were kept.
+    const std::string dir = Fixtures() + "/saved_records/";
+    for (const char* file : {"character.json", "character_before_statistics.json"}) {
+        SCOPED_TRACE(file);
+        const std::string text = testing_support::Slurp(dir + file);
+        ASSERT_FALSE(text.empty());
+        prefs().SetString(DataMgr::kCharacterKey, text);
+        log_->Clear();
+        data().LoadPlayerRecord();
+        const game::CharacterData& c = data().characterData();
+        const json stored = json::parse(text);
+        EXPECT_EQ(c.Level, stored["Level"]);
+        EXPECT_EQ(c.IntMoney, stored["IntMoney"]);
+        EXPECT_EQ(c.CurrentBuildingIndex, stored["CurrentBuildingIndex"]);
+        EXPECT_EQ(c.recordedBuildings.size(), 21u);
+        EXPECT_EQ(c.OfflineRecord, stored["OfflineRecord"].get<std::string>());
+        for (const auto& e : log_->Entries()) EXPECT_NE(e.level, eng::LogLevel::Warning) << e.text;
+        // Written back, it is the same text (plus what older versions did not have).
+        const json again = json::parse(c.ToJsonText());
+        for (const auto& [key, value] : stored.items()) EXPECT_EQ(again[key], value) << key;
+    }
+    for (const char* file : {"account.json", "device.json"}) {
+        const std::string text = testing_support::Slurp(dir + file);
+        game::AccountData account;
+        game::DeviceSettingData device;
+        std::string error;
+        std::vector<std::string> skipped;
+        const bool read = std::string(file) == "account.json"
+                              ? game::AccountData::FromJsonText(text, account, error, skipped) &&
+                                    account.ToJsonText() == text
+                              : game::DeviceSettingData::FromJsonText(text, device, error, skipped) &&
+                                    device.ToJsonText() == text;
+        EXPECT_TRUE(read) << file << " " << error;
+        EXPECT_TRUE(skipped.empty());
+    }
 }
 
 }  // namespace
