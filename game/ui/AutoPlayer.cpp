@@ -12,6 +12,8 @@
 #include "game/ui/UIData.h"
 #include "game/ui/UILevelUpPop.h"
 #include "game/ui/UILevelUpPopView.h"
+#include "game/ui/UIWelcomeBack.h"
+#include "game/ui/UIWelcomeBackView.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMainMenuView.h"
 #include "game/ui/UIMgr.h"
@@ -107,6 +109,12 @@ void AutoPlayer::Update() {
                 _next = now + thinkSeconds;
             }
         return;  // the popup lies over the menu until it is taken
+    }
+
+    if (auto* welcome = OpenPage<UIWelcomeBack>(EUIPageID::UIWelcomeBack)) {
+        if (UIWelcomeBackView* v = welcome->view.Get())
+            if (eng::Button* collect = v->button_Collect.Get(); collect && Click(*collect)) _next = now + thinkSeconds;
+        return;
     }
 
     auto* menu = OpenPage<UIMainMenu>(EUIPageID::UIMainMenu);

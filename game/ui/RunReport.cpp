@@ -106,6 +106,8 @@ std::string RunReport::ToJson() const {
     j["build_index"] = c.CurrentBuildingIndex;
     j["build_step"] = c.CurrentNeedBuildingLv;
     j["buildings_finished"] = c.recordedBuildings.size();
+    j["offline_seconds"] = DataMgr::Instance().offlineEarnings().seconds;
+    j["offline_earnings"] = DataMgr::Instance().offlineEarnings().money;
     auto& list = j["purchases"] = nlohmann::ordered_json::array();
     for (const Purchase& p : purchases) list.push_back({{"t", p.t}, {"kind", p.kind}, {"price", p.price}});
     auto& places = j["places"] = nlohmann::ordered_json::array();

@@ -98,6 +98,8 @@ void UIMainMenuView::Awake() {
 void UIMainMenuView::Start() { DataMgr::Instance().AddExp(0); }
 
 void UIMainMenuView::Update() {
+    // What the player must know about the stored game stays up long enough to be read.
+    if (auto notice = DataMgr::Instance().TakeNotice()) ShowNotice(*notice, 6.f);
     const int money = Character().IntMoney;
     if (money != _lastMoney) {
         _lastMoney = money;
@@ -352,11 +354,23 @@ void UIMainMenuView::ShowNotice(const char* text) {
     // A short pop makes the notice catch the eye even over a busy resort.
     notice->transform()->localScale = glm::vec3(0.6f);
     eng::tween::Scale(notice->transform(), 1.f, 0.2f).SetEase(eng::Ease::OutBack);
-    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice)));
+    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), kNoticeSeconds));
 }
 
-eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice) {
-    co_await eng::Seconds(kNoticeSeconds);
+void UIMainMenuView::ShowNotice(const std::string& text, float seconds) {
+    eng::GameObject* notice = CloneNotice();
+    if (!notice) return;
+    notice->SetActive(true);
+    if (eng::Transform* t = notice->transform()->Find("Fill/Text"))
+        if (auto* label = t->gameObject()->GetComponent<eng::Text>()) {
+            label->fontSize = 26;
+            label->SetText("<b>" + text + "</b>");
+        }
+    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), seconds));
+}
+
+eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds) {
+    co_await eng::Seconds(seconds);
     if (eng::GameObject* n = notice.Get()) eng::Destroy(n);
 }
 
