@@ -40,9 +40,22 @@ bench: deps
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench_*; do echo "== $$b"; $$b $(ARGS) || exit 1; done
 
+# Builds every fuzz target with clang and runs each for FUZZ_SECONDS (FUZZ_TARGETS picks some).
+# New inputs go to build/fuzz/work/<target>, crashes to build/fuzz/crashes/; copy a crash into
+# tools/fuzz/corpus/<target>/ once fixed, so the replay test keeps it.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= $(sort $(basename $(notdir $(wildcard tools/fuzz/fuzz_*.cpp))))
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
+	@mkdir -p build/fuzz/crashes
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "== $$t: $(FUZZ_SECONDS) s"; mkdir -p build/fuzz/work/$$t; \
+	  build/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/crashes/$$t- build/fuzz/work/$$t tools/fuzz/corpus/$$t \
+	    2>build/fuzz/$$t.log || { tail -40 build/fuzz/$$t.log; exit 1; }; \
+	  grep -E "stat::number_of_executed_units|stat::peak_rss_mb" build/fuzz/$$t.log; \
+	done
 
 format:
 	@find engine game app tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -22,6 +22,7 @@
 #include "engine/platform/GameWindow.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "game/data/FileSystem.h"
 #include "game/framework/GameMgr.h"
 #include "game/framework/Singleton.h"
 #include "game/patch/PatchMgr.h"
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--release-mode", releaseMode, "with --patch-mode: first copy the packaged assets to the data folder");
     auto* serverOpt = cli.add_option("--patch-server", patchServer, "base address of the patch server")
                           ->capture_default_str();
+    double patchDeadline = game::PatchMgr::kDefaultDeadlineSeconds;
+    cli.add_option("--patch-deadline", patchDeadline, "with --patch-mode: seconds the patch step may take at most")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", screenshot, "write a PNG of the frame to this file (needs a window)");
     cli.add_option("--screenshot-at", screenshotAt, "game time of the screenshot in seconds (default: the last frame)")
         ->check(CLI::NonNegativeNumber);
@@ -139,6 +143,7 @@ int main(int argc, char** argv) {
     game::GameMgr::OverrideSettings(patchMode ? std::optional<bool>(true) : std::nullopt,
                                     releaseMode ? std::optional<bool>(true) : std::nullopt);
     if (serverOpt->count() > 0) game::PatchMgr::SetPatchServer(patchServer);
+    game::PatchMgr::SetPatchDeadlineSeconds(patchDeadline);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -182,6 +187,8 @@ int main(int argc, char** argv) {
             }
         }
 
+        // Files a patch brought to the device come before the packaged ones.
+        engine.assets().SetOverlayRoot(game::FileSystem::LocalDocumentPath());
         if (!engine.assets().InitializeNow()) {
             eng::Log::Error("Start-up failed: the assets folder " + assetsDir + " cannot be read");
             return 2;
@@ -226,7 +233,8 @@ int main(int argc, char** argv) {
         // The patch step waits on the network, which runs in real time: pace the frames meanwhile.
         loop.paceWhile = [] { return game::PatchMgr::HasInstance(); };
         const eng::FrameLoopResult result = eng::RunFrameLoop(engine, window.get(), loop);
-        if (!screenshot.empty() && !result.screenshotWritten) {
+        if (engine.exitCode() != 0) rc = engine.exitCode();
+        if (!screenshot.empty() && !result.screenshotWritten && rc == 0) {
             eng::Log::Error("Cannot write the screenshot " + screenshot + ": " + result.screenshotError);
             rc = 1;
         }
@@ -235,7 +243,7 @@ int main(int argc, char** argv) {
             if (!report || !report->Write(reportFile, reportError)) {
                 eng::Log::Error("Cannot write the report " + reportFile + ": " +
                                 (report ? reportError : std::string("the run lost its recorder")));
-                rc = 1;
+                if (rc == 0) rc = 1;
             }
         }
         if (window)

@@ -33,6 +33,7 @@
 #include "game/resort/BuildingNodeView.h"
 #include "game/resort/CameraMgr.h"
 #include "game/resort/TouristSystem.h"
+#include "game/ui/PlayerNotices.h"
 #include "game/ui/EUIPageID.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UIMgr.h"
@@ -92,7 +93,10 @@ void UIMainMenuView::Awake() {
     InitData();
 }
 
-void UIMainMenuView::Start() { DataMgr::Instance().AddExp(0); }
+void UIMainMenuView::Start() {
+    DataMgr::Instance().AddExp(0);
+    ShowPlayerNotices();
+}
 
 void UIMainMenuView::Update() {
     const int money = Character().IntMoney;
@@ -394,11 +398,27 @@ void UIMainMenuView::ShowInsufficientMoney() {
     // A short pop makes the notice catch the eye even over a busy resort.
     notice->transform()->localScale = glm::vec3(0.6f);
     eng::tween::Scale(notice->transform(), 1.f, 0.2f).SetEase(eng::Ease::OutBack);
-    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice)));
+    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), kNoticeSeconds));
 }
 
-eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice) {
-    co_await eng::Seconds(kNoticeSeconds);
+void UIMainMenuView::ShowPlayerNotices() {
+    int row = 0;
+    for (const std::string& text : PlayerNotices::TakeAll()) {
+        eng::GameObject* notice = CloneNotice();
+        if (!notice) {
+            eng::Log::Warning("[UIMainMenuView] a notice cannot be shown: " + text);
+            continue;
+        }
+        if (eng::Text* label = notice->GetComponentInChildren<eng::Text>(true)) label->SetText(text);
+        // Below one another, from the template's place down.
+        notice->transform()->localPosition.y -= 120.f * static_cast<float>(row++);
+        notice->SetActive(true);
+        StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), kPlayerNoticeSeconds));
+    }
+}
+
+eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds) {
+    co_await eng::Seconds(seconds);
     if (eng::GameObject* n = notice.Get()) eng::Destroy(n);
 }
 

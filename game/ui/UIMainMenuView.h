@@ -46,6 +46,8 @@ public:
     static constexpr glm::vec3 kBoatPosition{-0.5f, -8.5f, 324.9f};
     static constexpr glm::vec3 kBoatEuler{0.f, -90.f, 0.f};
     static constexpr float kNoticeSeconds = 2.f;
+    // Notices raised before the menu opened (see PlayerNotices) stay long enough to be read.
+    static constexpr float kPlayerNoticeSeconds = 6.f;
     static constexpr float kBadgeSeconds = 1.5f;
     // Shown in place of a price once an upgrade has no further level.
     static constexpr const char* kMaxText = "MAX";
@@ -157,7 +159,8 @@ private:
     eng::GameObject* CloneNotice();
     eng::Task<void> LevelUpRoutine(int reward);
     eng::Task<void> BoatArrival(int peopleCount);
-    eng::Task<void> RemoveNoticeLater(eng::Handle<eng::GameObject> notice);
+    eng::Task<void> RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds);
+    void ShowPlayerNotices();
 
     bool _subscribed = false;
     std::shared_ptr<eng::PrefabAsset> _noticePrefab;
