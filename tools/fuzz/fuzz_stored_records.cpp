@@ -1,8 +1,11 @@
 // Fuzz target of the player's stored records read from their JSON text. The first byte picks the
 // record; the rest is its stored text. A text is either refused with a reason or read as far as
-// it goes; what was read writes out as a text that reads back cleanly to the same text.
+// it goes; what was read writes out as a text that reads back to the same text, with no member
+// left out that the first read took.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +30,13 @@ void RoundTrip(std::string_view text) {
     R second;
     std::vector<std::string> skippedAgain;
     FUZZ_CHECK(R::FromJsonText(written, second, error, skippedAgain));
-    FUZZ_CHECK(skippedAgain.empty());
+    // A member left out at the first read may still be left out (its text is kept as it was),
+    // but what the game wrote itself must read back.
+    for (const std::string& name : skippedAgain) {
+        if (std::find(skipped.begin(), skipped.end(), name) != skipped.end()) continue;
+        std::fprintf(stderr, "written:\n%s\nleft out when read back: %s\n", written.c_str(), name.c_str());
+        __builtin_trap();
+    }
     FUZZ_CHECK(second.ToJsonText() == written);
 }
 
