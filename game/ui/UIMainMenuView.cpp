@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/config/ConfigMgr.h"
@@ -409,7 +410,14 @@ void UIMainMenuView::ShowPlayerNotices() {
             eng::Log::Warning("[UIMainMenuView] a notice cannot be shown: " + text);
             continue;
         }
-        if (eng::Text* label = notice->GetComponentInChildren<eng::Text>(true)) label->SetText(text);
+        // Wider than the money notice, and the text made smaller until it fits its box.
+        if (auto* box = dynamic_cast<eng::RectTransform*>(notice->transform()))
+            box->SetSizeDelta({kPlayerNoticeWidth, box->sizeDelta().y});
+        if (eng::Text* label = notice->GetComponentInChildren<eng::Text>(true)) {
+            label->SetText(text);
+            auto* area = dynamic_cast<eng::RectTransform*>(label->transform());
+            while (area && label->fontSize > 12 && label->preferredHeight() > area->rect().height) label->fontSize -= 2;
+        }
         // Below one another, from the template's place down.
         notice->transform()->localPosition.y -= 120.f * static_cast<float>(row++);
         notice->SetActive(true);

@@ -48,6 +48,7 @@ public:
     static constexpr float kNoticeSeconds = 2.f;
     // Notices raised before the menu opened (see PlayerNotices) stay long enough to be read.
     static constexpr float kPlayerNoticeSeconds = 6.f;
+    static constexpr float kPlayerNoticeWidth = 1000.f;
     static constexpr float kBadgeSeconds = 1.5f;
     // Shown in place of a price once an upgrade has no further level.
     static constexpr const char* kMaxText = "MAX";

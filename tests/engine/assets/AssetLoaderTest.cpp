@@ -109,7 +109,8 @@ TEST_F(AssetLoaderTest, BadPrefabContentIsLoggedAndSkipped) {
     Frames(1);
     ASSERT_TRUE(op.Succeeded());
     EXPECT_NE(op.Result()->GetComponent<Door>(), nullptr);
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Error, "[Prefab] Odd: unknown component type \"NoSuchType\" on Odd"));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Error, "[Prefab] Odd: unknown component type \"NoSuchType\" on Odd"));
     EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[Prefab] Odd: Door has no field \"nope\""));
 }
 
@@ -128,22 +129,24 @@ TEST_F(AssetLoaderTest, SingleSceneLoadReplacesScenesAndNestsPrefabs) {
 }
 
 TEST_F(AssetLoaderTest, APrefabOverTheObjectLimitIsRefusedByName) {
-    // Ten children nested six deep would be a million objects.
-    std::string bomb = R"({"name": "Leaf"})";
-    for (int depth = 0; depth < 6; ++depth) {
+    // Ten nested prefabs in each of six levels would be a million objects.
+    testing_support::WriteFile(dir_->path(), "prefabs/Bomb0.json", R"({"name": "Leaf"})");
+    for (int level = 1; level <= 6; ++level) {
         std::string children;
-        for (int i = 0; i < 10; ++i) children += (i ? "," : "") + bomb;
-        bomb = R"({"name": "Level", "children": [)" + children + "]}";
+        for (int i = 0; i < 10; ++i)
+            children += std::string(i ? "," : "") + R"({"prefab": "Bomb)" + std::to_string(level - 1) + "\"}";
+        testing_support::WriteFile(dir_->path(), "prefabs/Bomb" + std::to_string(level) + ".json",
+                                   R"({"name": "Level", "children": [)" + children + "]}");
     }
-    testing_support::WriteFile(dir_->path(), "prefabs/Bomb.json", bomb);
-    testing_support::WriteFile(dir_->path(), "scenes/BombTown.json", R"({"objects": [{"prefab": "Bomb"}]})");
+    testing_support::WriteFile(dir_->path(), "scenes/BombTown.json", R"({"objects": [{"prefab": "Bomb6"}]})");
     StartEngine(dir_->path());
     engine().assets().SetMaxPrefabObjects(500);
     const std::size_t before = engine().scenes().activeScene()->rootCount();
-    auto op = engine().assets().Instantiate("Bomb");
+    auto op = engine().assets().Instantiate("Bomb6");
     Frames(1);
     EXPECT_FALSE(op.Succeeded());
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Error, "[Prefab] Bomb: more than 500 objects; it is not built"));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Error, "[Prefab] Bomb6: more than 500 objects; it is not built"));
     EXPECT_EQ(engine().scenes().activeScene()->rootCount(), before) << "nothing of it is left in the scene";
     std::string error;
     EXPECT_EQ(engine().assets().LoadSceneNow("BombTown", eng::LoadSceneMode::Additive, error), nullptr);
@@ -194,15 +197,16 @@ TEST(AssetCatalogue, MissingFolderAndDuplicateAddresses) {
     {
         eng::Engine e({data.path(), assets.path() + "/missing", true, 1});
         EXPECT_FALSE(e.assets().InitializeNow());
-        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Assets folder not found: " + assets.path() + "/missing"));
+        EXPECT_TRUE(
+            log.Contains(eng::LogLevel::Error, "Assets folder not found: " + assets.path() + "/missing"));
     }
     {
         eng::Engine e({data.path(), assets.path(), true, 1});
         EXPECT_TRUE(e.assets().InitializeNow());
         EXPECT_EQ(e.assets().Find("Same")->kind, "text");  // the first one is served
-        EXPECT_EQ(log.Count(eng::LogLevel::Error,
-                            "Duplicate asset address \"Same\": " + assets.path() + "/config/Same.csv and " +
-                                assets.path() + "/prefabs/Same.json"),
+        EXPECT_EQ(log.Count(eng::LogLevel::Error, "Duplicate asset address \"Same\": " + assets.path() +
+                                                      "/config/Same.csv and " + assets.path() +
+                                                      "/prefabs/Same.json"),
                   1);
     }
 }
