@@ -2,7 +2,30 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run run-headless test asan tsan bench release fuzz format clean
+PREFIX ?= /usr/local
+
+.PHONY: help deps build run run-headless test asan tsan bench release install package fuzz format \
+        fuzz-build fuzz-run format-check check clean
+
+# `make` alone lists the targets.
+help:
+	@echo "Idle Resort: make TARGET [JOBS=n] [ARGS=\"game options\"]"
+	@echo "  run           build and start the game (headless when there is no display)"
+	@echo "  run-headless  build and start the game without a window"
+	@echo "  test          build and run every test (what CI runs)"
+	@echo "  build         build the game and the tests (preset default)"
+	@echo "  asan / tsan   tests under the address / thread sanitizer"
+	@echo "  fuzz          build the fuzz targets with clang and run each for FUZZ_SECONDS (60); fuzz-run: 10 s"
+	@echo "  bench         release build, then every benchmark"
+	@echo "  release       optimised build without tests"
+	@echo "  install       release build installed under PREFIX (default /usr/local), e.g. PREFIX=~/.local"
+	@echo "  package       release build packed as build/idle-resort_<version>_<arch>.deb"
+	@echo "  format        clang-format the sources in place"
+	@echo "  format-check  fail when a source does not follow .clang-format (also in make test)"
+	@echo "  check         before a release: asan, tsan, fuzz (a short run of every target), format-check"
+	@echo "  deps          install the Debian packages the build needs"
+	@echo "  clean         remove build/"
+	@echo "Exit codes of the game: 0 ok, 1 failure while running, 2 bad command line or start-up failure."
 
 deps:
 	@bash scripts/install-deps.sh
@@ -12,6 +35,9 @@ build: deps
 	@cmake --build --preset default -j $(JOBS)
 
 run: build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$SDL_VIDEODRIVER" ]; then \
+	  echo "make run: no display here, so the game runs headless (no window, no sound) until you stop it"; \
+	  echo "make run: Ctrl+C stops it and saves; ARGS=\"--seconds 60\" runs a minute and ends"; fi
 	./build/default/idle-resort $(ARGS)
 
 run-headless: build
@@ -34,31 +60,43 @@ release: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
+install: release
+	cmake --install build/release --strip --prefix $(PREFIX)
+
+package: release
+	@rm -f build/release/idle-resort_*.deb
+	cd build/release && cpack -G DEB
+	@mv build/release/idle-resort_*.deb build/
+	@ls build/idle-resort_*.deb
+
 # Long runs stay out of CI: benchmarks build with the release flags.
 bench: deps
 	@cmake --preset release -DIR_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench_*; do echo "== $$b"; $$b $(ARGS) || exit 1; done
 
-# Builds every fuzz target with clang and runs each for FUZZ_SECONDS (FUZZ_TARGETS picks some).
-# New inputs go to build/fuzz/work/<target>, crashes to build/fuzz/crashes/; copy a crash into
-# tools/fuzz/corpus/<target>/ once fixed, so the replay test keeps it.
-FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= $(sort $(basename $(notdir $(wildcard tools/fuzz/fuzz_*.cpp))))
-fuzz: deps
+fuzz-build: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
-	@mkdir -p build/fuzz/crashes
-	@for t in $(FUZZ_TARGETS); do \
-	  echo "== $$t: $(FUZZ_SECONDS) s"; mkdir -p build/fuzz/work/$$t; \
-	  build/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-	    -artifact_prefix=build/fuzz/crashes/$$t- build/fuzz/work/$$t tools/fuzz/corpus/$$t \
-	    2>build/fuzz/$$t.log || { tail -40 build/fuzz/$$t.log; exit 1; }; \
-	  grep -E "stat::number_of_executed_units|stat::peak_rss_mb" build/fuzz/$$t.log; \
-	done
 
-format:
-	@find engine game app tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+# Builds every fuzz target with clang and runs each for FUZZ_SECONDS (default 60).
+fuzz: fuzz-build
+	@FUZZ_SECONDS=$(if $(FUZZ_SECONDS),$(FUZZ_SECONDS),60) bash scripts/run-fuzz.sh build/fuzz
+
+# The same, short: each target for FUZZ_SECONDS (default 10).
+fuzz-run: fuzz-build
+	@FUZZ_SECONDS=$(if $(FUZZ_SECONDS),$(FUZZ_SECONDS),10) bash scripts/run-fuzz.sh build/fuzz
+
+# The gate before a release (long: three builds); CI runs only `make test`.
+check: asan tsan fuzz-run format-check
+	@echo "make check: asan, tsan, fuzz and format-check passed"
+
+format: deps
+	@bash scripts/format-check.sh --fix
+
+# Also part of `make test`; quick to run alone.
+format-check: deps
+	@bash scripts/format-check.sh
 
 clean:
 	rm -rf build
