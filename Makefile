@@ -5,7 +5,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 
 .PHONY: help deps build run run-headless test asan tsan bench release install package fuzz format \
-        fuzz-run format-check check autoplay-seeds clean
+        fuzz-build fuzz-run format-check check autoplay-seeds clean
 
 # `make` alone lists the targets.
 help:
@@ -16,7 +16,7 @@ help:
 	@echo "  build         build the game and the tests (preset default)"
 	@echo "  autoplay-seeds  twenty seeded random autoplay runs: each earns by 300 s and buys ten times"
 	@echo "  asan / tsan   tests under the address / thread sanitizer"
-	@echo "  fuzz          build the fuzz targets with clang; fuzz-run also runs each for a few seconds"
+	@echo "  fuzz          build the fuzz targets with clang and run each for FUZZ_SECONDS (60); fuzz-run: 10 s"
 	@echo "  bench         release build, then every benchmark"
 	@echo "  release       optimised build without tests"
 	@echo "  install       release build installed under PREFIX (default /usr/local), e.g. PREFIX=~/.local"
@@ -80,13 +80,17 @@ bench: deps
 	@cmake --build --preset release -j $(JOBS)
 	@bash scripts/run-bench.sh build/release $(ARGS)
 
-fuzz: deps
+fuzz-build: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
-# Every fuzz target for FUZZ_SECONDS (default 10) each.
-fuzz-run: fuzz
-	@bash scripts/run-fuzz.sh build/fuzz
+# Builds every fuzz target with clang and runs each for FUZZ_SECONDS (default 60).
+fuzz: fuzz-build
+	@FUZZ_SECONDS=$(if $(FUZZ_SECONDS),$(FUZZ_SECONDS),60) bash scripts/run-fuzz.sh build/fuzz
+
+# The same, short: each target for FUZZ_SECONDS (default 10).
+fuzz-run: fuzz-build
+	@FUZZ_SECONDS=$(if $(FUZZ_SECONDS),$(FUZZ_SECONDS),10) bash scripts/run-fuzz.sh build/fuzz
 
 # The gate before a release (long: three builds); CI runs only `make test`.
 check: asan tsan fuzz-run format-check

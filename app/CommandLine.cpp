@@ -164,6 +164,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
                o.patchServer = t;
                return true;
            });
+    valued("--patch-deadline", "SECONDS", "with --patch-mode: the most seconds the patch step may take (default 60)",
+           "a number of seconds above 0", seconds(o.patchDeadline, false));
     cli.add_option("--screenshot", o.screenshot, "write a PNG of the frame to this file (needs a window)")
         ->type_name("FILE");
     valued("--screenshot-at", "SECONDS", "game time of the screenshot in seconds (default: the last frame)",
@@ -262,6 +264,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     for (const auto& problem : {
              needs("--screenshot-at", "--screenshot", !o.screenshot.empty()),
              needs("--release-mode", "--patch-mode", o.patchMode),
+             needs("--patch-deadline", "--patch-mode", o.patchMode),
              needs("--open-page-at", "--open-page", o.openPage.has_value()),
              needs("--open-page-param", "--open-page", o.openPage.has_value()),
          })

@@ -25,6 +25,7 @@ struct Options {
     bool patchMode = false;
     bool releaseMode = false;
     std::optional<std::string> patchServer;
+    std::optional<double> patchDeadline;  // seconds; absent: the patch step's default
     std::string screenshot;
     std::optional<double> screenshotAt;
     std::optional<int> windowWidth;

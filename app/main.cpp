@@ -24,6 +24,7 @@
 #include "engine/platform/GameWindow.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "game/data/FileSystem.h"
 #include "game/framework/GameMgr.h"
 #include "game/framework/Singleton.h"
 #include "game/patch/PatchMgr.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
     game::GameMgr::OverrideSettings(opt.patchMode ? std::optional<bool>(true) : std::nullopt,
                                     opt.releaseMode ? std::optional<bool>(true) : std::nullopt);
     if (opt.patchServer) game::PatchMgr::SetPatchServer(*opt.patchServer);
+    if (opt.patchDeadline) game::PatchMgr::SetPatchDeadlineSeconds(*opt.patchDeadline);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -185,6 +187,8 @@ int main(int argc, char** argv) {
             }
         }
 
+        // Files a patch brought to the device come before the packaged ones.
+        engine.assets().SetOverlayRoot(game::FileSystem::LocalDocumentPath());
         if (!engine.assets().InitializeNow()) {
             eng::Log::Error("Start-up failed: the assets folder " + opt.assetsDir + " cannot be read");
             return app::kExitBadStart;
@@ -232,7 +236,9 @@ int main(int argc, char** argv) {
         // The patch step waits on the network, which runs in real time: pace the frames meanwhile.
         loop.paceWhile = [] { return game::PatchMgr::HasInstance(); };
         const eng::FrameLoopResult result = eng::RunFrameLoop(engine, window.get(), loop);
-        if (!screenshot.empty() && !result.screenshotWritten) {
+        // Something the game cannot run without failed after the start scene (see GameMgr).
+        if (engine.exitCode() != 0) rc = engine.exitCode();
+        if (!screenshot.empty() && !result.screenshotWritten && rc == app::kExitOk) {
             eng::Log::Error("Cannot write the screenshot " + screenshot + ": " + result.screenshotError);
             rc = app::kExitRunFailed;
         }
@@ -241,7 +247,7 @@ int main(int argc, char** argv) {
             if (!report || !report->Write(opt.reportFile, reportError)) {
                 eng::Log::Error("Cannot write the report " + opt.reportFile + ": " +
                                 (report ? reportError : std::string("the run lost its recorder")));
-                rc = app::kExitRunFailed;
+                if (rc == app::kExitOk) rc = app::kExitRunFailed;
             }
         }
         if (window)

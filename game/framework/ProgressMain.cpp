@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "game/config/ConfigMgr.h"
+#include "game/framework/GameMgr.h"
 #include "game/framework/ProgressMgr.h"
 #include "game/resort/CameraMgr.h"
 #include "game/resort/ResortBootstrap.h"
@@ -50,6 +51,7 @@ eng::Task<void> ProgressMain::SceneLoad() {
         .Completed([](const eng::AsyncOp<eng::Handle<eng::Scene>>& op) {
             if (!op.Succeeded()) {
                 eng::Log::Error(fmt::format("[ProgressMain] the scene {} cannot be loaded: {}", MAIN_SCENE_NAME, op.Error()));
+                GameMgr::FailStartup(fmt::format("the resort scene {} cannot be loaded", MAIN_SCENE_NAME));
                 return;
             }
             // Started from the completion, before the scene's objects have their first frame.
@@ -65,6 +67,7 @@ eng::Task<void> ProgressMain::ProgressMain_Completed() {
         co_await enter;
     } catch (const std::exception& e) {
         eng::Log::Error(fmt::format("[ProgressMain] entering the resort stopped: {}", e.what()));
+        GameMgr::FailStartup("the resort cannot be entered");
         co_return;
     }
     ProgressMain_completed();

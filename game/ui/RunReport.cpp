@@ -117,7 +117,8 @@ std::string RunReport::ToJson() const {
     j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
     j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
     j["first_income_t"] = firstIncomeTime ? nlohmann::ordered_json(*firstIncomeTime) : nullptr;
-    return j.dump(2) + "\n";
+    // Names come from tables a patch can change: a bad byte is replaced, never fatal.
+    return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 bool RunReport::Write(const std::string& path, std::string& error) const {

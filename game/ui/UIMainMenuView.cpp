@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/config/ConfigMgr.h"
@@ -33,6 +34,7 @@
 #include "game/resort/CameraMgr.h"
 #include "game/resort/ResortEconomy.h"
 #include "game/resort/TouristSystem.h"
+#include "game/ui/PlayerNotices.h"
 #include "game/ui/EUIPageID.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UIMgr.h"
@@ -95,7 +97,10 @@ void UIMainMenuView::Awake() {
     InitData();
 }
 
-void UIMainMenuView::Start() { DataMgr::Instance().AddExp(0); }
+void UIMainMenuView::Start() {
+    DataMgr::Instance().AddExp(0);
+    ShowPlayerNotices();
+}
 
 void UIMainMenuView::Update() {
     // What the player must know about the stored game stays up long enough to be read.
@@ -367,6 +372,29 @@ void UIMainMenuView::ShowNotice(const std::string& text, float seconds) {
             label->SetText("<b>" + text + "</b>");
         }
     StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), seconds));
+}
+
+void UIMainMenuView::ShowPlayerNotices() {
+    int row = 0;
+    for (const std::string& text : PlayerNotices::TakeAll()) {
+        eng::GameObject* notice = CloneNotice();
+        if (!notice) {
+            eng::Log::Warning("[UIMainMenuView] a notice cannot be shown: " + text);
+            continue;
+        }
+        // Wider than the money notice, and the text made smaller until it fits its box.
+        if (auto* box = dynamic_cast<eng::RectTransform*>(notice->transform()))
+            box->SetSizeDelta({kPlayerNoticeWidth, box->sizeDelta().y});
+        if (eng::Text* label = notice->GetComponentInChildren<eng::Text>(true)) {
+            label->SetText(text);
+            auto* area = dynamic_cast<eng::RectTransform*>(label->transform());
+            while (area && label->fontSize > 12 && label->preferredHeight() > area->rect().height) label->fontSize -= 2;
+        }
+        // Below one another, from the template's place down.
+        notice->transform()->localPosition.y -= 120.f * static_cast<float>(row++);
+        notice->SetActive(true);
+        StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), kPlayerNoticeSeconds));
+    }
 }
 
 eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds) {

@@ -45,6 +45,9 @@ public:
     // Build rows at and above this are never read.
     static constexpr int kBuildRowLimit = ResortEconomy::kBuildRowLimit;
     static constexpr float kNoticeSeconds = 2.f;
+    // Notices raised before the menu opened (see PlayerNotices) stay long enough to be read.
+    static constexpr float kPlayerNoticeSeconds = 6.f;
+    static constexpr float kPlayerNoticeWidth = 1000.f;
     static constexpr float kBadgeSeconds = 1.5f;
     // Shown in place of a price once an upgrade has no further level.
     static constexpr const char* kMaxText = "MAX";
@@ -167,6 +170,7 @@ private:
     eng::GameObject* CloneNotice();
     eng::Task<void> LevelUpRoutine(int reward);
     eng::Task<void> RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds);
+    void ShowPlayerNotices();
 
     bool _subscribed = false;
     std::shared_ptr<eng::PrefabAsset> _noticePrefab;

@@ -28,6 +28,7 @@
 #include "game/resort/ResortEconomy.h"
 #include "game/resort/TouristSystem.h"
 #include "game/ui/AutoPlayer.h"
+#include "game/ui/PlayerNotices.h"
 #include "game/ui/UILevelUpPop.h"
 #include "game/ui/UILevelUpPopView.h"
 #include "game/ui/UIStatisticsListScroll.h"
@@ -130,6 +131,33 @@ TEST_F(MainMenuTest, BuildStepsPayTheirPricesAndTheLastOneRecordsAndShowsTheBuil
     EXPECT_TRUE(shown);
     EXPECT_EQ(bought_, (std::vector<std::string>{"build:" + std::to_string(b1->BaseMoney + b1->IncreaseMoney),
                                                  "build:" + std::to_string(b1->BaseMoney + 2 * b1->IncreaseMoney)}));
+}
+
+using PlayerNoticeTest = MenuTest;
+
+TEST_F(PlayerNoticeTest, NoticesRaisedBeforeTheMenuOpenedAreShownWhenItOpens) {
+    game::PlayerNotices::Post("first notice");
+    game::PlayerNotices::Post("second notice");
+    game::PlayerNotices::Post("first notice");  // the same text once
+    UIMainMenuView* v = EnterWithMenu();
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(game::PlayerNotices::Pending());
+    const auto shown = [v] {
+        std::vector<std::string> texts;
+        eng::Transform* parent = v->insufficient_money->transform()->parent();
+        for (int i = 0; i < parent->childCount(); ++i) {
+            eng::GameObject* c = parent->GetChild(i)->gameObject();
+            if (c->name() != "insufficient_money" || !c->activeSelf() || c->IsDestroyPending()) continue;
+            const eng::Text* t = c->GetComponentInChildren<eng::Text>(true);
+            texts.push_back(t ? t->text() : "<no text>");
+        }
+        return texts;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"first notice", "second notice"}));
+    engine().RunSeconds(UIMainMenuView::kPlayerNoticeSeconds - 1.f);
+    EXPECT_EQ(shown().size(), 2u) << "long enough to be read";
+    engine().RunSeconds(1.5f);
+    EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(MainMenuTest, AnUnpaidUpgradeOnlyShowsTheNoticeOnceForEachTry) {
