@@ -27,7 +27,9 @@
 #include "game/patch/PatchMgr.h"
 #include "engine/async/Awaitables.h"
 #include "engine/async/Scheduler.h"
+#include "game/battle/BattleAutoPilot.h"
 #include "game/ui/AutoPlayer.h"
+#include "game/ui/UIMainMenuView.h"
 #include "game/ui/UIMgr.h"
 #include "game/ui/RunReport.h"
 
@@ -97,6 +99,9 @@ int main(int argc, char** argv) {
     double openPageAt = 0;
     std::optional<int> openPageParam;
     std::string reportFile;
+    double battleAt = -1;
+    double battleResultAfter = 3;
+    bool dev = false;
     cli.add_flag("--headless", headless, "run without a window (no pixels, no sound)");
     cli.add_option("--seconds", seconds, "stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", dataDir, "where stored preferences and files live");
@@ -121,6 +126,12 @@ int main(int argc, char** argv) {
     cli.add_option("--open-page-param", openPageParam, "a whole number handed to the page --open-page opens");
     cli.add_flag("--autoplay", autoplay, "let a simple player buy the cheapest affordable upgrade whenever there is one");
     cli.add_option("--report", reportFile, "write a JSON summary of the run to this file when it ends");
+    cli.add_option("--battle-at", battleAt, "enter a battle at this game time in seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--battle-result-after", battleResultAfter,
+                   "with --battle-at: take the result page after this many game seconds")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--dev", dev, "developer keys: R for money, number keys to jump in the build order");
     CLI11_PARSE(cli, argc, argv);
 
     eng::WindowOptions windowOptions;
@@ -216,6 +227,15 @@ int main(int argc, char** argv) {
             eng::DontDestroyOnLoad(go);
             go->AddComponent<game::AutoPlayer>();
         }
+
+        if (battleAt >= 0) {
+            eng::GameObject* go = eng::GameObject::Create("BattleAutoPilot");
+            eng::DontDestroyOnLoad(go);
+            auto* pilot = go->AddComponent<game::BattleAutoPilot>();
+            pilot->battleAt = battleAt;
+            pilot->resultAfter = battleResultAfter;
+        }
+        game::UIMainMenuView::DeveloperKeys = dev;
 
         eng::FrameLoopOptions loop;
         loop.seconds = seconds;

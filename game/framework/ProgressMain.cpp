@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "game/config/ConfigMgr.h"
 #include "game/framework/ProgressMgr.h"
+#include "game/framework/Singleton.h"
 #include "game/resort/CameraMgr.h"
 #include "game/resort/ResortBootstrap.h"
 #include "game/ui/EUIPageID.h"
@@ -23,7 +24,13 @@ namespace game {
 
 ENG_REGISTER_STATE_BEHAVIOUR(ProgressMain);
 
+namespace {
+[[maybe_unused]] const bool kResetRegistered =
+    (detail::RegisterSingletonReset([] { ProgressMain::ResortReady = false; }), true);
+}  // namespace
+
 void ProgressMain::OnStateEnter(eng::Animator&, const eng::AnimatorStateInfo&) {
+    ResortReady = false;
     if (isFirstEnter)
         LoadMainScene();
     else
@@ -32,8 +39,17 @@ void ProgressMain::OnStateEnter(eng::Animator&, const eng::AnimatorStateInfo&) {
 }
 
 void ProgressMain::OnStateUpdate(eng::Animator&, const eng::AnimatorStateInfo&) {
-    if (eng::Input::GetKeyDown(eng::KeyCode::Space)) ProgressMgr::Instance().EnterBattle();
+    if (eng::Input::GetKeyDown(eng::KeyCode::Space)) EnterBattle();
     CameraMgr::Instance().Update();
+}
+
+void ProgressMain::OnStateExit(eng::Animator&, const eng::AnimatorStateInfo&) { ResortReady = false; }
+
+bool ProgressMain::EnterBattle() {
+    if (!ResortReady) return false;
+    ResortReady = false;
+    ProgressMgr::Instance().EnterBattle();
+    return true;
 }
 
 void ProgressMain::LoadMainScene() { eng::StartDetached(SceneLoad()); }
@@ -68,6 +84,9 @@ eng::Task<void> ProgressMain::ProgressMain_Completed() {
     ProgressMain_completed();
 }
 
-void ProgressMain::ProgressMain_completed() { UIMgr::Instance().Open(EUIPageID::UIMainMenu, {}); }
+void ProgressMain::ProgressMain_completed() {
+    UIMgr::Instance().Open(EUIPageID::UIMainMenu, {});
+    ResortReady = true;
+}
 
 }  // namespace game

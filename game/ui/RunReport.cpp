@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/battle/BattleSession.h"
 #include "game/data/DataMgr.h"
 #include "game/resort/BarFacility.h"
 #include "game/resort/Facility.h"
@@ -106,6 +107,10 @@ std::string RunReport::ToJson() const {
     for (const Place& p : CollectPlaces())
         places.push_back(
             {{"kind", p.kind}, {"name", p.name}, {"count", p.count}, {"income", p.income}, {"uses", p.uses}});
+    auto& battles = j["battles"] = nlohmann::ordered_json::array();
+    if (BattleSession::HasInstance())
+        for (const BattleSession::Record& b : BattleSession::Instance().records())
+            battles.push_back({{"t", b.t}, {"won", b.won}, {"seconds", b.seconds}, {"reward", b.reward}});
     j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
     j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
     return j.dump(2) + "\n";

@@ -28,6 +28,8 @@
 #include "game/data/LargeNumberModel.h"
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
+#include "game/framework/ProgressMain.h"
+#include "game/framework/Singleton.h"
 #include "game/resort/Boat.h"
 #include "game/resort/BuildingMgr.h"
 #include "game/resort/BuildingNodeView.h"
@@ -42,6 +44,9 @@ namespace game {
 ENG_REGISTER_COMPONENT(UIMainMenuView);
 
 namespace {
+
+[[maybe_unused]] const bool kResetRegistered =
+    (detail::RegisterSingletonReset([] { UIMainMenuView::DeveloperKeys = false; }), true);
 
 using ExpDelegate = EventMgr::CoreEventDelegate<std::pair<int, int>>;
 using LvUpDelegate = EventMgr::CoreEventDelegate<int>;
@@ -101,6 +106,7 @@ void UIMainMenuView::Update() {
         SetText(text_Text_Dollar_2, LargeNumberModel::GetAbbreviationNumber(Decimal(money)));
     }
 
+    if (!DeveloperKeys) return;
     using eng::Input;
     using eng::KeyCode;
     if (Input::GetKeyDown(KeyCode::Alpha1)) AdditionalBoat(1);
@@ -141,6 +147,7 @@ void UIMainMenuView::InitUI() {
     image_Button_LvUp_7 = FindWidget<eng::Image>(kPathLvUpBadge);
     button_Button_Statistics_8 = FindWidget<eng::Button>(kPathStatistics);
     button_Button_Settings_9 = FindWidget<eng::Button>(kPathSettings);
+    button_Button_Battle = FindWidget<eng::Button>(kPathBattle);
     button_ButtonSpeed = FindWidget<eng::Button>(kPathSpeed);
     text_number_10 = FindWidget<eng::Text>(kPathSpeedPrice);
     text_number_13 = FindWidget<eng::Text>(kPathSpeedLevel);
@@ -164,6 +171,7 @@ void UIMainMenuView::AddEvent() {
         b->onClick.AddListener([] { UIMgr::Instance().Open(EUIPageID::UIStatistics, {}); });
     if (eng::Button* b = button_Button_Settings_9.Get())
         b->onClick.AddListener([] { UIMgr::Instance().Open(EUIPageID::UISetting, {}); });
+    if (eng::Button* b = button_Button_Battle.Get()) b->onClick.AddListener([] { ProgressMain::EnterBattle(); });
     if (eng::Button* b = button_ButtonSpeed.Get()) b->onClick.AddListener(this, &UIMainMenuView::OnButtonSpeedClicked);
     if (eng::Button* b = button_ButtonAddPeople.Get())
         b->onClick.AddListener(this, &UIMainMenuView::OnButtonAddPeopleClicked);

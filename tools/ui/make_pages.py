@@ -108,7 +108,8 @@ def top_bar():
               {"type": "Slider", "fillRect": "Fill", "interactable": False, "minValue": 0, "maxValue": 1, "value": 0}],
              [node("Fill", STRETCH, [image(BAR_FILL, raycast=False)])]),
     ])
-    badge = node("Button_LvUp_7", rect((0, 0.5), pivot=(0, 0.5), pos=(408, 0), size=(150, 48)), [image(CORAL, raycast=False)],
+    # Just below the level bar, clear of the money in the middle of the bar.
+    badge = node("Button_LvUp_7", rect((0, 0), pivot=(0, 1), pos=(84, -6), size=(150, 44)), [image(CORAL, raycast=False)],
                  [label("Text", "<b>LEVEL UP!</b>", 22)], active=False)
     money = node("Button_Settings", rect((0.5, 0.5), pos=(0, 0), size=(320, 60)), [image(PANEL, raycast=False)], [
         coin("icon_dollar", rect((0, 0.5), pivot=(0, 0.5), pos=(8, 0), size=(44, 44)), 26),
@@ -116,10 +117,15 @@ def top_bar():
     ])
     stats = node("Button_Statistics_8", rect((1, 0.5), pivot=(1, 0.5), pos=(-132, 0), size=(104, 56)),
                  [image(TEAL), {"type": "Button"}], [label("Text", "<b>Stats</b>", 22)])
+    battle = node("Button_Battle", rect((1, 0.5), pivot=(1, 0.5), pos=(-248, 0), size=(132, 56)),
+                  [image(RED), {"type": "Button"}, {"type": "ButtonSound", "sound": "button"}], [
+        node("Icon", rect((0, 0.5), pivot=(0, 0.5), pos=(6, 0), size=(44, 44)), [image(WHITE, raycast=False, sprite="Icon_Battle")]),
+        label("Text", "<b>Battle</b>", 22, rect((0, 0), (1, 1), pivot=(0.5, 0.5), pos=(24, 0), size=(-52, 0))),
+    ])
     settings = node("Button_Settings_9", rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(104, 56)),
                     [image(SLATE), {"type": "Button"}], [label("Text", "<b>Settings</b>", 20)])
     return node("TopUI", rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, 0), size=(0, TOP_HEIGHT)), [image(BAR_BG)],
-                [level, badge, money, stats, settings])
+                [level, badge, money, battle, stats, settings])
 
 
 def price_strip(number_name):
