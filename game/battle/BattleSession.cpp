@@ -34,6 +34,7 @@ const BattleSession::Record& BattleSession::Finish(double now) {
         r.won = _outcome.value_or(false);
         r.seconds = (_outcome ? _decidedAt : now) - _start;
         r.reward = RewardFor(r.won);
+        r.placeIncomeAtEnd = PlaceIncomeTotal();
         if (r.reward > 0) DataMgr::Instance().EarnMoney(r.reward);
         _records.push_back(r);
     }
@@ -52,6 +53,13 @@ int BattleSession::RewardFor(bool won) {
     const int level = DataMgr::Instance().characterData().Level;
     auto row = ConfigMgr::DicToObject<LevelUp01Info>(ConfigMgr::Instance().getLine(level, "LevelUp01"));
     return row ? row->LvReward : 0;
+}
+
+std::int64_t BattleSession::PlaceIncomeTotal() {
+    if (!DataMgr::HasInstance() || !DataMgr::Instance().HasCharacterData()) return 0;
+    std::int64_t sum = 0;
+    for (const auto& [kind, totals] : DataMgr::Instance().characterData().PlaceStatistics) sum += totals.income;
+    return sum;
 }
 
 std::string BattleSession::TitleText(bool won) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ public:
         bool won = false;
         double seconds = 0.0;  // game seconds from entering to the result
         int reward = 0;
+        // What the resort's places had earned in all when the battle ended.
+        std::int64_t placeIncomeAtEnd = 0;
     };
 
     // Longest wait, in real seconds, for the loading screen and the battle scene before the
@@ -43,6 +46,9 @@ public:
     static int RewardFor(bool won);
 
     const std::vector<Record>& records() const { return _records; }
+
+    // What every kind of earning place has taken in, in all.
+    static std::int64_t PlaceIncomeTotal();
 
     // Texts of the result page.
     static std::string TitleText(bool won);

@@ -106,9 +106,20 @@ std::string RunReport::ToJson() const {
         places.push_back(
             {{"kind", p.kind}, {"name", p.name}, {"count", p.count}, {"income", p.income}, {"uses", p.uses}});
     auto& battles = j["battles"] = nlohmann::ordered_json::array();
-    if (BattleSession::HasInstance())
-        for (const BattleSession::Record& b : BattleSession::Instance().records())
-            battles.push_back({{"t", b.t}, {"won", b.won}, {"seconds", b.seconds}, {"reward", b.reward}});
+    if (BattleSession::HasInstance()) {
+        const auto& records = BattleSession::Instance().records();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const BattleSession::Record& b = records[i];
+            // What the places earned from the return until the next battle (or the end of the run).
+            const std::int64_t until = i + 1 < records.size() ? records[i + 1].placeIncomeAtEnd
+                                                              : BattleSession::PlaceIncomeTotal();
+            battles.push_back({{"t", b.t},
+                               {"won", b.won},
+                               {"seconds", b.seconds},
+                               {"reward", b.reward},
+                               {"income_after", until - b.placeIncomeAtEnd}});
+        }
+    }
     j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
     j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
     return j.dump(2) + "\n";
