@@ -31,6 +31,7 @@
 #include "game/framework/ProgressMain.h"
 #include "game/framework/Singleton.h"
 #include "game/resort/BuildingMgr.h"
+#include "game/resources/ResMgr.h"
 #include "game/resort/BuildingNodeView.h"
 #include "game/resort/CameraMgr.h"
 #include "game/resort/ResortEconomy.h"
@@ -250,9 +251,9 @@ void UIMainMenuView::UpgradeBuidingBtn(const Building01Info& info, const std::op
     SetText(text_number_23, fmt::format(fmt::runtime(LV_FORMAT), Character().CurrentNeedBuildingLv, info.MaxLv));
     ShowPrice(text_number_20, PurchaseKind::Build);
     SetText(text_Building_22, info.Name.value_or(""));
-    // Images name their sprite; the renderer finds it when it draws.
-    if (eng::Image* icon = image_Icon_24.Get(); icon && fromBuildInfo && fromBuildInfo->IconName)
-        icon->sprite = *fromBuildInfo->IconName;
+    // The icon comes through the resource manager, which shows a placeholder for a missing one.
+    if (image_Icon_24 && fromBuildInfo)
+        ResMgr::Instance().LoadIcon(fromBuildInfo->IconName.value_or(""), image_Icon_24);
 }
 
 void UIMainMenuView::ShowMaxed(const eng::Handle<eng::Text>& price) { SetText(price, kMaxText); }

@@ -146,7 +146,7 @@ def upgrade_button(name, x, width, color, up_children, number_name):
 
 def bottom_bar():
     build = upgrade_button("ButtonBuild", -320, 420, ORANGE, [
-        node("Icon_24", rect((0, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(44, 44)), [image(CREAM, raycast=False, sprite="Icon_Bar")]),
+        node("Icon_24", rect((0, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(44, 44)), [image(WHITE, raycast=False, sprite="Icon_Bar")]),
         label("Increase_21", "BUILD", 14, rect((0, 1), pivot=(0, 1), pos=(62, -2), size=(120, 18)), color=CREAM, align="UpperLeft"),
         node("Content", rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(62, -6), size=(-160, -12)), children=[
             label("Building_22", "Beach Bar", 24, align="MiddleLeft"),
