@@ -10,15 +10,20 @@
 #include "engine/async/Awaitables.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "game/config/ConfigMgr.h"
 #include "game/framework/ProgressMgr.h"
 #include "game/framework/Singleton.h"
 #include "game/resort/CameraMgr.h"
 #include "game/resort/ResortBootstrap.h"
+#include "game/resort/ResortEconomy.h"
 #include "game/ui/EUIPageID.h"
+#include "game/ui/UILoadingView.h"
 #include "game/ui/UIMgr.h"
+#include "game/util/FuncUtil.h"
 
 namespace game {
 
@@ -86,6 +91,12 @@ eng::Task<void> ProgressMain::ProgressMain_Completed() {
 
 void ProgressMain::ProgressMain_completed() {
     UIMgr::Instance().Open(EUIPageID::UIMainMenu, {});
+    // Back from a battle the menu is shown again as it was; the resort's speed and its tourists
+    // come back with the model.
+    ResortEconomy::Instance().Restore();
+    // A loading screen still fading out over the menu must not swallow the first clicks.
+    for (eng::GameObject* root : eng::Engine::Get().scenes().AllRoots())
+        if (root->GetComponent<UILoadingView>()) FuncUtil::DisableRaycastTarget(root->transform());
     ResortReady = true;
 }
 

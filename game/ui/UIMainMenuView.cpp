@@ -151,6 +151,7 @@ void UIMainMenuView::InitUI() {
     button_Button_Statistics_8 = FindWidget<eng::Button>(kPathStatistics);
     button_Button_Settings_9 = FindWidget<eng::Button>(kPathSettings);
     button_Button_Battle = FindWidget<eng::Button>(kPathBattle);
+    firstRunHint = FindWidget<eng::GameObject>(kPathFirstRunHint);
     button_ButtonSpeed = FindWidget<eng::Button>(kPathSpeed);
     text_number_10 = FindWidget<eng::Text>(kPathSpeedPrice);
     text_number_13 = FindWidget<eng::Text>(kPathSpeedLevel);
@@ -190,6 +191,11 @@ void UIMainMenuView::AddEvent() {
 void UIMainMenuView::InitData() {
     RefreshButtons();
     Economy().Restore();
+    // Nothing bought yet: the first build step and the first people step are still ahead.
+    const CharacterData& c = Character();
+    const bool firstRun = c.CurrentBuildingIndex <= 1 && c.CurrentNeedBuildingLv <= 1 && c.CurrentPeopleLmLv <= 1 &&
+                          c.CurrentSpeedLv <= 1;
+    if (eng::GameObject* hint = firstRunHint.Get()) hint->SetActive(firstRun);
 }
 
 // --- rows and prices --------------------------------------------------------------------------
@@ -259,6 +265,7 @@ void UIMainMenuView::UpgradeBuidingBtn(const Building01Info& info, const std::op
 void UIMainMenuView::ShowMaxed(const eng::Handle<eng::Text>& price) { SetText(price, kMaxText); }
 
 void UIMainMenuView::Purchased(std::string_view kind, int price) {
+    if (eng::GameObject* hint = firstRunHint.Get()) hint->SetActive(false);
     RefreshButtons();
     onPurchase.Invoke(kind, price);
 }

@@ -60,6 +60,7 @@ public:
     static constexpr const char* kPathStatistics = "UIMainMenu/UIMain/TopUI/Button_Statistics_8";
     static constexpr const char* kPathSettings = "UIMainMenu/UIMain/TopUI/Button_Settings_9";
     static constexpr const char* kPathBattle = "UIMainMenu/UIMain/TopUI/Button_Battle";
+    static constexpr const char* kPathFirstRunHint = "UIMainMenu/UIMain/FirstRunHint";
     static constexpr const char* kPathSpeed = "UIMainMenu/UIMain/bottomUI/ButtonSpeed";
     static constexpr const char* kPathSpeedPrice = "UIMainMenu/UIMain/bottomUI/ButtonSpeed/Down/NeedMoney/number_10";
     static constexpr const char* kPathSpeedLevel = "UIMainMenu/UIMain/bottomUI/ButtonSpeed/Up/number_13";
@@ -81,6 +82,8 @@ public:
     eng::Handle<eng::Button> button_Button_Statistics_8;
     eng::Handle<eng::Button> button_Button_Settings_9;
     eng::Handle<eng::Button> button_Button_Battle;
+    // Shown until the player's first purchase.
+    eng::Handle<eng::GameObject> firstRunHint;
     eng::Handle<eng::Button> button_ButtonSpeed;
     eng::Handle<eng::Text> text_number_10;
     eng::Handle<eng::Text> text_number_13;

@@ -178,8 +178,17 @@ def notice():
     ], active=False)
 
 
+def first_run_hint():
+    # Shown to a new player only, just above the upgrade buttons; it never takes a click.
+    return node("FirstRunHint", rect((0.5, 0), pivot=(0.5, 0), pos=(-320, BOTTOM_HEIGHT + 10), size=(460, 64)),
+                [image(CREAM, raycast=False)], [
+        node("Tail", rect((0.5, 0), pivot=(0.5, 1), pos=(0, 2), size=(28, 14)), [image(CREAM, raycast=False)]),
+        label("Text", "<b>Start here:</b> build your first place!", 24, rect((0, 0), (1, 1), size=(-20, 0)), color=GOLD_DARK),
+    ], active=False)
+
+
 def main_menu():
-    ui_main = node("UIMain", STRETCH, children=[top_bar(), bottom_bar(), notice()])
+    ui_main = node("UIMain", STRETCH, children=[top_bar(), bottom_bar(), first_run_hint(), notice()])
     return page_root("UIMainMenu", [node("UIMainMenu", STRETCH, children=[ui_main])])
 
 
