@@ -56,8 +56,9 @@ void ProgressEnterBattleLoading::OnStateEnter(eng::Animator& animator, const eng
         .Instantiate(ProgressMgr::kLoadingScreen)
         .Completed([slot](const eng::AsyncOp<eng::Handle<eng::GameObject>>& op) {
             if (!op.Succeeded() || !op.Result()) {
-                eng::Log::Error(fmt::format("[ProgressEnterBattleLoading] the loading screen cannot be shown: {}",
-                                            op.Error().empty() ? std::string("no instance") : op.Error()));
+                eng::Log::Error(
+                    fmt::format("[ProgressEnterBattleLoading] the loading screen cannot be shown: {}",
+                                op.Error().empty() ? std::string("no instance") : op.Error()));
                 return;
             }
             const eng::Handle<eng::GameObject> screen = op.Result();
@@ -71,7 +72,8 @@ void ProgressEnterBattleLoading::OnStateEnter(eng::Animator& animator, const eng
                 if (auto* text = hint->gameObject()->GetComponent<eng::Text>()) text->SetText(kLoadingText);
             auto* loading = screen->AddComponent<AutoLoading>();
             loading->OnFinishLoading.AddListener([screen] {
-                if (eng::Engine::Exists() && screen) eng::Engine::Get().assets().ReleaseInstance(screen.Get());
+                if (eng::Engine::Exists() && screen)
+                    eng::Engine::Get().assets().ReleaseInstance(screen.Get());
                 // A screen finishing after the state gave up leads nowhere.
                 if (StillLoading()) ProgressMgr::Instance().CompleteLoading();
             });
@@ -84,9 +86,10 @@ void ProgressEnterBattleLoading::OnStateUpdate(eng::Animator&, const eng::Animat
     if (sceneFailed_ && *sceneFailed_) return GiveUp("its scene cannot be loaded");
     if (waited_ > BattleSession::kLoadingTimeout) {
         if (eng::Engine::Get().scenes().GetSceneByName(BATTLE_SCENE_NAME)) {
-            eng::Log::Error(fmt::format("[ProgressEnterBattleLoading] the loading screen did not finish within {} s; "
-                                        "the battle starts without it",
-                                        BattleSession::kLoadingTimeout));
+            eng::Log::Error(
+                fmt::format("[ProgressEnterBattleLoading] the loading screen did not finish within {} s; "
+                            "the battle starts without it",
+                            BattleSession::kLoadingTimeout));
             left_ = true;
             if (screen_ && *screen_) eng::Engine::Get().assets().ReleaseInstance(screen_->Get());
             ProgressMgr::Instance().CompleteLoading();
@@ -111,7 +114,8 @@ void ProgressEnterBattleLoading::OnStateUpdate(eng::Animator&, const eng::Animat
 
 void ProgressEnterBattleLoading::GiveUp(const char* why) {
     left_ = true;
-    eng::Log::Error(fmt::format("[ProgressEnterBattleLoading] the battle is given up: {}; back to the resort", why));
+    eng::Log::Error(
+        fmt::format("[ProgressEnterBattleLoading] the battle is given up: {}; back to the resort", why));
     if (screen_ && *screen_) eng::Engine::Get().assets().ReleaseInstance(screen_->Get());
     BattleSession::Instance().Abandon();
     ProgressMgr::Instance().BackToMain();

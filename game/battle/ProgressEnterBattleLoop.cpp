@@ -2,8 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/battle/BattleDirector.h"
@@ -39,10 +39,12 @@ void ProgressEnterBattleLoop::OnStateUpdate(eng::Animator&, const eng::AnimatorS
     if (!session.outcome()) {
         waited_ += eng::Time::unscaledDeltaTime();
         if (waited_ > kDirectorWait && !HasDirector()) {
-            eng::Log::Error("[ProgressEnterBattleLoop] the battle scene has no battle director; the battle ends");
+            eng::Log::Error(
+                "[ProgressEnterBattleLoop] the battle scene has no battle director; the battle ends");
             session.Decide(false, now);
         } else if (now - entered_ > BattleSession::kFightTimeout) {
-            eng::Log::Warning("[ProgressEnterBattleLoop] the fight took too long; the enemies hold the field");
+            eng::Log::Warning(
+                "[ProgressEnterBattleLoop] the fight took too long; the enemies hold the field");
             session.Decide(false, now);
         }
         if (!session.outcome()) return;

@@ -11,9 +11,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/battle/BattleSession.h"
-#include "engine/ui/Button.h"
 #include "game/framework/ProgressMgr.h"
 #include "game/resources/ResPoolMgr.h"
 
@@ -37,7 +37,8 @@ void SetText(eng::GameObject* page, const char* path, const std::string& value) 
 void ProgressEnterBattleResult::OnStateEnter(eng::Animator&, const eng::AnimatorStateInfo&) {
     // The reward is paid as the result is shown, once per battle.
     const BattleSession::Record record = BattleSession::Instance().Finish(eng::Time::time());
-    eng::Log::Info(fmt::format("Battle result: {}, reward {}", record.won ? "victory" : "defeat", record.reward));
+    eng::Log::Info(
+        fmt::format("Battle result: {}, reward {}", record.won ? "victory" : "defeat", record.reward));
     auto slot = std::make_shared<eng::Handle<eng::GameObject>>();
     window_ = slot;
     const std::weak_ptr<eng::Handle<eng::GameObject>> weak = slot;
@@ -47,9 +48,10 @@ void ProgressEnterBattleResult::OnStateEnter(eng::Animator&, const eng::Animator
         .Completed([weak, record](const eng::AsyncOp<eng::Handle<eng::GameObject>>& op) {
             if (!op.Succeeded() || !op.Result()) {
                 // Without a page there is nothing to press: the resort comes back by itself.
-                eng::Log::Error(fmt::format("[ProgressEnterBattleResult] the result page cannot be shown: {}; back "
-                                            "to the resort",
-                                            op.Error().empty() ? std::string("no instance") : op.Error()));
+                eng::Log::Error(
+                    fmt::format("[ProgressEnterBattleResult] the result page cannot be shown: {}; back "
+                                "to the resort",
+                                op.Error().empty() ? std::string("no instance") : op.Error()));
                 if (weak.lock()) ProgressMgr::Instance().BackToMain();
                 return;
             }

@@ -5,8 +5,9 @@
 
 namespace game {
 
-// The result window says who won and what was paid (the reward is paid on entering); its button or the space key leads back to the resort. Leaving destroys
-// every pooled object and the pools themselves, so the resort builds its pools afresh.
+// The result window says who won and what was paid (the reward is paid on entering); its button or the space
+// key leads back to the resort. Leaving destroys every pooled object and the pools themselves, so the resort
+// builds its pools afresh.
 class ProgressEnterBattleResult : public eng::StateMachineBehaviour {
     ENG_STATE_BEHAVIOUR(ProgressEnterBattleResult)
 public:
