@@ -214,6 +214,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
                          ->type_name("[STRATEGY]");
     cli.add_option("--report", o.reportFile, "write a JSON summary of the run to this file when it ends")
         ->type_name("FILE");
+    std::optional<double> battleAt, battleResultAfter;
+    valued("--battle-at", "SECONDS", "enter a battle at this game time (headless too)", "a game time in seconds ≥ 0",
+           seconds(battleAt, true));
+    valued("--battle-result-after", "SECONDS",
+           "with --battle-at: take the result page after this many game seconds (default 3)",
+           "a number of seconds ≥ 0", seconds(battleResultAfter, true));
+    cli.add_flag("--dev", o.dev, "developer keys: R for money, number keys to jump in the build order");
     cli.add_flag("--version", version, "print the version and exit");
 
     ParseOutcome out;
@@ -245,6 +252,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         if (!c.apply(c.text)) return refuse(c.name + " wants " + c.wants + ", not " + Quoted(c.text));
     }
     o.openPageAt = openPageAt.value_or(0);
+    o.battleAt = battleAt;
+    o.battleResultAfter = battleResultAfter;
     if (autoplay->count() > 0) {
         o.autoplay = true;
         if (!autoplayText.empty()) {
@@ -266,6 +275,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
              needs("--release-mode", "--patch-mode", o.patchMode),
              needs("--patch-deadline", "--patch-mode", o.patchMode),
              needs("--open-page-at", "--open-page", o.openPage.has_value()),
+             needs("--battle-result-after", "--battle-at", o.battleAt.has_value()),
              needs("--open-page-param", "--open-page", o.openPage.has_value()),
          })
         if (problem) return refuse(*problem);

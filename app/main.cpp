@@ -30,7 +30,9 @@
 #include "game/patch/PatchMgr.h"
 #include "engine/async/Awaitables.h"
 #include "engine/async/Scheduler.h"
+#include "game/battle/BattleAutoPilot.h"
 #include "game/ui/AutoPlayer.h"
+#include "game/ui/UIMainMenuView.h"
 #include "game/ui/UIMgr.h"
 #include "game/ui/RunReport.h"
 
@@ -226,6 +228,15 @@ int main(int argc, char** argv) {
                 game::AutoplayStrategyFromName(opt.autoplayStrategy).value_or(game::AutoplayStrategy::Cheapest);
             player->Seed(opt.seed);
         }
+
+        if (opt.battleAt) {
+            eng::GameObject* go = eng::GameObject::Create("BattleAutoPilot");
+            eng::DontDestroyOnLoad(go);
+            auto* pilot = go->AddComponent<game::BattleAutoPilot>();
+            pilot->battleAt = *opt.battleAt;
+            pilot->resultAfter = opt.battleResultAfter.value_or(pilot->resultAfter);
+        }
+        game::UIMainMenuView::DeveloperKeys = opt.dev;
 
         eng::FrameLoopOptions loop;
         loop.seconds = seconds;

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/battle/BattleSession.h"
 #include "game/data/DataMgr.h"
 #include "game/resort/Facility.h"
 #include "game/resort/FacilityFacade.h"
@@ -114,6 +115,21 @@ std::string RunReport::ToJson() const {
     for (const Place& p : CollectPlaces())
         places.push_back(
             {{"kind", p.kind}, {"name", p.name}, {"count", p.count}, {"income", p.income}, {"uses", p.uses}});
+    auto& battles = j["battles"] = nlohmann::ordered_json::array();
+    if (BattleSession::HasInstance()) {
+        const auto& records = BattleSession::Instance().records();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const BattleSession::Record& b = records[i];
+            // What the places earned from the return until the next battle (or the end of the run).
+            const std::int64_t until = i + 1 < records.size() ? records[i + 1].placeIncomeAtEnd
+                                                              : BattleSession::PlaceIncomeTotal();
+            battles.push_back({{"t", b.t},
+                               {"won", b.won},
+                               {"seconds", b.seconds},
+                               {"reward", b.reward},
+                               {"income_after", until - b.placeIncomeAtEnd}});
+        }
+    }
     j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
     j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
     j["first_income_t"] = firstIncomeTime ? nlohmann::ordered_json(*firstIncomeTime) : nullptr;

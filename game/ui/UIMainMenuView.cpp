@@ -29,7 +29,10 @@
 #include "game/data/LargeNumberModel.h"
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
+#include "game/framework/ProgressMain.h"
+#include "game/framework/Singleton.h"
 #include "game/resort/BuildingMgr.h"
+#include "game/resources/ResMgr.h"
 #include "game/resort/BuildingNodeView.h"
 #include "game/resort/CameraMgr.h"
 #include "game/resort/ResortEconomy.h"
@@ -44,6 +47,9 @@ namespace game {
 ENG_REGISTER_COMPONENT(UIMainMenuView);
 
 namespace {
+
+[[maybe_unused]] const bool kResetRegistered =
+    (detail::RegisterSingletonReset([] { UIMainMenuView::DeveloperKeys = false; }), true);
 
 using ExpDelegate = EventMgr::CoreEventDelegate<std::pair<int, int>>;
 using LvUpDelegate = EventMgr::CoreEventDelegate<int>;
@@ -111,6 +117,7 @@ void UIMainMenuView::Update() {
         SetText(text_Text_Dollar_2, LargeNumberModel::GetAbbreviationNumber(Decimal(money)));
     }
 
+    if (!DeveloperKeys) return;
     using eng::Input;
     using eng::KeyCode;
     if (Input::GetKeyDown(KeyCode::Alpha1)) AdditionalBoat(1);
@@ -152,6 +159,8 @@ void UIMainMenuView::InitUI() {
     image_Button_LvUp_7 = FindWidget<eng::Image>(kPathLvUpBadge);
     button_Button_Statistics_8 = FindWidget<eng::Button>(kPathStatistics);
     button_Button_Settings_9 = FindWidget<eng::Button>(kPathSettings);
+    button_Button_Battle = FindWidget<eng::Button>(kPathBattle);
+    firstRunHint = FindWidget<eng::GameObject>(kPathFirstRunHint);
     button_ButtonSpeed = FindWidget<eng::Button>(kPathSpeed);
     text_number_10 = FindWidget<eng::Text>(kPathSpeedPrice);
     text_number_13 = FindWidget<eng::Text>(kPathSpeedLevel);
@@ -175,6 +184,7 @@ void UIMainMenuView::AddEvent() {
         b->onClick.AddListener([] { UIMgr::Instance().Open(EUIPageID::UIStatistics, {}); });
     if (eng::Button* b = button_Button_Settings_9.Get())
         b->onClick.AddListener([] { UIMgr::Instance().Open(EUIPageID::UISetting, {}); });
+    if (eng::Button* b = button_Button_Battle.Get()) b->onClick.AddListener([] { ProgressMain::EnterBattle(); });
     if (eng::Button* b = button_ButtonSpeed.Get()) b->onClick.AddListener(this, &UIMainMenuView::OnButtonSpeedClicked);
     if (eng::Button* b = button_ButtonAddPeople.Get())
         b->onClick.AddListener(this, &UIMainMenuView::OnButtonAddPeopleClicked);
@@ -190,6 +200,11 @@ void UIMainMenuView::AddEvent() {
 void UIMainMenuView::InitData() {
     RefreshButtons();
     Economy().Restore();
+    // Nothing bought yet: the first build step and the first people step are still ahead.
+    const CharacterData& c = Character();
+    const bool firstRun = c.CurrentBuildingIndex <= 1 && c.CurrentNeedBuildingLv <= 1 && c.CurrentPeopleLmLv <= 1 &&
+                          c.CurrentSpeedLv <= 1;
+    if (eng::GameObject* hint = firstRunHint.Get()) hint->SetActive(firstRun);
 }
 
 // --- rows and prices --------------------------------------------------------------------------
@@ -260,14 +275,15 @@ void UIMainMenuView::UpgradeBuidingBtn(const Building01Info& info, const std::op
             fmt::format(fmt::runtime(LV_FORMAT), Character().CurrentNeedBuildingLv, info.MaxLv));
     ShowPrice(text_number_20, PurchaseKind::Build);
     SetText(text_Building_22, info.Name.value_or(""));
-    // Images name their sprite; the renderer finds it when it draws.
-    if (eng::Image* icon = image_Icon_24.Get(); icon && fromBuildInfo && fromBuildInfo->IconName)
-        icon->sprite = *fromBuildInfo->IconName;
+    // The icon comes through the resource manager, which shows a placeholder for a missing one.
+    if (image_Icon_24 && fromBuildInfo)
+        ResMgr::Instance().LoadIcon(fromBuildInfo->IconName.value_or(""), image_Icon_24);
 }
 
 void UIMainMenuView::ShowMaxed(const eng::Handle<eng::Text>& price) { SetText(price, kMaxText); }
 
 void UIMainMenuView::Purchased(std::string_view kind, int price) {
+    if (eng::GameObject* hint = firstRunHint.Get()) hint->SetActive(false);
     RefreshButtons();
     onPurchase.Invoke(kind, price);
 }

@@ -62,6 +62,8 @@ public:
     static constexpr const char* kPathLvUpBadge = "UIMainMenu/UIMain/TopUI/Button_LvUp_7";
     static constexpr const char* kPathStatistics = "UIMainMenu/UIMain/TopUI/Button_Statistics_8";
     static constexpr const char* kPathSettings = "UIMainMenu/UIMain/TopUI/Button_Settings_9";
+    static constexpr const char* kPathBattle = "UIMainMenu/UIMain/TopUI/Button_Battle";
+    static constexpr const char* kPathFirstRunHint = "UIMainMenu/UIMain/FirstRunHint";
     static constexpr const char* kPathSpeed = "UIMainMenu/UIMain/bottomUI/ButtonSpeed";
     static constexpr const char* kPathSpeedPrice = "UIMainMenu/UIMain/bottomUI/ButtonSpeed/Down/NeedMoney/number_10";
     static constexpr const char* kPathSpeedLevel = "UIMainMenu/UIMain/bottomUI/ButtonSpeed/Up/number_13";
@@ -82,6 +84,9 @@ public:
     eng::Handle<eng::Image> image_Button_LvUp_7;
     eng::Handle<eng::Button> button_Button_Statistics_8;
     eng::Handle<eng::Button> button_Button_Settings_9;
+    eng::Handle<eng::Button> button_Button_Battle;
+    // Shown until the player's first purchase.
+    eng::Handle<eng::GameObject> firstRunHint;
     eng::Handle<eng::Button> button_ButtonSpeed;
     eng::Handle<eng::Text> text_number_10;
     eng::Handle<eng::Text> text_number_13;
@@ -95,6 +100,9 @@ public:
     eng::Handle<eng::Image> image_Icon_24;
     // The experience bar: the slider among the children of the experience text's parent.
     eng::Handle<eng::Slider> expSlider;
+
+    // The developer keys (money, jumps in the build order) work only when this is set.
+    static inline bool DeveloperKeys = false;
 
     int _lastMoney = 0;
     int currentIndex = 0;

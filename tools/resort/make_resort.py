@@ -629,7 +629,9 @@ def island_scene():
                                 "farClipPlane": 1000, "backgroundColor": SEA}])
     camera["tag"] = "MainCamera"
     light = group("Sun", (0, 50, 300), rot=(50, 150, 0))
-    return {"name": "BeachHotel01", "objects": world + [map_root, wonder, camera, light]}
+    # The resort's music, started once the sound manager has its clips.
+    music = {"name": "SceneMusic", "components": [{"type": "SceneMusic", "music": "bj"}]}
+    return {"name": "BeachHotel01", "objects": world + [map_root, wonder, camera, light, music]}
 
 
 # ---------------------------------------------------------------------------------------------

@@ -108,7 +108,8 @@ def top_bar():
               {"type": "Slider", "fillRect": "Fill", "interactable": False, "minValue": 0, "maxValue": 1, "value": 0}],
              [node("Fill", STRETCH, [image(BAR_FILL, raycast=False)])]),
     ])
-    badge = node("Button_LvUp_7", rect((0, 0.5), pivot=(0, 0.5), pos=(408, 0), size=(150, 48)), [image(CORAL, raycast=False)],
+    # Just below the level bar, clear of the money in the middle of the bar.
+    badge = node("Button_LvUp_7", rect((0, 0), pivot=(0, 1), pos=(84, -6), size=(150, 44)), [image(CORAL, raycast=False)],
                  [label("Text", "<b>LEVEL UP!</b>", 22)], active=False)
     money = node("Button_Settings", rect((0.5, 0.5), pos=(0, 0), size=(320, 60)), [image(PANEL, raycast=False)], [
         coin("icon_dollar", rect((0, 0.5), pivot=(0, 0.5), pos=(8, 0), size=(44, 44)), 26),
@@ -116,10 +117,15 @@ def top_bar():
     ])
     stats = node("Button_Statistics_8", rect((1, 0.5), pivot=(1, 0.5), pos=(-132, 0), size=(104, 56)),
                  [image(TEAL), {"type": "Button"}], [label("Text", "<b>Stats</b>", 22)])
+    battle = node("Button_Battle", rect((1, 0.5), pivot=(1, 0.5), pos=(-248, 0), size=(132, 56)),
+                  [image(RED), {"type": "Button"}, {"type": "ButtonSound", "sound": "button"}], [
+        node("Icon", rect((0, 0.5), pivot=(0, 0.5), pos=(6, 0), size=(44, 44)), [image(WHITE, raycast=False, sprite="Icon_Battle")]),
+        label("Text", "<b>Battle</b>", 22, rect((0, 0), (1, 1), pivot=(0.5, 0.5), pos=(24, 0), size=(-52, 0))),
+    ])
     settings = node("Button_Settings_9", rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(104, 56)),
                     [image(SLATE), {"type": "Button"}], [label("Text", "<b>Settings</b>", 20)])
     return node("TopUI", rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, 0), size=(0, TOP_HEIGHT)), [image(BAR_BG)],
-                [level, badge, money, stats, settings])
+                [level, badge, money, battle, stats, settings])
 
 
 def price_strip(number_name):
@@ -140,7 +146,7 @@ def upgrade_button(name, x, width, color, up_children, number_name):
 
 def bottom_bar():
     build = upgrade_button("ButtonBuild", -320, 420, ORANGE, [
-        node("Icon_24", rect((0, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(44, 44)), [image(CREAM, raycast=False, sprite="Icon_Bar")]),
+        node("Icon_24", rect((0, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(44, 44)), [image(WHITE, raycast=False, sprite="Icon_Bar")]),
         label("Increase_21", "BUILD", 14, rect((0, 1), pivot=(0, 1), pos=(62, -2), size=(120, 18)), color=CREAM, align="UpperLeft"),
         node("Content", rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(62, -6), size=(-160, -12)), children=[
             label("Building_22", "Beach Bar", 24, align="MiddleLeft"),
@@ -172,8 +178,17 @@ def notice():
     ], active=False)
 
 
+def first_run_hint():
+    # Shown to a new player only, just above the upgrade buttons; it never takes a click.
+    return node("FirstRunHint", rect((0.5, 0), pivot=(0.5, 0), pos=(-320, BOTTOM_HEIGHT + 10), size=(460, 64)),
+                [image(CREAM, raycast=False)], [
+        node("Tail", rect((0.5, 0), pivot=(0.5, 1), pos=(0, 2), size=(28, 14)), [image(CREAM, raycast=False)]),
+        label("Text", "<b>Start here:</b> build your first place!", 24, rect((0, 0), (1, 1), size=(-20, 0)), color=GOLD_DARK),
+    ], active=False)
+
+
 def main_menu():
-    ui_main = node("UIMain", STRETCH, children=[top_bar(), bottom_bar(), notice()])
+    ui_main = node("UIMain", STRETCH, children=[top_bar(), bottom_bar(), first_run_hint(), notice()])
     return page_root("UIMainMenu", [node("UIMainMenu", STRETCH, children=[ui_main])])
 
 

@@ -344,6 +344,15 @@ TEST_F(MainMenuTest, ALevelUpShowsTheBadgeAndThePopupWhoseBonusPaysTwiceTheRewar
 }
 
 TEST_F(MainMenuTest, HoldingEBuysABuildStepEveryFrameWhileTheMoneyLastsAndRGivesMoney) {
+    // A normal run ignores the developer keys.
+    const int before = character().IntMoney;
+    eng::InputInjector::KeyDown(eng::KeyCode::R);
+    Frames(3);
+    eng::InputInjector::KeyUp(eng::KeyCode::R);
+    Frames(1);
+    EXPECT_EQ(character().IntMoney, before);
+
+    UIMainMenuView::DeveloperKeys = true;
     const auto b1 = UIMainMenuView::ReadBuilding01Info(1);
     const auto b2 = UIMainMenuView::ReadBuilding01Info(2);
     ASSERT_TRUE(b1 && b2);
