@@ -292,12 +292,13 @@ TEST_F(MainMenuTest, HoldingEBuysABuildStepEveryFrameWhileTheMoneyLastsAndRGives
     EXPECT_EQ(character().IntMoney, 1500);
 }
 
-TEST_F(MainMenuTest, TheBarsLeaveTheJettyInViewAtTheStart) {
-    Frames(2);
+TEST_F(MainMenuTest, TheStartViewShowsTheLandingAndTheDeskBetweenTheBarsWithReadableTourists) {
     eng::Camera* cam = eng::Camera::main();
     ASSERT_NE(cam, nullptr);
-    eng::Transform* jetty = game::BuildingMgr::Instance().BuildRoot->Find("Harbour/Jetty");
-    ASSERT_NE(jetty, nullptr);
+    eng::Transform* root = game::BuildingMgr::Instance().BuildRoot.Get();
+    eng::Transform* drop = root->Find("Harbour/JettyDrop");
+    eng::Transform* desk = root->Find("Harbour/Reception/Desk");
+    ASSERT_TRUE(drop && desk);
     const auto corners = [](eng::Transform* t) {
         auto* r = dynamic_cast<eng::RectTransform*>(t);
         glm::vec3 c[4];
@@ -305,19 +306,27 @@ TEST_F(MainMenuTest, TheBarsLeaveTheJettyInViewAtTheStart) {
         return std::pair<float, float>{c[0].y, c[1].y};  // bottom and top in screen pixels
     };
     eng::Transform* menu = v_->transform();
-    const float topBarBottom = corners(menu->Find("UIMainMenu/UIMain/TopUI")).first;
-    const float bottomBarTop = corners(menu->Find("UIMainMenu/UIMain/bottomUI")).second;
-    ASSERT_LT(bottomBarTop, topBarBottom);
-    // The whole deck, from its root to its tip where the boat docks.
-    const glm::vec3 centre = jetty->position();
-    for (float dx : {-3.f, 3.f})
-        for (float dz : {-17.f, 17.f}) {
-            const glm::vec3 s = cam->WorldToScreenPoint(centre + glm::vec3(dx, 0.f, dz));
-            EXPECT_GT(s.x, 0.f);
-            EXPECT_LT(s.x, static_cast<float>(eng::Screen::width()));
-            EXPECT_GT(s.y, bottomBarTop);
-            EXPECT_LT(s.y, topBarBottom);
+    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(720, 1280)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        eng::Screen::SetResolution(size.x, size.y);
+        eng::UISystem::Get().SetScreenSize(glm::vec2(size));
+        Frames(2);
+        const float topBarBottom = corners(menu->Find("UIMainMenu/UIMain/TopUI")).first;
+        const float bottomBarTop = corners(menu->Find("UIMainMenu/UIMain/bottomUI")).second;
+        ASSERT_LT(bottomBarTop, topBarBottom);
+        // Where the boats put tourists ashore, and the desk they walk to.
+        for (eng::Transform* t : {drop, desk}) {
+            const glm::vec3 s = cam->WorldToScreenPoint(t->position());
+            EXPECT_GT(s.x, 0.f) << t->gameObject()->name();
+            EXPECT_LT(s.x, static_cast<float>(size.x)) << t->gameObject()->name();
+            EXPECT_GT(s.y, bottomBarTop) << t->gameObject()->name();
+            EXPECT_LT(s.y, topBarBottom) << t->gameObject()->name();
         }
+        // A tourist (1.25 units from foot to hair) stands at least 24 px tall on screen.
+        const glm::vec3 foot = drop->position();
+        const float px = cam->WorldToScreenPoint(foot + glm::vec3(0.f, 1.25f, 0.f)).y - cam->WorldToScreenPoint(foot).y;
+        EXPECT_GE(px, 24.f);
+    }
 }
 
 TEST_F(MainMenuTest, TheAutoPlayerPressesTheCheapestAffordableButtonOnScreen) {
