@@ -274,14 +274,15 @@ def loading():
 
 # ---------------------------------------------------------------------------------------------
 # Camera rig: child 0 the virtual camera, child 1 the focus, child 2 the start of the pan limits.
-# The rig places the focus 80 units north of the pan's aim point (64.3, 0, -76.6), so a swipe over
-# the whole screen pans about as far as the screen shows. The camera looks down at 28 degrees, so
+# The rig places the focus 80 units north of the pan's aim point (64.3, 0, -76.6), so the pan's
+# axes run along and across the view (the pan itself moves as far as the finger). The camera looks down at 28 degrees, so
 # the buildings show their fronts and the ground keeps its depth; its orthographic size is half
 # the screen's short side, so a phone upright sees tourists as tall as a desktop does (about
 # 25 px on a 720-pixel side). The view centre sits VIEW_INLAND units inland of the focus: the game
-# puts the focus on the landing area, and the view then holds the jetty's end and the reception.
+# puts the focus on the landing area, and the view then holds the reception, its line and the
+# jetty (all of it on a screen held upright).
 PITCH = 28
-VIEW_INLAND = 8.6
+VIEW_INLAND = 21
 ISLAND_CENTRE = (-17, 0, 244)   # of the ground from the water houses to the east beach, jetty in
 
 

@@ -292,13 +292,26 @@ TEST_F(MainMenuTest, HoldingEBuysABuildStepEveryFrameWhileTheMoneyLastsAndRGives
     EXPECT_EQ(character().IntMoney, 1500);
 }
 
-TEST_F(MainMenuTest, TheStartViewShowsTheLandingAndTheDeskBetweenTheBarsWithReadableTourists) {
+TEST_F(MainMenuTest, TheStartViewShowsTheDeskAndTheJettyBetweenTheBarsWithReadableTourists) {
     eng::Camera* cam = eng::Camera::main();
     ASSERT_NE(cam, nullptr);
     eng::Transform* root = game::BuildingMgr::Instance().BuildRoot.Get();
     eng::Transform* drop = root->Find("Harbour/JettyDrop");
     eng::Transform* desk = root->Find("Harbour/Reception/Desk");
-    ASSERT_TRUE(drop && desk);
+    eng::Transform* jetty = root->Find("Harbour/Jetty");
+    ASSERT_TRUE(drop && desk && jetty);
+    // The desk and its line, and the jetty that leads there: its landward half on a desktop
+    // screen, all of it to where the boats put tourists ashore on a screen held upright.
+    const glm::vec3 jettyMiddle = jetty->position();
+    struct Place {
+        const char* name;
+        glm::vec3 at;
+        bool landscape;
+    };
+    const Place places[] = {{"desk", desk->position(), true},
+                            {"line", desk->position() + glm::vec3(0.f, 0.f, 8.f), true},
+                            {"jetty middle", jettyMiddle, true},
+                            {"landing", drop->position(), false}};
     const auto corners = [](eng::Transform* t) {
         auto* r = dynamic_cast<eng::RectTransform*>(t);
         glm::vec3 c[4];
@@ -314,13 +327,13 @@ TEST_F(MainMenuTest, TheStartViewShowsTheLandingAndTheDeskBetweenTheBarsWithRead
         const float topBarBottom = corners(menu->Find("UIMainMenu/UIMain/TopUI")).first;
         const float bottomBarTop = corners(menu->Find("UIMainMenu/UIMain/bottomUI")).second;
         ASSERT_LT(bottomBarTop, topBarBottom);
-        // Where the boats put tourists ashore, and the desk they walk to.
-        for (eng::Transform* t : {drop, desk}) {
-            const glm::vec3 s = cam->WorldToScreenPoint(t->position());
-            EXPECT_GT(s.x, 0.f) << t->gameObject()->name();
-            EXPECT_LT(s.x, static_cast<float>(size.x)) << t->gameObject()->name();
-            EXPECT_GT(s.y, bottomBarTop) << t->gameObject()->name();
-            EXPECT_LT(s.y, topBarBottom) << t->gameObject()->name();
+        for (const Place& p : places) {
+            if (!p.landscape && size.x > size.y) continue;
+            const glm::vec3 s = cam->WorldToScreenPoint(p.at);
+            EXPECT_GT(s.x, 0.f) << p.name;
+            EXPECT_LT(s.x, static_cast<float>(size.x)) << p.name;
+            EXPECT_GT(s.y, bottomBarTop) << p.name;
+            EXPECT_LT(s.y, topBarBottom) << p.name;
         }
         // A tourist (1.25 units from foot to hair) stands at least 24 px tall on screen.
         const glm::vec3 foot = drop->position();
