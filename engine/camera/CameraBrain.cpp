@@ -45,8 +45,7 @@ void CameraBrain::Apply(float dt) {
         const float a = cam->aspect();
         const bool upright = state.lens.sizeOnShortSide && a > 0.f && a < 1.f;
         cam->orthographicSize = upright ? state.lens.orthographicSize / a : state.lens.orthographicSize;
-    }
-    else
+    } else
         cam->fieldOfView = state.lens.fieldOfView;
     cam->nearClipPlane = state.lens.nearClipPlane;
     cam->farClipPlane = state.lens.farClipPlane;

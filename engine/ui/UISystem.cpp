@@ -105,7 +105,8 @@ void UISystem::RegisterLayoutController(LayoutController* controller) {
 }
 
 void UISystem::UnregisterLayoutController(LayoutController* controller) {
-    std::erase_if(controllers_, [controller](const Handle<LayoutController>& h) { return !h || h.Get() == controller; });
+    std::erase_if(controllers_,
+                  [controller](const Handle<LayoutController>& h) { return !h || h.Get() == controller; });
 }
 
 void UISystem::UpdateLayouts() {

@@ -159,7 +159,8 @@ void CameraMgr::Zoom(const eng::Gesture& gesture, float sign) {
         out = r.origin + r.direction * t;
         return std::isfinite(out.x) && std::isfinite(out.z);
     };
-    const glm::vec2 centre(static_cast<float>(eng::Screen::width()) * 0.5f, static_cast<float>(eng::Screen::height()) * 0.5f);
+    const glm::vec2 centre(static_cast<float>(eng::Screen::width()) * 0.5f,
+                           static_cast<float>(eng::Screen::height()) * 0.5f);
     glm::vec3 under(0.f), middle(0.f);
     if (!ground(gesture.position, under) || !ground(centre, middle)) return;
     glm::vec3 shift = (under - middle) * (1.f - after / before);

@@ -72,7 +72,8 @@ TEST_F(CameraMgrTest, SetUpReadiesAnOrthographicMainCameraAndStartsAtTheLandingA
     EXPECT_NEAR(glm::dot(cam().rightAxis(), cam().forwardAxis()), 0.f, 1e-3f);
     // The camera shows the landing area from the first frame.
     Frames(1);
-    EXPECT_NEAR(glm::distance(main->transform()->position(), landing + cam().virtualCamera()->followOffset), 0.f, 0.5f);
+    EXPECT_NEAR(glm::distance(main->transform()->position(), landing + cam().virtualCamera()->followOffset),
+                0.f, 0.5f);
 }
 
 TEST_F(CameraMgrTest, AWholeScreenSwipePansByWhatTheScreenShowsAtEveryZoom) {
@@ -103,12 +104,15 @@ TEST_F(CameraMgrTest, AWholeScreenSwipePansByWhatTheScreenShowsAtEveryZoom) {
 
 TEST_F(CameraMgrTest, APanStepPastTheLimitsIsUndoneWhole) {
     eng::Camera* main = eng::Camera::main();
-    const float pxPerUnit = static_cast<float>(eng::Screen::width()) / (2.f * main->orthographicSize * main->aspect());
+    const float pxPerUnit =
+        static_cast<float>(eng::Screen::width()) / (2.f * main->orthographicSize * main->aspect());
     const float limit = std::sqrt(cam()._boundX);
     const struct {
         float startUnits, stepUnits;
         bool stands;
-    } cases[] = {{limit - 10.f, 5.f, true}, {limit - 10.f, 15.f, false}, {10.f - limit, -5.f, true},
+    } cases[] = {{limit - 10.f, 5.f, true},
+                 {limit - 10.f, 15.f, false},
+                 {10.f - limit, -5.f, true},
                  {10.f - limit, -15.f, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.startUnits + c.stepUnits);
@@ -140,7 +144,7 @@ TEST_F(CameraMgrTest, ZoomStopsAtItsLimits) {
         float size;
         bool in;
         float expected;
-    } cases[] = {{hi - 1.f, true, hi - 1.f + step}, {hi - step * 0.5f, true, hi}, {hi, true, hi},
+    } cases[] = {{hi - 1.f, true, hi - 1.f + step},  {hi - step * 0.5f, true, hi},  {hi, true, hi},
                  {lo + 1.f, false, lo + 1.f - step}, {lo + step * 0.5f, false, lo}, {lo, false, lo}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);

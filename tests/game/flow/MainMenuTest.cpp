@@ -344,7 +344,8 @@ TEST_F(MainMenuTest, TheStartViewShowsTheDeskAndTheJettyBetweenTheBarsWithReadab
         }
         // A tourist (1.25 units from foot to hair) stands at least 24 px tall on screen.
         const glm::vec3 foot = drop->position();
-        const float px = cam->WorldToScreenPoint(foot + glm::vec3(0.f, 1.25f, 0.f)).y - cam->WorldToScreenPoint(foot).y;
+        const float px =
+            cam->WorldToScreenPoint(foot + glm::vec3(0.f, 1.25f, 0.f)).y - cam->WorldToScreenPoint(foot).y;
         EXPECT_GE(px, 24.f);
     }
 }
