@@ -9,9 +9,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -342,11 +343,24 @@ TEST_F(MainMenuTest, TheStartViewShowsTheDeskAndTheJettyBetweenTheBarsWithReadab
             EXPECT_GT(s.y, bottomBarTop) << p.name;
             EXPECT_LT(s.y, topBarBottom) << p.name;
         }
-        // A tourist (1.25 units from foot to hair) stands at least 24 px tall on screen.
-        const glm::vec3 foot = drop->position();
-        const float px =
-            cam->WorldToScreenPoint(foot + glm::vec3(0.f, 1.25f, 0.f)).y - cam->WorldToScreenPoint(foot).y;
-        EXPECT_GE(px, 24.f);
+        // A tourist (1.25 units from foot to hair) stands at least 24 px tall on screen, and
+        // still 20 px after two notches of the wheel out.
+        const auto tourist = [cam, foot = drop->position()] {
+            return cam->WorldToScreenPoint(foot + glm::vec3(0.f, 1.25f, 0.f)).y -
+                   cam->WorldToScreenPoint(foot).y;
+        };
+        EXPECT_GE(tourist(), 24.f);
+        eng::VirtualCamera* vcam = game::CameraMgr::Instance().virtualCamera();
+        const float start = vcam->lens.orthographicSize;
+        eng::InputInjector::MouseMove(glm::vec2(size) * 0.5f);  // over the island, not the bars
+        for (int i = 0; i < 2; ++i) {
+            eng::InputInjector::Wheel({0.f, -1.f});
+            Frames(1);
+        }
+        Frames(1);
+        EXPECT_GT(vcam->lens.orthographicSize, start);
+        EXPECT_GE(tourist(), 20.f);
+        vcam->lens.orthographicSize = start;
     }
 }
 

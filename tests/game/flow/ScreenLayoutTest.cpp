@@ -190,6 +190,8 @@ TEST_F(ScreenLayoutTest, MainMenuAndEveryPageFitEveryScreenShapeAndSurviveResizi
     ASSERT_NE(menuRoot, nullptr);
     eng::Transform* top = menuRoot->transform()->Find("UIMainMenu/UIMain/TopUI");
     eng::Transform* badge = top->Find("Button_LvUp_7");
+    eng::Transform* notice = menuRoot->transform()->Find("UIMainMenu/UIMain/insufficient_money");
+    ASSERT_TRUE(badge && notice);
     eng::Text* buildingName = menuRoot->transform()
                                   ->Find("UIMainMenu/UIMain/bottomUI/ButtonBuild/Up/Content/Building_22")
                                   ->gameObject()
@@ -206,10 +208,13 @@ TEST_F(ScreenLayoutTest, MainMenuAndEveryPageFitEveryScreenShapeAndSurviveResizi
     for (const Size s : kSizes) {
         SetScreen(s);
         CheckPage(menuRoot, "main menu at " + SizeName(s));
-        // The level-up badge, while it shows, covers nothing of the top bar (the money least).
+        // The level-up badge and the notice, while they show, fit too; the badge covers nothing
+        // of the top bar (the money least).
         badge->gameObject()->SetActive(true);
+        notice->gameObject()->SetActive(true);
         Frames(1);
-        CheckPage(menuRoot, "main menu with the level-up badge at " + SizeName(s));
+        CheckPage(menuRoot, "main menu with the level-up badge and the notice at " + SizeName(s));
+        notice->gameObject()->SetActive(false);
         auto* badgeRt = dynamic_cast<eng::RectTransform*>(badge);
         const Box b = OnScreen(badgeRt, badgeRt->rect());
         std::vector<eng::Graphic*> graphics;
