@@ -5,7 +5,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 
 .PHONY: help deps build run run-headless test asan tsan bench release install package fuzz format \
-        fuzz-run format-check check clean
+        fuzz-run format-check check autoplay-seeds clean
 
 # `make` alone lists the targets.
 help:
@@ -14,6 +14,7 @@ help:
 	@echo "  run-headless  build and start the game without a window"
 	@echo "  test          build and run every test (what CI runs)"
 	@echo "  build         build the game and the tests (preset default)"
+	@echo "  autoplay-seeds  twenty seeded random autoplay runs: each earns by 300 s and buys ten times"
 	@echo "  asan / tsan   tests under the address / thread sanitizer"
 	@echo "  fuzz          build the fuzz targets with clang; fuzz-run also runs each for a few seconds"
 	@echo "  bench         release build, then every benchmark"
@@ -46,6 +47,10 @@ run-headless: build
 test: build
 	ctest --preset default -j $(JOBS)
 
+# Twenty seeded random autoplay runs of ten minutes each: each must earn by 300 s and buy ten times.
+autoplay-seeds: build
+	./build/default/game_tests --gtest_also_run_disabled_tests --gtest_filter='AutoplaySeeds.*'
+
 asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
@@ -69,11 +74,11 @@ package: release
 	@mv build/release/idle-resort_*.deb build/
 	@ls build/idle-resort_*.deb
 
-# Long runs stay out of CI: benchmarks build with the release flags.
+# Long runs stay out of CI: benchmarks build with the release flags, and only here.
 bench: deps
 	@cmake --preset release -DIR_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench_*; do echo "== $$b"; $$b $(ARGS) || exit 1; done
+	@bash scripts/run-bench.sh build/release $(ARGS)
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null

@@ -1,5 +1,7 @@
 #include "game/framework/ProgressMain.h"
 
+#include "game/data/DataMgr.h"
+
 #include <fmt/core.h>
 
 #include <exception>
@@ -68,6 +70,11 @@ eng::Task<void> ProgressMain::ProgressMain_Completed() {
     ProgressMain_completed();
 }
 
-void ProgressMain::ProgressMain_completed() { UIMgr::Instance().Open(EUIPageID::UIMainMenu, {}); }
+void ProgressMain::ProgressMain_completed() {
+    UIMgr::Instance().Open(EUIPageID::UIMainMenu, {});
+    // What the resort earned while the player was away, once per start.
+    const DataMgr::OfflineEarnings& away = DataMgr::Instance().offlineEarnings();
+    if (away.money > 0 && !away.shown) UIMgr::Instance().Open(EUIPageID::UIWelcomeBack, {});
+}
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -12,6 +13,7 @@
 #include "game/data/DataMgr.h"
 #include "game/resort/Facility.h"
 #include "game/resort/FacilityFacade.h"
+#include "game/resort/FacilityKind.h"
 #include "game/resort/ResortEconomy.h"
 #include "game/resort/SunshineSeat.h"
 #include "game/resort/TouristSystem.h"
@@ -28,6 +30,15 @@ ENG_REGISTER_COMPONENT(RunReport);
 void RunReport::Update() {
     if (!firstTouristTime && TouristSystem::HasInstance() && TouristSystem::Instance().CreatedCount() > 0)
         firstTouristTime = eng::Time::time();
+    if (!firstIncomeTime && _watched && DataMgr::HasInstance()) {
+        // The first payment of this run, counted from the main menu on (the record is read by
+        // then and may bring earnings of earlier runs).
+        long long income = 0;
+        for (const auto& [kind, totals] : DataMgr::Instance().characterData().PlaceStatistics)
+            income += totals.income;
+        if (!_incomeAtStart) _incomeAtStart = income;
+        if (income > *_incomeAtStart) firstIncomeTime = eng::Time::time();
+    }
     if (!_subscribed) {
         // Every purchase, from the menu or not, goes through the model.
         _subscribed = true;
@@ -52,28 +63,25 @@ void RunReport::OnPurchase(std::string_view kind, int price) {
 
 std::vector<RunReport::Place> RunReport::CollectPlaces() {
     // The statistics page's rows, in its order.
+    if (!FacilityFacade::HasInstance()) return {};
+    const std::vector<const FacilityKind*> kinds = FacilityKinds::InOrder();
     std::vector<Place> rows;
-    for (std::string_view kind : kPlaceKindNames) rows.push_back({std::string(kind), "", 0, 0, 0});
+    for (const FacilityKind* k : kinds) rows.push_back({k->name, "", 0, 0, 0});
     // Names and counts come from the places there are; the figures from the model, which keeps
     // them per kind over upgrades and sessions.
-    const auto count = [](Place& row, const std::optional<Building01Info>& info) {
-        if (row.count == 0 && info) row.name = info->Name.value_or("");
+    FacilityFacade::Instance().ForEachEarningPlace([&](const eng::Component& place) {
+        const FacilityKind* kind = FacilityKinds::Of(place);
+        if (!kind) return;
+        const auto at = std::find(kinds.begin(), kinds.end(), kind) - kinds.begin();
+        Place& row = rows[static_cast<std::size_t>(at)];
+        if (row.count == 0)
+            if (const auto info = kind->info(place)) row.name = info->Name.value_or("");
         row.count += 1;
-    };
-    if (!FacilityFacade::HasInstance()) return {};
-    FacilityFacade& registry = FacilityFacade::Instance();
-    for (const auto& h : registry.sunshineSeats)
-        if (const SunshineSeat* seat = h.Get()) count(rows[4], seat->GetInfo());
-    for (const auto& h : registry.Facilities) {
-        const Facility* f = h.Get();
-        if (!f) continue;
-        if (const auto kind = ResortEconomy::PlaceKindOf(*f))
-            count(rows[static_cast<std::size_t>(*kind)], Facility::FindConfigInfo(*f));
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const PlaceTotals t = ResortEconomy::Instance().Totals(static_cast<PlaceKind>(i));
-        rows[i].income = t.income;
-        rows[i].uses = t.uses;
+    });
+    for (Place& row : rows) {
+        const PlaceTotals t = ResortEconomy::Instance().Totals(row.kind);
+        row.income = t.income;
+        row.uses = t.uses;
     }
     std::erase_if(rows, [](const Place& p) { return p.count == 0; });
     return rows;
@@ -98,6 +106,8 @@ std::string RunReport::ToJson() const {
     j["build_index"] = c.CurrentBuildingIndex;
     j["build_step"] = c.CurrentNeedBuildingLv;
     j["buildings_finished"] = c.recordedBuildings.size();
+    j["offline_seconds"] = DataMgr::Instance().offlineEarnings().seconds;
+    j["offline_earnings"] = DataMgr::Instance().offlineEarnings().money;
     auto& list = j["purchases"] = nlohmann::ordered_json::array();
     for (const Purchase& p : purchases) list.push_back({{"t", p.t}, {"kind", p.kind}, {"price", p.price}});
     auto& places = j["places"] = nlohmann::ordered_json::array();
@@ -106,6 +116,7 @@ std::string RunReport::ToJson() const {
             {{"kind", p.kind}, {"name", p.name}, {"count", p.count}, {"income", p.income}, {"uses", p.uses}});
     j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
     j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
+    j["first_income_t"] = firstIncomeTime ? nlohmann::ordered_json(*firstIncomeTime) : nullptr;
     return j.dump(2) + "\n";
 }
 

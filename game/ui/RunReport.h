@@ -41,6 +41,8 @@ public:
     // tourist made.
     std::optional<double> mainMenuWallSeconds;
     std::optional<double> firstTouristTime;
+    // Game second of the first payment at a place in this run.
+    std::optional<double> firstIncomeTime;
 
     void Update() override;
     void OnPurchase(std::string_view kind, int price);
@@ -53,6 +55,7 @@ public:
 private:
     eng::Handle<UIMainMenuView> _watched;
     bool _subscribed = false;
+    std::optional<long long> _incomeAtStart;
 };
 
 }  // namespace game

@@ -58,7 +58,9 @@ void SetText(const eng::Handle<eng::Text>& t, std::string s) {
 std::string Decimal(int v) { return std::to_string(v); }
 
 CharacterData& Character() { return DataMgr::Instance().characterData(); }
-ResortEconomy& Economy() { return ResortEconomy::Instance(); }
+ResortEconomy& Economy() {
+    return ResortEconomy::Instance();
+}
 
 // The subtree of a prefab document at a slash path of object names below its root.
 eng::JsonRef FindNode(eng::JsonRef node, std::string_view path) {
@@ -96,6 +98,8 @@ void UIMainMenuView::Awake() {
 void UIMainMenuView::Start() { DataMgr::Instance().AddExp(0); }
 
 void UIMainMenuView::Update() {
+    // What the player must know about the stored game stays up long enough to be read.
+    if (auto notice = DataMgr::Instance().TakeNotice()) ShowNotice(*notice, 6.f);
     const int money = Character().IntMoney;
     if (money != _lastMoney) {
         _lastMoney = money;
@@ -189,7 +193,9 @@ int UIMainMenuView::GetMoneyCusume(const Building01Info& info) {
     return ResortEconomy::StepPrice(info, Character().CurrentNeedBuildingLv);
 }
 
-std::optional<Building01Info> UIMainMenuView::FindBuilding01Info(int index) { return ResortEconomy::BuildRow(index); }
+std::optional<Building01Info> UIMainMenuView::FindBuilding01Info(int index) {
+    return ResortEconomy::BuildRow(index);
+}
 
 std::optional<Building01Info> UIMainMenuView::ReadBuilding01Info(int index) {
     auto row = FindBuilding01Info(index);
@@ -197,11 +203,17 @@ std::optional<Building01Info> UIMainMenuView::ReadBuilding01Info(int index) {
     return row;
 }
 
-std::optional<Scene01Info> UIMainMenuView::ReadScene01Info(int sceneId) { return ResortEconomy::SceneRow(sceneId); }
+std::optional<Scene01Info> UIMainMenuView::ReadScene01Info(int sceneId) {
+    return ResortEconomy::SceneRow(sceneId);
+}
 
-std::optional<SpeedUp01Info> UIMainMenuView::ReadSpeedLimitInfo(int id) { return ResortEconomy::SpeedRow(id); }
+std::optional<SpeedUp01Info> UIMainMenuView::ReadSpeedLimitInfo(int id) {
+    return ResortEconomy::SpeedRow(id);
+}
 
-std::optional<PeopleLimit01Info> UIMainMenuView::ReadPeopleLimitInfo(int id) { return ResortEconomy::PeopleRow(id); }
+std::optional<PeopleLimit01Info> UIMainMenuView::ReadPeopleLimitInfo(int id) {
+    return ResortEconomy::PeopleRow(id);
+}
 
 // --- buttons ----------------------------------------------------------------------------------
 
@@ -239,7 +251,8 @@ void UIMainMenuView::UpgradePeopleLimitBtn(const PeopleLimit01Info& info) {
 }
 
 void UIMainMenuView::UpgradeBuidingBtn(const Building01Info& info, const std::optional<Scene01Info>& fromBuildInfo) {
-    SetText(text_number_23, fmt::format(fmt::runtime(LV_FORMAT), Character().CurrentNeedBuildingLv, info.MaxLv));
+    SetText(text_number_23,
+            fmt::format(fmt::runtime(LV_FORMAT), Character().CurrentNeedBuildingLv, info.MaxLv));
     ShowPrice(text_number_20, PurchaseKind::Build);
     SetText(text_Building_22, info.Name.value_or(""));
     // Images name their sprite; the renderer finds it when it draws.
@@ -291,11 +304,14 @@ void UIMainMenuView::OnButtonSpeedClicked() {
 void UIMainMenuView::OnButtonAddPeopleClicked() {
     CameraMgr::Instance().SetCameraPosision(CameraMgr::kLandingArea);
     const BuyResult r = Economy().Buy(PurchaseKind::People);
-    if (r == BuyResult::AtLastRow) eng::Log::Info("[UIMainMenuView] the people limit is at its highest level");
+    if (r == BuyResult::AtLastRow)
+        eng::Log::Info("[UIMainMenuView] the people limit is at its highest level");
     ShowRefusal(r);
 }
 
-void UIMainMenuView::AdditionalBoat(int peopleCount) { TouristSystem::Instance().AdditionalBoat(peopleCount); }
+void UIMainMenuView::AdditionalBoat(int peopleCount) {
+    TouristSystem::Instance().AdditionalBoat(peopleCount);
+}
 
 // --- notice -----------------------------------------------------------------------------------
 
@@ -325,7 +341,9 @@ eng::GameObject* UIMainMenuView::CloneNotice() {
     return clone;
 }
 
-void UIMainMenuView::ShowInsufficientMoney() { ShowNotice(nullptr); }
+void UIMainMenuView::ShowInsufficientMoney() {
+    ShowNotice(nullptr);
+}
 
 void UIMainMenuView::ShowNotice(const char* text) {
     eng::GameObject* notice = CloneNotice();
@@ -336,11 +354,23 @@ void UIMainMenuView::ShowNotice(const char* text) {
     // A short pop makes the notice catch the eye even over a busy resort.
     notice->transform()->localScale = glm::vec3(0.6f);
     eng::tween::Scale(notice->transform(), 1.f, 0.2f).SetEase(eng::Ease::OutBack);
-    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice)));
+    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), kNoticeSeconds));
 }
 
-eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice) {
-    co_await eng::Seconds(kNoticeSeconds);
+void UIMainMenuView::ShowNotice(const std::string& text, float seconds) {
+    eng::GameObject* notice = CloneNotice();
+    if (!notice) return;
+    notice->SetActive(true);
+    if (eng::Transform* t = notice->transform()->Find("Fill/Text"))
+        if (auto* label = t->gameObject()->GetComponent<eng::Text>()) {
+            label->fontSize = 26;
+            label->SetText("<b>" + text + "</b>");
+        }
+    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), seconds));
+}
+
+eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds) {
+    co_await eng::Seconds(seconds);
     if (eng::GameObject* n = notice.Get()) eng::Destroy(n);
 }
 
@@ -351,7 +381,8 @@ void UIMainMenuView::OnPlayerGainExp(const CoreEvent<std::pair<int, int>>& e) {
     SetText(lv_label, Decimal(Character().Level));
     // Past the last level there is nothing more to reach: a full bar.
     const bool last = need <= 0;
-    SetText(text_Text_ProgressBar_Level_5, last ? std::string(kMaxText) : fmt::format(fmt::runtime(LV_FORMAT), exp, need));
+    SetText(text_Text_ProgressBar_Level_5,
+            last ? std::string(kMaxText) : fmt::format(fmt::runtime(LV_FORMAT), exp, need));
     if (eng::Slider* bar = expSlider.Get())
         bar->SetValue(last ? 1.f : static_cast<float>(exp) / static_cast<float>(need));
 }

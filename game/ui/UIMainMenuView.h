@@ -147,6 +147,8 @@ public:
     void ShowInsufficientMoney();
     // A copy of the notice with another text (nullptr: the template's own).
     void ShowNotice(const char* text);
+    // A longer text about the stored game, shown for `seconds`.
+    void ShowNotice(const std::string& text, float seconds);
     // The tourist spawner's boat (see TouristSystem::AdditionalBoat).
     void AdditionalBoat(int peopleCount);
 
@@ -164,7 +166,7 @@ private:
     void Purchased(std::string_view kind, int price);
     eng::GameObject* CloneNotice();
     eng::Task<void> LevelUpRoutine(int reward);
-    eng::Task<void> RemoveNoticeLater(eng::Handle<eng::GameObject> notice);
+    eng::Task<void> RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds);
 
     bool _subscribed = false;
     std::shared_ptr<eng::PrefabAsset> _noticePrefab;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the assets of the game's flow: the pages UIMainMenu and UILevelUpPop, the loading screen
+"""Writes the assets of the game's flow: the pages UIMainMenu, UILevelUpPop and UIWelcomeBack, the loading screen
 UILoading, the camera rig VCam_Lumbra and the boat BoatBreak with its timeline.
 
     python3 tools/ui/make_pages.py      # writes assets/ui and assets/prefabs
@@ -251,6 +251,27 @@ def level_up_pop():
     return page_root("UILevelUpPop", [root])
 
 
+def welcome_back():
+    """What the resort earned while the player was away; one button takes it."""
+    amount = node("UI_Amount", rect((0.5, 0.5), pos=(0, 10), size=(440, 96)), [image(SAND, raycast=False)], [
+        coin("icon_dollar_b", rect((0.5, 0.5), pivot=(1, 0.5), pos=(-120, 0), size=(64, 64)), 36),
+        label("Text_Amount", "+0", 46, rect((0.5, 0.5), pivot=(0, 0.5), pos=(-110, 0), size=(320, 80)), color=GOLD_DARK,
+              align="MiddleLeft"),
+    ])
+    panel = node("Panel", rect((0.5, 0.5), size=(540, 400)), [image(CREAM)], [
+        node("UI_Caption", rect((0.5, 1), pivot=(0.5, 1), size=(540, 80)), [image(TEAL, raycast=False)], [
+            label("Text_Caption", "<b>Welcome back!</b>", 44),
+        ]),
+        label("Text_Away", "You were away", 26, rect((0.5, 0.5), pos=(0, 100), size=(500, 40)), color=SLATE),
+        amount,
+        node("Button_Collect", rect((0.5, 0.5), pos=(0, -120), size=(300, 90)), [image(GREEN), {"type": "Button"}], [
+            label("Text_Collect", "<b>COLLECT</b>", 34),
+        ]),
+    ])
+    root = node("Root", STRETCH, [fit((560, 420))], children=[node("Shade", STRETCH, [image('#000000A0')]), panel])
+    return page_root("UIWelcomeBack", [root])
+
+
 # ---------------------------------------------------------------------------------------------
 # Loading screen: covers everything while the resort scene replaces the start scene.
 
@@ -358,6 +379,7 @@ def boat():
 def main():
     write('ui', 'UIMainMenu', main_menu())
     write('ui', 'UILevelUpPop', level_up_pop())
+    write('ui', 'UIWelcomeBack', welcome_back())
     write('ui', 'UILoading', loading())
     write('prefabs', 'VCam_Lumbra', camera_rig())
     write('prefabs', 'BoatBreak', boat())

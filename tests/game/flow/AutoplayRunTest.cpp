@@ -42,8 +42,9 @@ protected:
     json Run(const std::string& seconds, const std::string& name, bool autoplay = true) {
         const std::string report = out_.path() + "/" + name + ".json";
         log_path_ = out_.path() + "/" + name + ".log";
-        std::vector<std::string> args = {IR_GAME_BINARY, "--headless", "--seconds", seconds, "--seed", "1",
-                                         "--data-dir", data_.path(), "--report", report, "--log", log_path_};
+        std::vector<std::string> args = {IR_GAME_BINARY, "--headless", "--seconds",  seconds,
+                                         "--seed",       "1",          "--data-dir", data_.path(),
+                                         "--report",     report,       "--log",      log_path_};
         if (autoplay) args.push_back("--autoplay");
         const auto run = RunGameCapturing(args, 300s);
         EXPECT_EQ(run.code, 0) << run.output;
@@ -119,7 +120,8 @@ TEST_F(AutoplayRunTest, FifteenMinutesOfPlayEarnEverywhereAndTheNextRunGoesOn) {
     const json third = Run("60", "third", false);
     ASSERT_TRUE(third.is_object());
     EXPECT_GT(third["tourists_alive"].get<int>(), 0);
-    EXPECT_EQ(third["tourists_alive"].get<int>(), game::ResortEconomy::PeopleLimitOf(third["people_level"].get<int>()));
+    EXPECT_EQ(third["tourists_alive"].get<int>(),
+              game::ResortEconomy::PeopleLimitOf(third["people_level"].get<int>()));
     EXPECT_FLOAT_EQ(third["speed_time_scale"].get<float>(),
                     game::ResortEconomy::TimeScaleOf(third["speed_level"].get<int>()));
 }

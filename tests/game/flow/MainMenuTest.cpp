@@ -22,12 +22,16 @@
 #include "game/data/LargeNumberModel.h"
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
+#include "game/resort/BarFacility.h"
 #include "game/resort/BuildingMgr.h"
 #include "game/resort/BuildingNodeView.h"
+#include "game/resort/FacilityFacade.h"
+#include "game/resort/ResortEconomy.h"
 #include "game/resort/TouristSystem.h"
 #include "game/ui/AutoPlayer.h"
 #include "game/ui/UILevelUpPop.h"
 #include "game/ui/UILevelUpPopView.h"
+#include "game/ui/UIStatisticsListScroll.h"
 #include "tests/game/flow/MenuFixture.h"
 
 namespace {
@@ -193,8 +197,9 @@ TEST_F(MainMenuTest, UpgradesWithoutAFurtherLevelShowMaxAndTakeNothing) {
     // The autoplay player asks the model and leaves it alone.
     EXPECT_EQ(game::ResortEconomy::Instance().Check(game::PurchaseKind::Speed), game::BuyResult::AtLastRow);
     std::mt19937_64 rng(1);
-    EXPECT_NE(game::AutoPlayer::Choose(game::ResortEconomy::Instance(), game::AutoplayStrategy::Cheapest, rng),
-              game::PurchaseKind::Speed);
+    EXPECT_NE(
+        game::AutoPlayer::Choose(game::ResortEconomy::Instance(), game::AutoplayStrategy::Cheapest, rng),
+        game::PurchaseKind::Speed);
 }
 
 TEST_F(MainMenuTest, PeopleRaiseTheLimitAndSendABoatForTheDifference) {
@@ -220,6 +225,43 @@ TEST_F(MainMenuTest, PeopleRaiseTheLimitAndSendABoatForTheDifference) {
     ASSERT_EQ(boats.size(), 1u);
     EXPECT_EQ(boats[0]->SpCount, p2->MaxPeople - 2);
     EXPECT_EQ(bought_, std::vector<std::string>{"people:" + std::to_string(p1->BaseMoney + p1->IncreaseMoney)});
+}
+
+TEST_F(MainMenuTest, WhatThePlacesEarnedOutlivesTheirUpgrade) {
+    character().IntMoney = 100000;
+    character().CurrentPeopleLmLv = 2;
+    // The bar (rows 1) is built and earns three times.
+    const auto bar = UIMainMenuView::ReadBuilding01Info(1);
+    ASSERT_TRUE(bar && bar->BuildingType == 1);
+    while (character().CurrentBuildingIndex == 1) v_->OnButtonBuildClicked();
+    Frames(5);
+    auto barPlace = [] {
+        for (const auto& h : game::FacilityFacade::Instance().Facilities)
+            if (auto* b = dynamic_cast<game::BarFacility*>(h.Get())) return eng::Handle<game::BarFacility>(b);
+        return eng::Handle<game::BarFacility>();
+    };
+    const eng::Handle<game::BarFacility> first = barPlace();
+    ASSERT_TRUE(first);
+    for (int i = 0; i < 3; ++i) game::ResortEconomy::Instance().RecordUse(*first, bar->BuildingPrice);
+
+    // Up to the bar's second level, whose model replaces the first.
+    int upgrade = 0;
+    for (int i = 1; auto row = UIMainMenuView::FindBuilding01Info(i); ++i)
+        if (i > 1 && row->SceneId / 10 == bar->SceneId / 10 && row->BuildingType == 1) {
+            upgrade = i;
+            break;
+        }
+    ASSERT_GT(upgrade, 1);
+    while (character().CurrentBuildingIndex <= upgrade) v_->OnButtonBuildClicked();
+    Frames(5);
+    game::FacilityFacade::Instance().Init();
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(barPlace());
+    auto* list = eng::GameObject::Create("list")->AddComponent<game::UIStatisticsListScroll>();
+    const auto rows = list->CollectInformations();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].TotalIncome, 3 * bar->BuildingPrice);
+    EXPECT_EQ(rows[0].TouristUsage, 3);
 }
 
 TEST_F(MainMenuTest, MoneyAndExperienceDisplaysFollowThePlayer) {
