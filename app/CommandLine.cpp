@@ -170,7 +170,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         ->type_name("FILE");
     valued("--screenshot-at", "SECONDS", "game time of the screenshot in seconds (default: the last frame)",
            "a game time in seconds ≥ 0", seconds(o.screenshotAt, true));
-    valued("--window", "WxH", "window size in points, WIDTHxHEIGHT (default 1280x720)",
+    valued("--window", "WxH",
+           "window size in points, WIDTHxHEIGHT (default 1280x720; phones upright: 720x1280, 1080x1920, "
+           "1080x2400)",
            "WIDTHxHEIGHT from 160x120 to 16384x16384", [&](const std::string& t) {
                int w = 0, h = 0;
                if (!ToSize(t, w, h)) return false;

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -378,12 +379,26 @@ TEST_F(MainMenuTest, HoldingEBuysABuildStepEveryFrameWhileTheMoneyLastsAndRGives
     EXPECT_EQ(character().IntMoney, 1500);
 }
 
-TEST_F(MainMenuTest, TheBarsLeaveTheJettyInViewAtTheStart) {
-    Frames(2);
+TEST_F(MainMenuTest, TheStartViewShowsTheDeskAndTheJettyBetweenTheBarsWithReadableTourists) {
     eng::Camera* cam = eng::Camera::main();
     ASSERT_NE(cam, nullptr);
-    eng::Transform* jetty = game::BuildingMgr::Instance().BuildRoot->Find("Harbour/Jetty");
-    ASSERT_NE(jetty, nullptr);
+    eng::Transform* root = game::BuildingMgr::Instance().BuildRoot.Get();
+    eng::Transform* drop = root->Find("Harbour/JettyDrop");
+    eng::Transform* desk = root->Find("Harbour/Reception/Desk");
+    eng::Transform* jetty = root->Find("Harbour/Jetty");
+    ASSERT_TRUE(drop && desk && jetty);
+    // The desk and its line, and the jetty that leads there: its landward half on a desktop
+    // screen, all of it to where the boats put tourists ashore on a screen held upright.
+    const glm::vec3 jettyMiddle = jetty->position();
+    struct Place {
+        const char* name;
+        glm::vec3 at;
+        bool landscape;
+    };
+    const Place places[] = {{"desk", desk->position(), true},
+                            {"line", desk->position() + glm::vec3(0.f, 0.f, 8.f), true},
+                            {"jetty middle", jettyMiddle, true},
+                            {"landing", drop->position(), false}};
     const auto corners = [](eng::Transform* t) {
         auto* r = dynamic_cast<eng::RectTransform*>(t);
         glm::vec3 c[4];
@@ -391,19 +406,41 @@ TEST_F(MainMenuTest, TheBarsLeaveTheJettyInViewAtTheStart) {
         return std::pair<float, float>{c[0].y, c[1].y};  // bottom and top in screen pixels
     };
     eng::Transform* menu = v_->transform();
-    const float topBarBottom = corners(menu->Find("UIMainMenu/UIMain/TopUI")).first;
-    const float bottomBarTop = corners(menu->Find("UIMainMenu/UIMain/bottomUI")).second;
-    ASSERT_LT(bottomBarTop, topBarBottom);
-    // The whole deck, from its root to its tip where the boat docks.
-    const glm::vec3 centre = jetty->position();
-    for (float dx : {-3.f, 3.f})
-        for (float dz : {-17.f, 17.f}) {
-            const glm::vec3 s = cam->WorldToScreenPoint(centre + glm::vec3(dx, 0.f, dz));
-            EXPECT_GT(s.x, 0.f);
-            EXPECT_LT(s.x, static_cast<float>(eng::Screen::width()));
-            EXPECT_GT(s.y, bottomBarTop);
-            EXPECT_LT(s.y, topBarBottom);
+    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(720, 1280)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        eng::Screen::SetResolution(size.x, size.y);
+        eng::UISystem::Get().SetScreenSize(glm::vec2(size));
+        Frames(2);
+        const float topBarBottom = corners(menu->Find("UIMainMenu/UIMain/TopUI")).first;
+        const float bottomBarTop = corners(menu->Find("UIMainMenu/UIMain/bottomUI")).second;
+        ASSERT_LT(bottomBarTop, topBarBottom);
+        for (const Place& p : places) {
+            if (!p.landscape && size.x > size.y) continue;
+            const glm::vec3 s = cam->WorldToScreenPoint(p.at);
+            EXPECT_GT(s.x, 0.f) << p.name;
+            EXPECT_LT(s.x, static_cast<float>(size.x)) << p.name;
+            EXPECT_GT(s.y, bottomBarTop) << p.name;
+            EXPECT_LT(s.y, topBarBottom) << p.name;
         }
+        // A tourist (1.25 units from foot to hair) stands at least 24 px tall on screen, and
+        // still 20 px after two notches of the wheel out.
+        const auto tourist = [cam, foot = drop->position()] {
+            return cam->WorldToScreenPoint(foot + glm::vec3(0.f, 1.25f, 0.f)).y -
+                   cam->WorldToScreenPoint(foot).y;
+        };
+        EXPECT_GE(tourist(), 24.f);
+        eng::VirtualCamera* vcam = game::CameraMgr::Instance().virtualCamera();
+        const float start = vcam->lens.orthographicSize;
+        eng::InputInjector::MouseMove(glm::vec2(size) * 0.5f);  // over the island, not the bars
+        for (int i = 0; i < 2; ++i) {
+            eng::InputInjector::Wheel({0.f, -1.f});
+            Frames(1);
+        }
+        Frames(1);
+        EXPECT_GT(vcam->lens.orthographicSize, start);
+        EXPECT_GE(tourist(), 20.f);
+        vcam->lens.orthographicSize = start;
+    }
 }
 
 TEST_F(MainMenuTest, TheAutoPlayerPressesTheCheapestAffordableButtonOnScreen) {
