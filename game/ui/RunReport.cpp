@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "game/data/DataMgr.h"
 #include "game/resort/BarFacility.h"
 #include "game/resort/Facility.h"
@@ -29,25 +31,139 @@ namespace game {
 ENG_REGISTER_COMPONENT(RunReport);
 
 void RunReport::Update() {
-    if (!firstTouristTime && TouristSystem::HasInstance() && TouristSystem::Instance().TotalCount() > 0)
+    if (!firstTouristTime && TouristSystem::HasInstance() && TouristSystem::Instance().TotalCount() > 0) {
         firstTouristTime = eng::Time::time();
+        firstTouristReal = RealSeconds();
+    }
     if (!UIMgr::HasInstance()) return;
     const auto record = UIMgr::Instance().GetPage(static_cast<int>(EUIPageID::UIMainMenu));
     auto* menu = record ? dynamic_cast<UIMainMenu*>(record->UI()) : nullptr;
     UIMainMenuView* view = menu ? menu->view.Get() : nullptr;
-    if (!view || _watched == view) return;
-    _watched = view;
-    view->onPurchase.AddListener(this, &RunReport::OnPurchase);
-    if (!mainMenuWallSeconds) {
-        mainMenuWallSeconds = std::chrono::duration<double>(Clock::now() - processStart).count();
-        eng::Log::Info("Main menu up " + std::to_string(static_cast<int>(*mainMenuWallSeconds * 1000.0 + 0.5)) +
-                       " ms after the start");
+    if (!view) return;
+    if (_watched != view) {
+        _watched = view;
+        view->onPurchase.AddListener(this, &RunReport::OnPurchase);
+        if (!mainMenuWallSeconds) {
+            mainMenuWallSeconds = std::chrono::duration<double>(Clock::now() - processStart).count();
+            eng::Log::Info("Main menu up " + std::to_string(static_cast<int>(*mainMenuWallSeconds * 1000.0 + 0.5)) +
+                           " ms after the start");
+        }
     }
+    Track(*view);
 }
 
 void RunReport::OnPurchase(std::string_view kind, int price) {
-    purchases.push_back({eng::Time::time(), std::string(kind), price});
+    purchases.push_back({eng::Time::time(), std::string(kind), price, RealSeconds()});
+    _spent += price;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The balancing series.
+
+namespace {
+
+// The price a button shows; none for anything but a plain number ("MAX", an empty label).
+std::optional<int> ShownPrice(const eng::Handle<eng::Text>& label) {
+    const eng::Text* t = label.Get();
+    if (!t || t->text().empty()) return std::nullopt;
+    const std::string& s = t->text();
+    int v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+nlohmann::ordered_json OrNull(const std::optional<int>& v) { return v ? nlohmann::ordered_json(*v) : nullptr; }
+nlohmann::ordered_json OrNull(const std::optional<double>& v) { return v ? nlohmann::ordered_json(*v) : nullptr; }
+
+}  // namespace
+
+const std::array<const char*, RunReport::kKinds>& RunReport::KindNames() {
+    static const std::array<const char*, kKinds> names = {"water_house", "bar", "restaurant", "swimming_pool",
+                                                          "sunshine_seat"};
+    return names;
+}
+
+double RunReport::RealSeconds() { return static_cast<double>(eng::Time::frameCount()) / kFramesPerSecond; }
+
+void RunReport::Track(const UIMainMenuView& view) {
+    const double now = eng::Time::time();
+    if (!_startMoney) {
+        _startMoney = DataMgr::Instance().characterData().IntMoney;
+        _nextSample = now;
+        _nextKindCheck = now;
+    }
+    // Places are gathered once a game second: often enough to time a kind's first payment.
+    if (now < _nextKindCheck) return;
+    _nextKindCheck = now + 1.0;
+    const std::vector<Place> places = CollectPlaces();
+    const double real = RealSeconds();
+    for (const Place& p : places) {
+        for (std::size_t k = 0; k < kKinds; ++k) {
+            if (p.kind != KindNames()[k]) continue;
+            if (!kindTimes[k].openedReal) kindTimes[k].openedReal = real;
+            if (!kindTimes[k].firstIncomeReal && p.income > 0) kindTimes[k].firstIncomeReal = real;
+        }
+    }
+    if (now < _nextSample) return;
+    _nextSample += kSampleSeconds;
+    TakeSample(view, places);
+}
+
+void RunReport::TakeSample(const UIMainMenuView& view, const std::vector<Place>& places) {
+    const CharacterData& c = DataMgr::Instance().characterData();
+    Sample s;
+    s.t = eng::Time::time();
+    s.real = RealSeconds();
+    s.money = c.IntMoney;
+    s.earned = c.IntMoney - _startMoney.value_or(0) + _spent;
+    std::array<long long, kKinds> income{};
+    for (const Place& p : places)
+        for (std::size_t k = 0; k < kKinds; ++k)
+            if (p.kind == KindNames()[k]) income[k] = p.income;
+    for (std::size_t k = 0; k < kKinds; ++k) {
+        s.earnedPlaces += income[k];
+        // Per game minute: samples come one game minute apart.
+        s.incomeByKind[k] = series.empty() ? 0 : income[k] - _lastIncome[k];
+        s.incomePerMinute += s.incomeByKind[k];
+    }
+    _lastIncome = income;
+    s.level = c.Level;
+    s.tourists = TouristSystem::HasInstance() ? TouristSystem::Instance().TotalCount() : 0;
+    s.priceBuild = ShownPrice(view.text_number_20);
+    s.priceSpeed = ShownPrice(view.text_number_10);
+    s.pricePeople = ShownPrice(view.text_number_15);
+    series.push_back(s);
+}
+
+namespace {
+
+void AddSeries(const RunReport& r, nlohmann::ordered_json& j) {
+    j["first_tourist_real"] = OrNull(r.firstTouristReal);
+    auto& kinds = j["kinds"] = nlohmann::ordered_json::object();
+    for (std::size_t k = 0; k < RunReport::kKinds; ++k)
+        kinds[RunReport::KindNames()[k]] = {{"opened_real", OrNull(r.kindTimes[k].openedReal)},
+                                            {"first_income_real", OrNull(r.kindTimes[k].firstIncomeReal)}};
+    auto& list = j["series"] = nlohmann::ordered_json::array();
+    for (const RunReport::Sample& s : r.series) {
+        nlohmann::ordered_json byKind = nlohmann::ordered_json::object();
+        for (std::size_t k = 0; k < RunReport::kKinds; ++k) byKind[RunReport::KindNames()[k]] = s.incomeByKind[k];
+        list.push_back({{"t", s.t},
+                        {"real", s.real},
+                        {"money", s.money},
+                        {"earned", s.earned},
+                        {"earned_places", s.earnedPlaces},
+                        {"income_per_min", s.incomePerMinute},
+                        {"income_by_kind", std::move(byKind)},
+                        {"level", s.level},
+                        {"tourists", s.tourists},
+                        {"price_build", OrNull(s.priceBuild)},
+                        {"price_speed", OrNull(s.priceSpeed)},
+                        {"price_people", OrNull(s.pricePeople)}});
+    }
+}
+
+}  // namespace
 
 std::vector<RunReport::Place> RunReport::CollectPlaces() {
     // The statistics page's rows, in its order.
@@ -101,13 +217,15 @@ std::string RunReport::ToJson() const {
     j["build_step"] = c.CurrentNeedBuildingLv;
     j["buildings_finished"] = c.recordedBuildings.size();
     auto& list = j["purchases"] = nlohmann::ordered_json::array();
-    for (const Purchase& p : purchases) list.push_back({{"t", p.t}, {"kind", p.kind}, {"price", p.price}});
+    for (const Purchase& p : purchases)
+        list.push_back({{"t", p.t}, {"real", p.real}, {"kind", p.kind}, {"price", p.price}});
     auto& places = j["places"] = nlohmann::ordered_json::array();
     for (const Place& p : CollectPlaces())
         places.push_back(
             {{"kind", p.kind}, {"name", p.name}, {"count", p.count}, {"income", p.income}, {"uses", p.uses}});
     j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
     j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
+    AddSeries(*this, j);
     return j.dump(2) + "\n";
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ public:
         double t = 0.0;  // game seconds
         std::string kind;
         int price = 0;
+        double real = 0.0;  // seconds of play: frames at the target rate
     };
     // One kind of earning place, gathered as the statistics page gathers it.
     struct Place {
@@ -42,6 +44,33 @@ public:
     std::optional<double> mainMenuWallSeconds;
     std::optional<double> firstTouristTime;
 
+    // The balancing series: every game minute a sample of money, income, level, tourists and the
+    // three prices, plus when each kind of place opened and first paid.
+    static constexpr double kSampleSeconds = 60.0;
+    static constexpr double kFramesPerSecond = 30.0;
+    static constexpr std::size_t kKinds = 5;  // the statistics page's rows
+    struct Sample {
+        double t = 0.0;
+        double real = 0.0;
+        long long money = 0;
+        long long earned = 0;         // everything earned since the menu came up
+        long long earnedPlaces = 0;   // of which paid by tourists
+        long long incomePerMinute = 0;
+        std::array<long long, kKinds> incomeByKind{};  // per minute
+        int level = 0;
+        int tourists = 0;
+        std::optional<int> priceBuild, priceSpeed, pricePeople;  // none once an upgrade is at its end
+    };
+    struct KindTimes {
+        std::optional<double> openedReal;
+        std::optional<double> firstIncomeReal;
+    };
+    std::vector<Sample> series;
+    std::array<KindTimes, kKinds> kindTimes{};
+    std::optional<double> firstTouristReal;
+    static const std::array<const char*, kKinds>& KindNames();
+    static double RealSeconds();
+
     void Update() override;
     void OnPurchase(std::string_view kind, int price);
 
@@ -51,7 +80,15 @@ public:
     bool Write(const std::string& path, std::string& error) const;
 
 private:
+    void Track(const UIMainMenuView& view);
+    void TakeSample(const UIMainMenuView& view, const std::vector<Place>& places);
+
     eng::Handle<UIMainMenuView> _watched;
+    std::optional<long long> _startMoney;
+    long long _spent = 0;
+    double _nextSample = 0.0;
+    double _nextKindCheck = 0.0;
+    std::array<long long, kKinds> _lastIncome{};
 };
 
 }  // namespace game
