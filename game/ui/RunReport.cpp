@@ -93,46 +93,68 @@ void RunReport::Track(const UIMainMenuView& view) {
         _nextSample = now;
         _nextKindCheck = now;
     }
-    // Places are gathered once a game second: often enough to time a kind's first payment.
+    // Once a game second: often enough to time a kind's first payment.
     if (now < _nextKindCheck) return;
     _nextKindCheck = now + 1.0;
-    const std::vector<Place> places = CollectPlaces();
-    const double real = RealSeconds();
-    for (const Place& p : places) {
-        for (std::size_t k = 0; k < kKinds; ++k) {
-            if (p.kind != KindNames()[k]) continue;
-            if (!kindTimes[k].openedReal) kindTimes[k].openedReal = real;
-            if (!kindTimes[k].firstIncomeReal && p.income > 0) kindTimes[k].firstIncomeReal = real;
-        }
-    }
+    Gather();
     if (now < _nextSample) return;
     _nextSample += kSampleSeconds;
-    TakeSample(view, places);
+    TakeSample(view);
 }
 
-void RunReport::TakeSample(const UIMainMenuView& view, const std::vector<Place>& places) {
+void RunReport::Gather() {
+    if (!FacilityFacade::HasInstance()) return;
+    FacilityFacade& registry = FacilityFacade::Instance();
+    const double real = RealSeconds();
+    _placesNow.clear();
+    const auto look = [&](eng::Component* c, const IStatisticable& s, std::size_t kind) {
+        const eng::Handle<eng::Component> h(c);
+        long long before = 0;
+        for (const Watched& w : _places)
+            if (w.place == h) before = w.total;
+        const long long total = s.TotalInCome();
+        _kindEarned[kind] += total - before;
+        _placesNow.push_back({h, total});
+        KindTimes& times = kindTimes[kind];
+        if (!times.openedReal) times.openedReal = real;
+        if (!times.firstIncomeReal && total > 0) times.firstIncomeReal = real;
+    };
+    for (const auto& h : registry.sunshineSeats)
+        if (SunshineSeat* seat = h.Get()) look(seat, *seat, 4);
+    for (const auto& h : registry.Facilities) {
+        Facility* f = h.Get();
+        if (!f) continue;
+        if (dynamic_cast<const WaterHouseFacility*>(f))
+            look(f, *f, 0);
+        else if (dynamic_cast<const BarFacility*>(f))
+            look(f, *f, 1);
+        else if (dynamic_cast<const RestrantFacility*>(f))
+            look(f, *f, 2);
+        else if (dynamic_cast<const SwimingPoolFacility*>(f))
+            look(f, *f, 3);
+    }
+    std::swap(_places, _placesNow);
+}
+
+void RunReport::TakeSample(const UIMainMenuView& view) {
     const CharacterData& c = DataMgr::Instance().characterData();
     Sample s;
     s.t = eng::Time::time();
     s.real = RealSeconds();
     s.money = c.IntMoney;
     s.earned = c.IntMoney - _startMoney.value_or(0) + _spent;
-    std::array<long long, kKinds> income{};
-    for (const Place& p : places)
-        for (std::size_t k = 0; k < kKinds; ++k)
-            if (p.kind == KindNames()[k]) income[k] = p.income;
     for (std::size_t k = 0; k < kKinds; ++k) {
-        s.earnedPlaces += income[k];
+        s.earnedPlaces += _kindEarned[k];
         // Per game minute: samples come one game minute apart.
-        s.incomeByKind[k] = series.empty() ? 0 : income[k] - _lastIncome[k];
+        s.incomeByKind[k] = series.empty() ? 0 : _kindEarned[k] - _lastEarned[k];
         s.incomePerMinute += s.incomeByKind[k];
     }
-    _lastIncome = income;
+    _lastEarned = _kindEarned;
     s.level = c.Level;
     s.tourists = TouristSystem::HasInstance() ? TouristSystem::Instance().TotalCount() : 0;
     s.priceBuild = ShownPrice(view.text_number_20);
-    s.priceSpeed = ShownPrice(view.text_number_10);
     s.pricePeople = ShownPrice(view.text_number_15);
+    s.priceSpeed = ShownPrice(view.text_number_10);
     series.push_back(s);
 }
 

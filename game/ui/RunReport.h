@@ -81,14 +81,24 @@ public:
 
 private:
     void Track(const UIMainMenuView& view);
-    void TakeSample(const UIMainMenuView& view, const std::vector<Place>& places);
+    // Adds what every place took in since the last look to its kind. A place rebuilt at a higher
+    // level starts again from nothing, so the totals are kept per place, not per kind.
+    void Gather();
+    void TakeSample(const UIMainMenuView& view);
+
+    struct Watched {
+        eng::Handle<eng::Component> place;
+        long long total = 0;
+    };
+    std::vector<Watched> _places, _placesNow;
+    std::array<long long, kKinds> _kindEarned{};
 
     eng::Handle<UIMainMenuView> _watched;
     std::optional<long long> _startMoney;
     long long _spent = 0;
     double _nextSample = 0.0;
     double _nextKindCheck = 0.0;
-    std::array<long long, kKinds> _lastIncome{};
+    std::array<long long, kKinds> _lastEarned{};
 };
 
 }  // namespace game
