@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/assets/AssetLoader.h"
 #include "engine/core/Application.h"
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
     double screenshotAt = -1;
     std::string windowSize;
     int width = 0, height = 0;
-    bool autoplay = false;
+    std::string autoplayName;
     int openPage = -1;
     double openPageAt = 0;
     std::optional<int> openPageParam;
@@ -119,7 +121,13 @@ int main(int argc, char** argv) {
     cli.add_option("--open-page-at", openPageAt, "game time in seconds at which --open-page opens")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--open-page-param", openPageParam, "a whole number handed to the page --open-page opens");
-    cli.add_flag("--autoplay", autoplay, "let a simple player buy the cheapest affordable upgrade whenever there is one");
+    auto* autoplayOpt =
+        cli.add_option("--autoplay", autoplayName,
+                       "let a simple player buy whenever the resort allows: cheapest (default), random (seeded by "
+                       "--seed), people-first or build-first")
+            ->expected(0, 1)
+            ->check(CLI::IsMember(std::vector<std::string>(game::kAutoplayStrategyNames.begin(),
+                                                           game::kAutoplayStrategyNames.end())));
     cli.add_option("--report", reportFile, "write a JSON summary of the run to this file when it ends");
     CLI11_PARSE(cli, argc, argv);
 
@@ -211,10 +219,12 @@ int main(int argc, char** argv) {
             report->processStart = processStart;
         }
         if (openPage >= 0) eng::StartDetached(OpenPageAt(openPage, openPageAt, openPageParam));
-        if (autoplay) {
+        if (autoplayOpt->count() > 0) {
             eng::GameObject* go = eng::GameObject::Create("AutoPlayer");
             eng::DontDestroyOnLoad(go);
-            go->AddComponent<game::AutoPlayer>();
+            auto* player = go->AddComponent<game::AutoPlayer>();
+            player->strategy = game::AutoplayStrategyFromName(autoplayName).value_or(game::AutoplayStrategy::Cheapest);
+            player->Seed(seed);
         }
 
         eng::FrameLoopOptions loop;

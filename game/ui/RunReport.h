@@ -13,9 +13,9 @@ namespace game {
 
 class UIMainMenuView;
 
-// What a run did, written as JSON when it ends: time, tourists, money, levels, the upgrades bought
-// (as the main menu reports them) and, per kind of earning place, what it has taken in since the
-// resort was built.
+// What a run did, written as JSON when it ends: time, tourists, money, levels, speed, the upgrades
+// bought (as the resort model reports them) and, per kind of earning place, what it has taken in
+// over every level of its places.
 class RunReport : public eng::Component {
     ENG_COMPONENT(RunReport)
 public:
@@ -48,15 +48,15 @@ public:
     // three prices, plus when each kind of place opened and first paid.
     static constexpr double kSampleSeconds = 60.0;
     static constexpr double kFramesPerSecond = 30.0;
-    static constexpr std::size_t kKinds = 5;  // the statistics page's rows
+    static constexpr std::size_t kKinds = 5;  // the kinds of earning place
     struct Sample {
         double t = 0.0;
         double real = 0.0;
         long long money = 0;
-        long long earned = 0;         // everything earned since the menu came up
-        long long earnedPlaces = 0;   // of which paid by tourists
+        long long earned = 0;        // everything earned since the menu came up
+        long long earnedPlaces = 0;  // of which paid by tourists
         long long incomePerMinute = 0;
-        std::array<long long, kKinds> incomeByKind{};  // per minute
+        std::array<long long, kKinds> incomeByKind{};  // per game minute
         int level = 0;
         int tourists = 0;
         std::optional<int> priceBuild, priceSpeed, pricePeople;  // none once an upgrade is at its end
@@ -68,7 +68,6 @@ public:
     std::vector<Sample> series;
     std::array<KindTimes, kKinds> kindTimes{};
     std::optional<double> firstTouristReal;
-    static const std::array<const char*, kKinds>& KindNames();
     static double RealSeconds();
 
     void Update() override;
@@ -80,25 +79,18 @@ public:
     bool Write(const std::string& path, std::string& error) const;
 
 private:
-    void Track(const UIMainMenuView& view);
-    // Adds what every place took in since the last look to its kind. A place rebuilt at a higher
-    // level starts again from nothing, so the totals are kept per place, not per kind.
-    void Gather();
-    void TakeSample(const UIMainMenuView& view);
-
-    struct Watched {
-        eng::Handle<eng::Component> place;
-        long long total = 0;
-    };
-    std::vector<Watched> _places, _placesNow;
-    std::array<long long, kKinds> _kindEarned{};
+    void Track();
+    void TakeSample();
 
     eng::Handle<UIMainMenuView> _watched;
+    bool _subscribed = false;
+    // The balancing series' state: income is counted from the model's totals per kind, which
+    // outlive the places (an upgrade replaces a place and its own total).
     std::optional<long long> _startMoney;
     long long _spent = 0;
     double _nextSample = 0.0;
     double _nextKindCheck = 0.0;
-    std::array<long long, kKinds> _lastEarned{};
+    std::array<long long, kKinds> _startIncome{}, _lastIncome{};
 };
 
 }  // namespace game
