@@ -2,7 +2,9 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run run-headless test asan tsan bench release fuzz format clean
+.PHONY: deps build run run-headless test asan tsan bench release fuzz format clean balance
+# Debian's python3, which has the plotting package scripts/install-deps.sh installs.
+PYTHON ?= $(shell test -x /usr/bin/python3 && echo /usr/bin/python3 || echo python3)
 
 deps:
 	@bash scripts/install-deps.sh
@@ -39,6 +41,11 @@ bench: deps
 	@cmake --preset release -DIR_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench_*; do echo "== $$b"; $$b $(ARGS) || exit 1; done
+
+# Pacing of the real game, not part of CI: autoplay runs for several seeds and strategies, one
+# game per core, then build/balance/report.md and its plots. FULL=1 plays 6 hours and more.
+balance: build
+	$(PYTHON) tools/balance/balance.py --jobs $(JOBS) $(if $(FULL),--full,) $(BALANCE_ARGS)
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
