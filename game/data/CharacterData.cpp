@@ -157,6 +157,7 @@ std::string CharacterData::ToJsonText() const {
     j["_itemList"] = ModelList(_itemList);
     j["allList"] = stored::Bytes(allList);
     j["PlaceStatistics"] = PlaceStatisticsJson(PlaceStatistics);
+    j["Renovations"] = Renovations;
     return j.dump();
 }
 
@@ -204,6 +205,11 @@ bool CharacterData::FromJsonText(std::string_view text, CharacterData& out, std:
     ReadModelList(j, "_itemList", out._itemList, notes, ReadItemModel);
     stored::Read(j, kOwner, "allList", out.allList, notes);
     ReadPlaceStatistics(j, out.PlaceStatistics, notes);
+    stored::Read(j, kOwner, "Renovations", out.Renovations, notes);
+    if (out.Renovations < 0) {
+        notes.Skip(kOwner, "Renovations");
+        out.Renovations = 0;
+    }
     // Worn models are equipped: the flag itself is not stored.
     for (const auto& m : out._equipedList) m->isEquiped = true;
 

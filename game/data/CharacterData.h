@@ -56,6 +56,8 @@ public:
     // Per kind of earning place ("bar", "restaurant", ...); stored after allList, absent in
     // older records (which then start from zero).
     std::map<std::string, PlaceTotals, std::less<>> PlaceStatistics;
+    // Renovations bought after the build order; stored last, absent in older records (none).
+    std::int32_t Renovations = 0;
 
     const std::vector<ItemModelPtr>& ItemList() const { return _itemList; }
     const std::vector<EquipModelPtr>& EquipList() const { return _equipList; }
