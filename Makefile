@@ -5,7 +5,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 
 .PHONY: help deps build run run-headless test asan tsan bench release install package fuzz format \
-        fuzz-build fuzz-run format-check check autoplay-seeds clean
+        fuzz-build fuzz-run format-check check autoplay-seeds balance clean
 
 # `make` alone lists the targets.
 help:
@@ -27,6 +27,8 @@ help:
 	@echo "  deps          install the Debian packages the build needs"
 	@echo "  clean         remove build/"
 	@echo "Exit codes of the game: 0 ok, 1 failure while running, 2 bad command line or start-up failure."
+# Debian's python3, which has the plotting package scripts/install-deps.sh installs.
+PYTHON ?= $(shell test -x /usr/bin/python3 && echo /usr/bin/python3 || echo python3)
 
 deps:
 	@bash scripts/install-deps.sh
@@ -79,6 +81,11 @@ bench: deps
 	@cmake --preset release -DIR_BUILD_BENCH=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@bash scripts/run-bench.sh build/release $(ARGS)
+
+# Pacing of the real game, not part of CI: autoplay runs for several seeds and strategies, one
+# game per core, then build/balance/report.md and its plots. FULL=1 plays 6 hours and more.
+balance: build
+	$(PYTHON) tools/balance/balance.py --jobs $(JOBS) $(if $(FULL),--full,) $(BALANCE_ARGS)
 
 fuzz-build: deps
 	@cmake --preset fuzz >/dev/null

@@ -41,6 +41,9 @@ struct ResortProgress {
     int buildStep = 1;
     int speedLevel = 1;
     int peopleLevel = 1;
+    // After the build order the build purchase renovates the resort: each renovation raises
+    // every payment and costs more than the one before.
+    int renovations = 0;
     static ResortProgress Of(const CharacterData& c);
     void StoreIn(CharacterData& c) const;
 };
@@ -72,6 +75,17 @@ public:
     static int StepPrice(const Row& row, int level) {
         return StepPrice(row.BaseMoney, row.IncreaseMoney, level);
     }
+
+    // Past the last build row, the build purchase is a renovation.
+    static bool RenovatingAt(const ResortProgress& p);
+    bool Renovating() const { return RenovatingAt(Progress()); }
+    // Growth of the renovation price and percent added to every payment per renovation: the
+    // Global rows "RenovationRate" and "RenovationBonus" (1.08 and 5 when missing or bad).
+    static double RenovationRate();
+    static int RenovationBonus();
+    // What a use paying `buildingPrice` pays with the renovations done.
+    static int PayOf(int buildingPrice, int renovations);
+    int Pay(int buildingPrice) const;
 
     // The price of the next purchase of a kind at a progress; none at the last row.
     static std::optional<int> PriceAt(PurchaseKind kind, const ResortProgress& p);

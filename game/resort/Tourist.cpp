@@ -163,13 +163,14 @@ eng::Task<void> Tourist::Payment(eng::Handle<eng::Component> earningPlace) {
         if (info) {
             DataMgr& data = DataMgr::Instance();
             data.AddExp(info->ExpUseBuilding);
-            data.EarnMoney(info->BuildingPrice);
+            const int pay = ResortEconomy::Instance().Pay(info->BuildingPrice);
+            data.EarnMoney(pay);
             if (auto* place = dynamic_cast<IStatisticable*>(earningPlace.Get())) {
-                place->SetTotalInCome(place->TotalInCome() + info->BuildingPrice);
+                place->SetTotalInCome(place->TotalInCome() + pay);
                 place->SetTouristUsage(place->TouristUsage() + 1);
-                ResortEconomy::Instance().RecordUse(*earningPlace.Get(), info->BuildingPrice);
+                ResortEconomy::Instance().RecordUse(*earningPlace.Get(), pay);
             }
-            FxMgr::Instance().Spaw_HudText(std::to_string(info->BuildingPrice),
+            FxMgr::Instance().Spaw_HudText(std::to_string(pay),
                                            transform()->position() + glm::vec3(0.f, 1.f, 0.f));
         } else {
             eng::Log::Warning("[Tourist] no Building01 row " + std::to_string(CurrentBuildingId) + "; nothing is paid");

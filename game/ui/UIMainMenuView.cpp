@@ -248,6 +248,8 @@ void UIMainMenuView::RefreshButtons() {
     const ResortProgress p = Economy().Progress();
     if (auto b = FindBuilding01Info(p.buildIndex))
         UpgradeBuidingBtn(*b, ReadScene01Info(b->SceneId));
+    else if (ResortEconomy::RenovatingAt(p))
+        RenovationBtn(p.renovations);
     else
         ShowMaxed(text_number_20);
     if (auto row = ReadSpeedLimitInfo(p.speedLevel))
@@ -280,6 +282,13 @@ void UIMainMenuView::UpgradeBuidingBtn(const Building01Info& info, const std::op
         ResMgr::Instance().LoadIcon(fromBuildInfo->IconName.value_or(""), image_Icon_24);
 }
 
+void UIMainMenuView::RenovationBtn(int done) {
+    // The goal after the build order: the next renovation, what all of them add, and its price.
+    SetText(text_number_23, fmt::format(fmt::runtime(kRenovationStepFormat), done));
+    SetText(text_Building_22, fmt::format(fmt::runtime(kRenovationFormat), (done + 1) * ResortEconomy::RenovationBonus()));
+    ShowPrice(text_number_20, PurchaseKind::Build);
+}
+
 void UIMainMenuView::ShowMaxed(const eng::Handle<eng::Text>& price) { SetText(price, kMaxText); }
 
 void UIMainMenuView::Purchased(std::string_view kind, int price) {
@@ -309,6 +318,10 @@ void UIMainMenuView::ShowRefusal(BuyResult result) {
 }
 
 void UIMainMenuView::OnButtonBuildClicked() {
+    if (Economy().Renovating()) {
+        ShowRefusal(Economy().Buy(PurchaseKind::Build));
+        return;
+    }
     const auto info = ReadBuilding01Info(Character().CurrentBuildingIndex);
     if (!info) return;
     const BuyResult r = Economy().Buy(PurchaseKind::Build);

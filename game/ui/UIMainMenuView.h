@@ -51,6 +51,9 @@ public:
     static constexpr float kBadgeSeconds = 1.5f;
     // Shown in place of a price once an upgrade has no further level.
     static constexpr const char* kMaxText = "MAX";
+    // The build button after the build order: renovations done, and the pay bonus the next brings.
+    static constexpr const char* kRenovationStepFormat = "★{0}";
+    static constexpr const char* kRenovationFormat = "Renovation: pay +{0}%";
     // The notice of a purchase refused while nothing earns yet.
     static constexpr const char* kFirstPlaceText = "<b>Open a place first!</b>";
 
@@ -153,6 +156,7 @@ public:
     // The buttons for a row; the prices are the model's.
     void UpgradeSpeedLimitBtn(const SpeedUp01Info& info);
     void UpgradePeopleLimitBtn(const PeopleLimit01Info& info);
+    void RenovationBtn(int done);
     void UpgradeBuidingBtn(const Building01Info& info, const std::optional<Scene01Info>& fromBuildInfo);
 
     void ShowInsufficientMoney();
