@@ -4,6 +4,8 @@
 #include <any>
 #include <atomic>
 #include <chrono>
+#include <utility>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +154,11 @@ int main(int argc, char** argv) {
     // Without a time limit, pace the run like a game.
     if (seconds <= 0) realtime = true;
 
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> startupMarks;
+    const auto mark = [&startupMarks](const char* phase) {
+        startupMarks.emplace_back(phase, std::chrono::steady_clock::now());
+    };
+    mark("command_line");
     std::unique_ptr<eng::GameWindow> window;
     if (!headless) {
         std::string reason;
@@ -172,6 +179,7 @@ int main(int argc, char** argv) {
         cfg.dataPath = dataDir;
         cfg.assetsPath = assetsDir;
         cfg.headless = headless;
+        if (window) mark("window");
         eng::Engine engine(cfg);
         eng::Random::Seed(seed);
         if (window) {
@@ -181,11 +189,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
+        mark("engine");
 
         if (!engine.assets().InitializeNow()) {
             eng::Log::Error("Start-up failed: the assets folder " + assetsDir + " cannot be read");
             return 2;
         }
+        mark("asset_catalogue");
         std::string error;
         eng::Scene* scene = engine.assets().LoadSceneNow(startScene, eng::LoadSceneMode::Single, error);
         if (!scene) {
@@ -209,6 +219,8 @@ int main(int argc, char** argv) {
             eng::DontDestroyOnLoad(go);
             report = go->AddComponent<game::RunReport>();
             report->processStart = processStart;
+            mark("start_scene");
+            report->startupMarks = std::move(startupMarks);
         }
         if (openPage >= 0) eng::StartDetached(OpenPageAt(openPage, openPageAt, openPageParam));
         if (autoplay) {

@@ -70,15 +70,21 @@ void Animator::Bind(std::shared_ptr<const AnimatorController> c) {
     controller_ = std::move(c);
     behaviours_.clear();
     triggers_.clear();
+    updates_.clear();
     current_ = entered_ = -1;
     enteredCount_ = 0;
     stateTime_ = 0.f;
     if (!controller_) return;
     const auto& states = controller_->states();
     behaviours_.resize(states.size());
-    for (std::size_t i = 0; i < states.size(); ++i)
+    updates_.assign(states.size(), 0);
+    for (std::size_t i = 0; i < states.size(); ++i) {
         for (const auto& type : states[i].behaviours)
             if (auto b = StateBehaviourRegistry::Get().Create(type)) behaviours_[i].push_back(std::move(b));
+        for (std::size_t k = 0; k < behaviours_[i].size(); ++k)
+            if (k >= 64 || behaviours_[i][k]->UpdatesIn(states[i].name))
+                updates_[i] |= k >= 64 ? ~std::uint64_t{0} : std::uint64_t{1} << k;
+    }
     triggers_.assign(controller_->triggers().size(), 0);
     current_ = controller_->entryState();
 }
@@ -143,7 +149,9 @@ bool Animator::RunHooks(int state, Hook hook, std::size_t count) {
     const std::shared_ptr<const AnimatorController> keep = controller_;
     const unsigned serial = switchSerial_;
     const AnimatorStateInfo info{keep->states()[static_cast<std::size_t>(state)].name, state, stateTime_};
+    const std::uint64_t updates = updates_[static_cast<std::size_t>(state)];
     for (std::size_t i = 0; i < count; ++i) {
+        if (hook == Hook::Update && i < 64 && !(updates & (std::uint64_t{1} << i))) continue;
         StateMachineBehaviour* b = list[i].get();
         if (hook == Hook::Enter) enteredCount_ = i + 1;
         try {
@@ -199,7 +207,7 @@ void Animator::Tick(float dt) {
         }
     }
     if (entered_ < 0 || !controller_) return;
-    RunHooks(entered_, Hook::Update, enteredCount_);
+    if (updates_[static_cast<std::size_t>(entered_)] != 0) RunHooks(entered_, Hook::Update, enteredCount_);
     stateTime_ += dt;
 }
 

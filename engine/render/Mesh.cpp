@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
 
 #include <glm/gtc/constants.hpp>
 
@@ -305,10 +307,14 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type, int segments) {
     return m;
 }
 
-std::shared_ptr<const Mesh> Mesh::SharedPrimitive(PrimitiveType type) {
-    static std::array<std::shared_ptr<const Mesh>, 6> cache;
-    auto& slot = cache[static_cast<std::size_t>(type)];
-    if (!slot) slot = CreatePrimitive(type);
+std::shared_ptr<const Mesh> Mesh::SharedPrimitive(PrimitiveType type, int segments) {
+    segments = std::clamp(segments, 3, 256);
+    if (type == PrimitiveType::Box || type == PrimitiveType::Plane) segments = 24;
+    static std::mutex lock;
+    static std::map<std::pair<PrimitiveType, int>, std::shared_ptr<const Mesh>> cache;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto& slot = cache[{type, segments}];
+    if (!slot) slot = CreatePrimitive(type, segments);
     return slot;
 }
 
@@ -390,8 +396,7 @@ bool ReadField(const JsonRef& v, std::shared_ptr<const Mesh>& out, PrefabContext
     }
     PrimitiveType type;
     if (!Mesh::PrimitiveFromName(name, type)) return false;
-    out = segments == 24 ? Mesh::SharedPrimitive(type)
-                         : std::shared_ptr<const Mesh>(Mesh::CreatePrimitive(type, segments));
+    out = Mesh::SharedPrimitive(type, segments);
     return true;
 }
 

@@ -7,7 +7,9 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/core/Time.h"
 #include "game/data/DataMgr.h"
 #include "game/resort/BarFacility.h"
@@ -39,7 +41,16 @@ void RunReport::Update() {
     _watched = view;
     view->onPurchase.AddListener(this, &RunReport::OnPurchase);
     if (!mainMenuWallSeconds) {
-        mainMenuWallSeconds = std::chrono::duration<double>(Clock::now() - processStart).count();
+        const Clock::time_point now = Clock::now();
+        mainMenuWallSeconds = std::chrono::duration<double>(now - processStart).count();
+        Clock::time_point from = processStart;
+        for (const auto& [phase, at] : startupMarks) {
+            startupPhases.emplace_back(phase, std::chrono::duration<double>(at - from).count());
+            from = at;
+        }
+        startupPhases.emplace_back("to_main_menu", std::chrono::duration<double>(now - from).count());
+        if (const auto* nav = eng::Engine::Get().FindSystem<eng::NavSystem>())
+            startupNavMeshSeconds = nav->stats().meshSeconds;
         eng::Log::Info("Main menu up " + std::to_string(static_cast<int>(*mainMenuWallSeconds * 1000.0 + 0.5)) +
                        " ms after the start");
     }
@@ -107,6 +118,9 @@ std::string RunReport::ToJson() const {
         places.push_back(
             {{"kind", p.kind}, {"name", p.name}, {"count", p.count}, {"income", p.income}, {"uses", p.uses}});
     j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
+    auto& phases = j["startup_phases_seconds"] = nlohmann::ordered_json::object();
+    for (const auto& [phase, seconds] : startupPhases) phases[phase] = seconds;
+    j["startup_nav_mesh_seconds"] = startupNavMeshSeconds ? nlohmann::ordered_json(*startupNavMeshSeconds) : nullptr;
     j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
     return j.dump(2) + "\n";
 }

@@ -374,24 +374,34 @@ AVATARS = [
 ]
 
 
+# Tourists are a few pixels tall and there are hundreds of them: their parts use few slices.
+# Every avatar uses the same counts, so all tourists' parts share meshes and batch.
+AVATAR_SEGMENTS = 12
+AVATAR_SMALL_SEGMENTS = 6
+
+
+def avatar_part(name, primitive, pos, scale, color, rot=None, segments=AVATAR_SEGMENTS):
+    return part(name, {"primitive": primitive, "segments": segments}, pos, scale, color, rot)
+
+
 def avatar(name, skin, top, bottom, hair, swim):
     female = name.startswith("Female")
     body = [
-        cyl("LegL", (-0.09, 0.2, 0), 0.13, 0.4, skin if swim else bottom),
-        cyl("LegR", (0.09, 0.2, 0), 0.13, 0.4, skin if swim else bottom),
-        part("Torso", "capsule", (0, 0.62, 0), (0.4, 0.26, 0.3), skin if swim else top),
-        sphere("Head", (0, 0.98, 0), 0.3, skin),
-        sphere("Hair", (0, 1.05, -0.02), (0.32, 0.2, 0.32), hair),
-        part("ArmL", "capsule", (-0.25, 0.62, 0), (0.1, 0.17, 0.1), skin, rot=(0, 0, 12)),
-        part("ArmR", "capsule", (0.25, 0.62, 0), (0.1, 0.17, 0.1), skin, rot=(0, 0, -12)),
-        sphere("Nose", (0, 0.97, 0.15), 0.05, skin),
+        avatar_part("LegL", "cylinder", (-0.09, 0.2, 0), (0.13, 0.4, 0.13), skin if swim else bottom),
+        avatar_part("LegR", "cylinder", (0.09, 0.2, 0), (0.13, 0.4, 0.13), skin if swim else bottom),
+        avatar_part("Torso", "capsule", (0, 0.62, 0), (0.4, 0.26, 0.3), skin if swim else top),
+        avatar_part("Head", "sphere", (0, 0.98, 0), (0.3, 0.3, 0.3), skin),
+        avatar_part("Hair", "sphere", (0, 1.05, -0.02), (0.32, 0.2, 0.32), hair),
+        avatar_part("ArmL", "capsule", (-0.25, 0.62, 0), (0.1, 0.17, 0.1), skin, rot=(0, 0, 12)),
+        avatar_part("ArmR", "capsule", (0.25, 0.62, 0), (0.1, 0.17, 0.1), skin, rot=(0, 0, -12)),
+        avatar_part("Nose", "sphere", (0, 0.97, 0.15), (0.05, 0.05, 0.05), skin, segments=AVATAR_SMALL_SEGMENTS),
     ]
     if swim:
-        body.append(cyl("Trunks", (0, 0.42, 0), 0.38, 0.16, bottom))
+        body.append(avatar_part("Trunks", "cylinder", (0, 0.42, 0), (0.38, 0.16, 0.38), bottom))
         if female:
-            body.append(cyl("Top", (0, 0.7, 0), 0.39, 0.12, top))
+            body.append(avatar_part("Top", "cylinder", (0, 0.7, 0), (0.39, 0.12, 0.39), top))
     if female:
-        body.append(sphere("Bun", (0, 1.16, -0.1), 0.14, hair))
+        body.append(avatar_part("Bun", "sphere", (0, 1.16, -0.1), (0.14, 0.14, 0.14), hair))
     return group(name, components=[{"type": "Animator", "controller": "TouristAnimator"},
                                    {"type": "BehaviorTree", "tree": "TouristBehavior"}],
                  children=[group("Body", children=body)])
