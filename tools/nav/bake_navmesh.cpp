@@ -2,7 +2,8 @@
 // Recast: the mesh is built with the engine's own build code and settings from the scene as it
 // loads, and written next to the scene as <scene>_NavMesh.navmesh with the hash of its sources.
 //   bake_navmesh [--assets DIR] [--data-dir DIR] [SCENE...]   (default: every scene with a NavMeshSource)
-// Run it again whenever a scene's walkable sources change (tools/resort/make_resort.py does).
+// Run it again whenever a scene's walkable sources change (after tools/resort/make_resort.py);
+// a test fails while the island's bake is stale.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
