@@ -67,6 +67,7 @@ bool Animator::EnsureBound() {
 
 void Animator::Bind(std::shared_ptr<const AnimatorController> c) {
     ++switchSerial_;  // hooks of the old controller that are still running stop here
+    if (hookDepth_ > 0) retired_.push_back({std::move(controller_), std::move(behaviours_)});
     controller_ = std::move(c);
     behaviours_.clear();
     triggers_.clear();
@@ -145,10 +146,17 @@ bool Animator::RunHooks(int state, Hook hook, std::size_t count) {
     auto& list = behaviours_[static_cast<std::size_t>(state)];
     count = std::min(count, list.size());
     if (count == 0) return true;
-    // Hold the controller: a behaviour may rebind this animator while its hook runs.
-    const std::shared_ptr<const AnimatorController> keep = controller_;
+    // A behaviour may rebind this animator while its hook runs: Bind keeps the old controller
+    // and behaviours alive until the outermost hook is done.
+    struct Depth {
+        Animator& a;
+        explicit Depth(Animator& an) : a(an) { ++a.hookDepth_; }
+        ~Depth() {
+            if (--a.hookDepth_ == 0 && !a.retired_.empty()) a.retired_.clear();
+        }
+    } depth(*this);
     const unsigned serial = switchSerial_;
-    const AnimatorStateInfo info{keep->states()[static_cast<std::size_t>(state)].name, state, stateTime_};
+    const AnimatorStateInfo info{controller_->states()[static_cast<std::size_t>(state)].name, state, stateTime_};
     const std::uint64_t updates = updates_[static_cast<std::size_t>(state)];
     for (std::size_t i = 0; i < count; ++i) {
         if (hook == Hook::Update && i < 64 && !(updates & (std::uint64_t{1} << i))) continue;
@@ -193,7 +201,9 @@ void Animator::SwitchTo(int state) {
 }
 
 void Animator::Tick(float dt) {
-    if (!EnsureBound() || current_ < 0) return;
+    if (!(controller_ && boundAddress_.size() == controller.size() && boundAddress_ == controller) && !EnsureBound())
+        return;
+    if (current_ < 0) return;
     if (entered_ < 0) {
         SwitchTo(current_);
     } else {

@@ -86,6 +86,14 @@ private:
     unsigned switchSerial_ = 0;
     float stateTime_ = 0.f;
     std::int32_t systemIndex_ = -1;
+    // A behaviour may rebind the animator from inside its hook: what it and its caller still use
+    // is kept here until the outermost hook returns.
+    int hookDepth_ = 0;
+    struct Retired {
+        std::shared_ptr<const AnimatorController> controller;
+        std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours;
+    };
+    std::vector<Retired> retired_;
 };
 
 // Ticks every enabled Animator in FramePhase::Animation.
