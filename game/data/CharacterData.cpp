@@ -86,6 +86,36 @@ void ReadModelList(const Json& j, std::string_view name, std::vector<std::shared
     }
 }
 
+Json PlaceStatisticsJson(const std::map<std::string, PlaceTotals, std::less<>>& places) {
+    Json o = Json::object();
+    for (const auto& [kind, t] : places) o[kind] = Json{{"income", t.income}, {"uses", t.uses}};
+    return o;
+}
+
+// Entries that are not two whole numbers are left out; a negative figure reads as 0.
+void ReadPlaceStatistics(const Json& j, std::map<std::string, PlaceTotals, std::less<>>& out,
+                         stored::ReadNotes& notes) {
+    const Json* v = stored::Member(j, "PlaceStatistics");
+    if (!v) return;
+    if (!v->is_object()) {
+        notes.Skip("CharacterData", "PlaceStatistics");
+        return;
+    }
+    out.clear();
+    for (const auto& [kind, e] : v->items()) {
+        PlaceTotals t;
+        const Json* income = e.is_object() ? stored::Member(e, "income") : nullptr;
+        const Json* uses = e.is_object() ? stored::Member(e, "uses") : nullptr;
+        if (!income || !uses || !stored::ToInt64(*income, t.income) || !stored::ToInt64(*uses, t.uses)) {
+            notes.Skip("CharacterData", "PlaceStatistics." + kind);
+            continue;
+        }
+        t.income = std::max<std::int64_t>(t.income, 0);
+        t.uses = std::max<std::int64_t>(t.uses, 0);
+        out[kind] = t;
+    }
+}
+
 }  // namespace
 
 bool CharacterData::IsWholeNumberText(std::string_view s) {
@@ -126,6 +156,7 @@ std::string CharacterData::ToJsonText() const {
     j["_equipList"] = ModelList(_equipList);
     j["_itemList"] = ModelList(_itemList);
     j["allList"] = stored::Bytes(allList);
+    j["PlaceStatistics"] = PlaceStatisticsJson(PlaceStatistics);
     return j.dump();
 }
 
@@ -172,6 +203,7 @@ bool CharacterData::FromJsonText(std::string_view text, CharacterData& out, std:
     ReadModelList(j, "_equipList", out._equipList, notes, ReadEquipModel);
     ReadModelList(j, "_itemList", out._itemList, notes, ReadItemModel);
     stored::Read(j, kOwner, "allList", out.allList, notes);
+    ReadPlaceStatistics(j, out.PlaceStatistics, notes);
     // Worn models are equipped: the flag itself is not stored.
     for (const auto& m : out._equipedList) m->isEquiped = true;
 

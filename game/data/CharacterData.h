@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,13 @@ namespace game {
 using EquipModelPtr = std::shared_ptr<EquipModel>;
 using ItemModelPtr = std::shared_ptr<ItemModel>;
 using StoredBytes = std::optional<std::vector<std::uint8_t>>;
+
+// What one kind of earning place has taken in, over every level of its places.
+struct PlaceTotals {
+    std::int64_t income = 0;
+    std::int64_t uses = 0;
+    bool operator==(const PlaceTotals&) const = default;
+};
 
 // The player's stored character record. The public fields are stored in this order, then the
 // three private lists, then allList.
@@ -44,6 +53,9 @@ public:
     StoredBytes reccordBytes;
     RecordText OfflineRecord;  // JSON text of the last save time
     StoredBytes allList;
+    // Per kind of earning place ("bar", "restaurant", ...); stored after allList, absent in
+    // older records (which then start from zero).
+    std::map<std::string, PlaceTotals, std::less<>> PlaceStatistics;
 
     const std::vector<ItemModelPtr>& ItemList() const { return _itemList; }
     const std::vector<EquipModelPtr>& EquipList() const { return _equipList; }

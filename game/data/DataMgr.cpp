@@ -20,6 +20,7 @@
 #include "game/config/AbilityInfo.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/LevelUp01Info.h"
+#include "game/config/TableChecks.h"
 #include "game/data/LargeNumberModel.h"
 #include "game/framework/CoreEvent.h"
 #include "game/framework/ECoreEventType.h"
@@ -252,9 +253,12 @@ void DataMgr::AddExp(int exp) {
     if (exp < 0) return;
     CharacterData& c = characterData();
     c.CurrentLvExp = SatAdd(c.CurrentLvExp, exp);
-    const auto level =
-        ConfigMgr::DicToObject<LevelUp01Info>(ConfigMgr::Instance().getLine(c.Level, "LevelUp01"));
-    if (!level) return;  // the last level: the experience is kept, there is nothing more to reach
+    const auto level = CheckedRow<LevelUp01Info>(c.Level);
+    if (!level) {
+        // Past the last row: the experience keeps adding up, there is nothing more to reach.
+        Announce(ECoreEventType::EID_PlayerGainExp, ExpProgress{c.CurrentLvExp, 0});
+        return;
+    }
     Announce(ECoreEventType::EID_PlayerGainExp, ExpProgress{c.CurrentLvExp, level->ExpNeed});
     if (c.CurrentLvExp < level->ExpNeed || c.Level == kIntMax) return;
     c.Level += 1;

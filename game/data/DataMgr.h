@@ -28,7 +28,8 @@ class Task;
 
 namespace game {
 
-// Payload of EID_PlayerGainExp: (CurrentLvExp, ExpNeed of the current level).
+// Payload of EID_PlayerGainExp: (CurrentLvExp, ExpNeed of the current level); the need is 0 past
+// the last level of "LevelUp01".
 using ExpProgress = std::pair<int, int>;
 
 // The player's stored records and the operations on money, experience, gold, diamonds, shop and

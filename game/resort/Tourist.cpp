@@ -14,6 +14,7 @@
 #include "game/config/ConfigMgr.h"
 #include "game/data/DataMgr.h"
 #include "game/resort/IStatisticable.h"
+#include "game/resort/ResortEconomy.h"
 #include "game/resources/ResPoolMgr.h"
 #include "game/util/FuncUtil.h"
 
@@ -164,6 +165,7 @@ eng::Task<void> Tourist::Payment(eng::Handle<eng::Component> earningPlace) {
             if (auto* place = dynamic_cast<IStatisticable*>(earningPlace.Get())) {
                 place->SetTotalInCome(place->TotalInCome() + info->BuildingPrice);
                 place->SetTouristUsage(place->TouristUsage() + 1);
+                ResortEconomy::Instance().RecordUse(*earningPlace.Get(), info->BuildingPrice);
             }
             FxMgr::Instance().Spaw_HudText(std::to_string(info->BuildingPrice),
                                            transform()->position() + glm::vec3(0.f, 1.f, 0.f));

@@ -12,14 +12,11 @@
 #include "engine/nav/NavSystem.h"
 #include "engine/core/Time.h"
 #include "game/data/DataMgr.h"
-#include "game/resort/BarFacility.h"
 #include "game/resort/Facility.h"
 #include "game/resort/FacilityFacade.h"
-#include "game/resort/RestrantFacility.h"
+#include "game/resort/ResortEconomy.h"
 #include "game/resort/SunshineSeat.h"
-#include "game/resort/SwimingPoolFacility.h"
 #include "game/resort/TouristSystem.h"
-#include "game/resort/WaterHouseFacility.h"
 #include "game/ui/EUIPageID.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UIMainMenu.h"
@@ -31,15 +28,19 @@ namespace game {
 ENG_REGISTER_COMPONENT(RunReport);
 
 void RunReport::Update() {
-    if (!firstTouristTime && TouristSystem::HasInstance() && TouristSystem::Instance().TotalCount() > 0)
+    if (!firstTouristTime && TouristSystem::HasInstance() && TouristSystem::Instance().CreatedCount() > 0)
         firstTouristTime = eng::Time::time();
+    if (!_subscribed) {
+        // Every purchase, from the menu or not, goes through the model.
+        _subscribed = true;
+        ResortEconomy::Instance().onPurchase.AddListener(this, &RunReport::OnPurchase);
+    }
     if (!UIMgr::HasInstance()) return;
     const auto record = UIMgr::Instance().GetPage(static_cast<int>(EUIPageID::UIMainMenu));
     auto* menu = record ? dynamic_cast<UIMainMenu*>(record->UI()) : nullptr;
     UIMainMenuView* view = menu ? menu->view.Get() : nullptr;
     if (!view || _watched == view) return;
     _watched = view;
-    view->onPurchase.AddListener(this, &RunReport::OnPurchase);
     if (!mainMenuWallSeconds) {
         const Clock::time_point now = Clock::now();
         mainMenuWallSeconds = std::chrono::duration<double>(now - processStart).count();
@@ -62,34 +63,28 @@ void RunReport::OnPurchase(std::string_view kind, int price) {
 
 std::vector<RunReport::Place> RunReport::CollectPlaces() {
     // The statistics page's rows, in its order.
-    std::vector<Place> rows = {{"water_house", "", 0, 0, 0},
-                               {"bar", "", 0, 0, 0},
-                               {"restaurant", "", 0, 0, 0},
-                               {"swimming_pool", "", 0, 0, 0},
-                               {"sunshine_seat", "", 0, 0, 0}};
-    const auto count = [](Place& row, const IStatisticable& s, const std::optional<Building01Info>& info) {
+    std::vector<Place> rows;
+    for (std::string_view kind : kPlaceKindNames) rows.push_back({std::string(kind), "", 0, 0, 0});
+    // Names and counts come from the places there are; the figures from the model, which keeps
+    // them per kind over upgrades and sessions.
+    const auto count = [](Place& row, const std::optional<Building01Info>& info) {
         if (row.count == 0 && info) row.name = info->Name.value_or("");
-        row.income += s.TotalInCome();
-        row.uses += s.TouristUsage();
         row.count += 1;
     };
     if (!FacilityFacade::HasInstance()) return {};
     FacilityFacade& registry = FacilityFacade::Instance();
     for (const auto& h : registry.sunshineSeats)
-        if (const SunshineSeat* seat = h.Get()) count(rows[4], *seat, seat->GetInfo());
+        if (const SunshineSeat* seat = h.Get()) count(rows[4], seat->GetInfo());
     for (const auto& h : registry.Facilities) {
         const Facility* f = h.Get();
         if (!f) continue;
-        int row = -1;
-        if (dynamic_cast<const WaterHouseFacility*>(f))
-            row = 0;
-        else if (dynamic_cast<const BarFacility*>(f))
-            row = 1;
-        else if (dynamic_cast<const RestrantFacility*>(f))
-            row = 2;
-        else if (dynamic_cast<const SwimingPoolFacility*>(f))
-            row = 3;
-        if (row >= 0) count(rows[static_cast<std::size_t>(row)], *f, Facility::FindConfigInfo(*f));
+        if (const auto kind = ResortEconomy::PlaceKindOf(*f))
+            count(rows[static_cast<std::size_t>(*kind)], Facility::FindConfigInfo(*f));
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PlaceTotals t = ResortEconomy::Instance().Totals(static_cast<PlaceKind>(i));
+        rows[i].income = t.income;
+        rows[i].uses = t.uses;
     }
     std::erase_if(rows, [](const Place& p) { return p.count == 0; });
     return rows;
@@ -101,12 +96,15 @@ std::string RunReport::ToJson() const {
     j["game_seconds"] = eng::Time::time();
     j["frames"] = eng::Time::frameCount();
     j["wall_seconds"] = wall;
-    j["tourists_created"] = TouristSystem::HasInstance() ? TouristSystem::Instance().TotalCount() : 0;
+    const bool spawner = TouristSystem::HasInstance();
+    j["tourists_created"] = spawner ? TouristSystem::Instance().CreatedCount() : 0;
+    j["tourists_alive"] = spawner ? TouristSystem::Instance().TotalCount() : 0;
     const CharacterData& c = DataMgr::Instance().characterData();
     j["money"] = c.IntMoney;
     j["level"] = c.Level;
     j["exp"] = c.CurrentLvExp;
     j["speed_level"] = c.CurrentSpeedLv;
+    j["speed_time_scale"] = ResortEconomy::Instance().SpeedTimeScale();
     j["people_level"] = c.CurrentPeopleLmLv;
     j["build_index"] = c.CurrentBuildingIndex;
     j["build_step"] = c.CurrentNeedBuildingLv;

@@ -13,9 +13,9 @@ namespace game {
 
 class UIMainMenuView;
 
-// What a run did, written as JSON when it ends: time, tourists, money, levels, the upgrades bought
-// (as the main menu reports them) and, per kind of earning place, what it has taken in since the
-// resort was built.
+// What a run did, written as JSON when it ends: time, tourists, money, levels, speed, the upgrades
+// bought (as the resort model reports them) and, per kind of earning place, what it has taken in
+// over every level of its places.
 class RunReport : public eng::Component {
     ENG_COMPONENT(RunReport)
 public:
@@ -59,6 +59,7 @@ public:
 
 private:
     eng::Handle<UIMainMenuView> _watched;
+    bool _subscribed = false;
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/config/SpeedUp01Info.h"
 #include "game/framework/CoreEvent.h"
 #include "game/framework/UIMonoBase.h"
+#include "game/resort/ResortEconomy.h"
 
 namespace eng {
 class Button;
@@ -30,8 +31,9 @@ class Task;
 namespace game {
 
 // The overlay of the resort screen: money, level and experience at the top, the three upgrades
-// at the bottom. Finds its widgets by fixed paths below its own object, keeps the displays
-// current, runs the upgrades and brings the boats.
+// at the bottom. Finds its widgets by fixed paths below its own object and keeps the displays
+// current; the rules, prices and purchases are the resort model's (ResortEconomy), which its
+// buttons call and whose answers it shows.
 class UIMainMenuView : public UIMonoBase {
     ENG_COMPONENT(UIMainMenuView)
 public:
@@ -41,14 +43,13 @@ public:
     static constexpr const char* PEOPLE_TABLE = "PeopleLimit01";
     static constexpr const char* LV_FORMAT = "{0}/{1}";
     // Build rows at and above this are never read.
-    static constexpr int kBuildRowLimit = 118;
-    static constexpr const char* kBoatAddress = "BoatBreak";
-    static constexpr glm::vec3 kBoatPosition{-0.5f, -8.5f, 324.9f};
-    static constexpr glm::vec3 kBoatEuler{0.f, -90.f, 0.f};
+    static constexpr int kBuildRowLimit = ResortEconomy::kBuildRowLimit;
     static constexpr float kNoticeSeconds = 2.f;
     static constexpr float kBadgeSeconds = 1.5f;
     // Shown in place of a price once an upgrade has no further level.
     static constexpr const char* kMaxText = "MAX";
+    // The notice of a purchase refused while nothing earns yet.
+    static constexpr const char* kFirstPlaceText = "<b>Open a place first!</b>";
 
     // The widget paths, below the view's object.
     static constexpr const char* kPathLevel = "UIMainMenu/UIMain/TopUI/Bar_Level/Text_Level_6/lv_label";
@@ -93,10 +94,10 @@ public:
     eng::Handle<eng::Slider> expSlider;
 
     int _lastMoney = 0;
-    bool _nextBoat = true;
     int currentIndex = 0;
 
-    // Every paid upgrade, after the payment: "build", "speed" or "people", and the price paid.
+    // Every paid upgrade (from the buttons or not), after its effects: "build", "speed" or
+    // "people", and the price paid.
     eng::UIEvent<std::string_view, int> onPurchase;
 
     ~UIMainMenuView() override;
@@ -121,10 +122,10 @@ public:
     void SetCamera(const Building01Info& bi);
     static void SetSpeed(int speed);
 
-    // BaseMoney + buildLv × IncreaseMoney of any of the three upgrade rows.
+    // BaseMoney + buildLv × IncreaseMoney of any of the three upgrade rows (never negative).
     template <class Row>
     static int GetMoneyCusume(const Row& info, int buildLv) {
-        return info.BaseMoney + buildLv * info.IncreaseMoney;
+        return ResortEconomy::StepPrice(info, buildLv);
     }
     static int GetMoneyCusume(const Building01Info& info);
 
@@ -136,16 +137,21 @@ public:
     // The same build row without the log, for asking whether there is one.
     static std::optional<Building01Info> FindBuilding01Info(int index);
 
-    // The buttons for a row; levels and prices are read from the player data now.
+    // Every button as the model stands now.
+    void RefreshButtons();
+    // The buttons for a row; the prices are the model's.
     void UpgradeSpeedLimitBtn(const SpeedUp01Info& info);
     void UpgradePeopleLimitBtn(const PeopleLimit01Info& info);
     void UpgradeBuidingBtn(const Building01Info& info, const std::optional<Scene01Info>& fromBuildInfo);
 
     void ShowInsufficientMoney();
-    // One boat for peopleCount tourists, unless the limit is reached or a boat is under way.
+    // A copy of the notice with another text (nullptr: the template's own).
+    void ShowNotice(const char* text);
+    // The tourist spawner's boat (see TouristSystem::AdditionalBoat).
     void AdditionalBoat(int peopleCount);
 
-    // The payload is (experience in the level, experience the level needs).
+    // The payload is (experience in the level, experience the level needs); a need of 0 is the
+    // last level, shown as a full bar.
     void OnPlayerGainExp(const CoreEvent<std::pair<int, int>>& e);
     void OnPlayerLevelUp(const CoreEvent<int>& e);
 
@@ -153,10 +159,11 @@ private:
     template <class W>
     eng::Handle<W> FindWidget(const char* path);
     void ShowMaxed(const eng::Handle<eng::Text>& price);
+    void ShowPrice(const eng::Handle<eng::Text>& label, PurchaseKind kind);
+    void ShowRefusal(BuyResult result);
     void Purchased(std::string_view kind, int price);
     eng::GameObject* CloneNotice();
     eng::Task<void> LevelUpRoutine(int reward);
-    eng::Task<void> BoatArrival(int peopleCount);
     eng::Task<void> RemoveNoticeLater(eng::Handle<eng::GameObject> notice);
 
     bool _subscribed = false;

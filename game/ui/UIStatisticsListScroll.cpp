@@ -1,6 +1,8 @@
 #include "game/ui/UIStatisticsListScroll.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "game/resort/Facility.h"
 #include "game/resort/FacilityFacade.h"
 #include "game/resort/IStatisticable.h"
+#include "game/resort/ResortEconomy.h"
 #include "game/resort/RestrantFacility.h"
 #include "game/resort/SunshineSeat.h"
 #include "game/resort/SwimingPoolFacility.h"
@@ -84,6 +87,19 @@ std::vector<StatisticsModel> UIStatisticsListScroll::CollectInformations() {
         else if (const auto* p = dynamic_cast<const SwimingPoolFacility*>(f))
             CountInto(pool, *p, p->GetInfo(), *p);
     }
+
+    // The figures are the model's per kind of place: they outlive the places' models, which an
+    // upgrade replaces, and the session.
+    const auto totals = [](StatisticsModel& row, PlaceKind kind) {
+        const PlaceTotals t = ResortEconomy::Instance().Totals(kind);
+        row.TotalIncome = static_cast<int>(std::min<std::int64_t>(t.income, INT_MAX));
+        row.TouristUsage = static_cast<int>(std::min<std::int64_t>(t.uses, INT_MAX));
+    };
+    totals(waterHouse, PlaceKind::WaterHouse);
+    totals(bar, PlaceKind::Bar);
+    totals(restaurant, PlaceKind::Restaurant);
+    totals(pool, PlaceKind::SwimmingPool);
+    totals(sunshine, PlaceKind::SunshineSeat);
 
     std::vector<StatisticsModel> rows;
     TryAddModel(rows, waterHouse);

@@ -129,16 +129,19 @@ TEST_F(MainMenuTest, BuildStepsPayTheirPricesAndTheLastOneRecordsAndShowsTheBuil
 }
 
 TEST_F(MainMenuTest, AnUnpaidUpgradeOnlyShowsTheNoticeOnceForEachTry) {
+    // A resort that earns: the bar is built and tourists come.
+    character().CurrentBuildingIndex = 2;
+    character().CurrentPeopleLmLv = 2;
     character().IntMoney = 10;
     game::CameraMgr::Instance().SetCameraPosision({0.f, 0.f, 0.f});
     v_->OnButtonBuildClicked();
     v_->OnButtonSpeedClicked();
     v_->OnButtonAddPeopleClicked();
     EXPECT_EQ(character().IntMoney, 10);
-    EXPECT_EQ(character().CurrentBuildingIndex, 1);
+    EXPECT_EQ(character().CurrentBuildingIndex, 2);
     EXPECT_EQ(character().CurrentNeedBuildingLv, 1);
     EXPECT_EQ(character().CurrentSpeedLv, 1);
-    EXPECT_EQ(character().CurrentPeopleLmLv, 1);
+    EXPECT_EQ(character().CurrentPeopleLmLv, 2);
     EXPECT_TRUE(bought_.empty());
     // The people upgrade looks at the landing area even when it cannot be paid.
     EXPECT_NEAR(glm::distance(game::CameraMgr::Instance().focus()->position(), game::CameraMgr::kLandingArea), 0.f, 1e-3f);
@@ -152,7 +155,7 @@ TEST_F(MainMenuTest, AnUnpaidUpgradeOnlyShowsTheNoticeOnceForEachTry) {
     EXPECT_EQ(ActiveNotices(*v_), 0);
 }
 
-TEST_F(MainMenuTest, SpeedAppliesTheRowPaidForAndARestartTheRowOfTheNextPurchase) {
+TEST_F(MainMenuTest, SpeedIsThatOfTheLevelBoughtAtOnceAndAfterARestart) {
     const auto s1 = UIMainMenuView::ReadSpeedLimitInfo(1);
     const auto s2 = UIMainMenuView::ReadSpeedLimitInfo(2);
     const auto s3 = UIMainMenuView::ReadSpeedLimitInfo(3);
@@ -160,13 +163,15 @@ TEST_F(MainMenuTest, SpeedAppliesTheRowPaidForAndARestartTheRowOfTheNextPurchase
     character().IntMoney = 100000;
     v_->OnButtonSpeedClicked();
     EXPECT_EQ(character().IntMoney, 100000 - (s1->BaseMoney + s1->IncreaseMoney));
-    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f + s1->MoveSpeed * 0.01f);
-    v_->OnButtonSpeedClicked();
+    // The first purchase already runs faster.
+    EXPECT_GT(eng::Time::timeScale(), 1.f);
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f + s2->MoveSpeed * 0.01f);
+    v_->OnButtonSpeedClicked();
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f + s3->MoveSpeed * 0.01f);
     EXPECT_EQ(character().CurrentSpeedLv, 3);
     EXPECT_EQ(TextOf(v_->text_number_13), std::to_string(s3->Index));
     EXPECT_EQ(TextOf(v_->text_number_10), std::to_string(s3->BaseMoney + 3 * s3->IncreaseMoney));
-    // The game starts again: the time scale comes from the current level's row.
+    // The game starts again at the same level: the same speed.
     eng::Time::SetTimeScale(1.f);
     v_->InitData();
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f + s3->MoveSpeed * 0.01f);
@@ -184,11 +189,11 @@ TEST_F(MainMenuTest, UpgradesWithoutAFurtherLevelShowMaxAndTakeNothing) {
     v_->OnButtonSpeedClicked();
     EXPECT_EQ(character().CurrentSpeedLv, last);
     EXPECT_EQ(character().IntMoney, 1 << 30);
-    // The autoplay player reads the button and leaves it alone.
-    std::string_view kind;
-    v_->text_number_20->SetText(UIMainMenuView::kMaxText);
-    v_->text_number_15->SetText(UIMainMenuView::kMaxText);
-    EXPECT_EQ(game::AutoPlayer::ChooseUpgrade(*v_, 1 << 30, &kind), nullptr);
+    // The autoplay player asks the model and leaves it alone.
+    EXPECT_EQ(game::ResortEconomy::Instance().Check(game::PurchaseKind::Speed), game::BuyResult::AtLastRow);
+    std::mt19937_64 rng(1);
+    EXPECT_NE(game::AutoPlayer::Choose(game::ResortEconomy::Instance(), game::AutoplayStrategy::Cheapest, rng),
+              game::PurchaseKind::Speed);
 }
 
 TEST_F(MainMenuTest, PeopleRaiseTheLimitAndSendABoatForTheDifference) {
@@ -273,7 +278,9 @@ TEST_F(MainMenuTest, HoldingEBuysABuildStepEveryFrameWhileTheMoneyLastsAndRGives
     const auto b2 = UIMainMenuView::ReadBuilding01Info(2);
     ASSERT_TRUE(b1 && b2);
     // Enough for exactly three steps: both of the first building and the first of the second.
+    // Tourists come already, so the bar earns once it stands and nothing is kept back.
     const int three = 2 * b1->BaseMoney + 3 * b1->IncreaseMoney + b2->BaseMoney + b2->IncreaseMoney;
+    character().CurrentPeopleLmLv = 2;
     character().IntMoney = three;
     eng::InputInjector::KeyDown(eng::KeyCode::E);
     Frames(5);

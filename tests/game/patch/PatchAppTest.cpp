@@ -20,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using testing_support::RunGame;
+using testing_support::RunGameCapturing;
 using testing_support::Slurp;
 
 TEST(PatchApp, AHeadlessRunDownloadsThePatchAndGoesOn) {
@@ -34,10 +34,10 @@ TEST(PatchApp, AHeadlessRunDownloadsThePatchAndGoesOn) {
     testing_support::TempDir data, logs;
     const std::string log = logs.path() + "/run.log";
 
-    const int rc = RunGame({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", server.Base(), "--seconds", "5",
-                        "--data-dir", data.path(), "--log", log},
-                           60s);
-    ASSERT_EQ(rc, 0);
+    const auto run = RunGameCapturing({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", server.Base(),
+                                       "--seconds", "5", "--data-dir", data.path(), "--log", log},
+                                      60s);
+    ASSERT_EQ(run.code, 0) << run.output;
     const std::string text = Slurp(log);
     std::size_t at = 0;
     for (const char* line : {"获得更新列表", "更新完成...", "End DownLoadPatchFiles Thread", "Patch over ok"}) {

@@ -13,9 +13,11 @@
 #include "engine/ui/UISystem.h"
 #include "game/config/Building01Info.h"
 #include "game/config/ConfigMgr.h"
+#include "game/data/DataMgr.h"
 #include "game/resort/BarFacility.h"
 #include "game/resort/BeachFacility.h"
 #include "game/resort/FacilityFacade.h"
+#include "game/resort/ResortEconomy.h"
 #include "game/resort/RestrantFacility.h"
 #include "game/resort/SunshineSeat.h"
 #include "game/resort/SwimingPoolFacility.h"
@@ -96,6 +98,14 @@ protected:
                 info.emplace();
                 info->Name = *p.name;
             }
+            // What the model has kept for the kind, as the tourists' payments record it.
+            if (p.kind != Kind::Beach) {
+                static constexpr const char* kNames[] = {"water_house", "bar", "restaurant", "swimming_pool",
+                                                         "sunshine_seat"};
+                auto& t = game::DataMgr::Instance().characterData().PlaceStatistics[kNames[static_cast<int>(p.kind)]];
+                t.income += p.income;
+                t.uses += p.usage;
+            }
             if (auto* seat = made[i].seat.Get()) {
                 seat->_configInfo = info;
                 seat->SetTotalInCome(p.income);
@@ -160,6 +170,7 @@ TEST_F(UIStatisticsTest, GathersOneRowPerKindInFixedOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StartEngine(RepoAssets());
+        game::DataMgr::Instance().characterData().PlaceStatistics.clear();
         Build(c.places);
         auto* list = eng::GameObject::Create("list")->AddComponent<game::UIStatisticsListScroll>();
         list->total = -1;
@@ -235,6 +246,7 @@ TEST_F(UIStatisticsPageTest, IncomeEarnedWhileOpenShowsOnlyAfterReopening) {
     auto* bar = game::FacilityFacade::Instance().Facilities.front().Get();
     bar->SetTotalInCome(bar->TotalInCome() + 45);
     bar->SetTouristUsage(bar->TouristUsage() + 1);
+    game::ResortEconomy::Instance().RecordUse(*bar, 45);
     Frames(10);
     using Lines = std::vector<std::vector<std::string>>;
     EXPECT_EQ(Shown(*view), (Lines{{"Beach Bar", "30", "1"}}));
