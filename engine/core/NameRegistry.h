@@ -78,8 +78,10 @@ struct NameRegistries {
 #define ENG_REGISTRATION_ORIGIN ::eng::detail::ShortOrigin(__FILE__)
 
 namespace eng::detail {
-// The path from the first of the project's top folders on.
+// The path from the first of the project's top folders on. The build maps the source folder
+// away already (so no path of the build machine lands in the binary); this is the fallback.
 constexpr std::string_view ShortOrigin(std::string_view file) {
+    if (file.empty() || file.front() != '/') return file;
     std::size_t first = std::string_view::npos;
     for (std::string_view root : {"/engine/", "/game/", "/tests/", "/app/", "/bench/", "/tools/"}) {
         const auto at = file.find(root);
