@@ -1,5 +1,6 @@
 #pragma once
 // The finished resort with tourists, as the resort and GL frame benchmarks measure it.
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,12 @@
 namespace resort_bench {
 
 constexpr double kDt = 1.0 / 30.0;
+
+// The repository's assets, or IR_BENCH_ASSETS (to measure other content with the same code).
+inline std::string BenchAssets() {
+    const char* other = std::getenv("IR_BENCH_ASSETS");
+    return other && *other ? other : IR_SOURCE_ASSETS;
+}
 
 inline double ThreadCpuSeconds() {
     timespec ts{};

@@ -161,7 +161,7 @@ void GameFrame(benchmark::State& state) {
         DataDir data;
         eng::EngineConfig c;
         c.dataPath = data.path.string();
-        c.assetsPath = IR_SOURCE_ASSETS;
+        c.assetsPath = BenchAssets();
         c.headless = false;
         eng::Engine engine(c);
         window->Attach(engine, reason);

@@ -88,7 +88,7 @@ void BM_ResortFrame(benchmark::State& state) {
     DataDir data;
     eng::EngineConfig cfg;
     cfg.dataPath = data.path.string();
-    cfg.assetsPath = IR_SOURCE_ASSETS;
+    cfg.assetsPath = BenchAssets();
     auto engine = std::make_unique<eng::Engine>(cfg);
     eng::Log::SetMinimumLevel(eng::LogLevel::Error);
     eng::Random::Seed(42);
