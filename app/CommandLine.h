@@ -25,6 +25,7 @@ struct Options {
     bool patchMode = false;
     bool releaseMode = false;
     std::optional<std::string> patchServer;
+    std::optional<double> patchDeadline;  // seconds; absent: the patch step's default
     std::string screenshot;
     std::optional<double> screenshotAt;
     std::optional<int> windowWidth;
@@ -35,6 +36,9 @@ struct Options {
     double openPageAt = 0;
     std::optional<int> openPageParam;
     std::string reportFile;
+    std::optional<double> battleAt;      // game time at which a battle is entered
+    std::optional<double> battleResultAfter;  // with battleAt: seconds until the result is taken
+    bool dev = false;                    // developer keys on the main menu
 };
 
 // What --autoplay may be given; the game's autoplayer knows the same names.

@@ -199,7 +199,8 @@ auto CharacterData::StoredFields() {
         stored::Custom<C>(
             "PlaceStatistics", [](const C& c) { return PlaceStatisticsJson(c.PlaceStatistics); },
             [](const ReadJson& v, C& c, ReadNotes& notes) { ReadPlaceStatistics(v, c.PlaceStatistics, notes); }),
-        stored::Ranged("IncomePerSecond", &C::IncomePerSecond, 0.f, static_cast<float>(kMaxInt)));
+        stored::Ranged("IncomePerSecond", &C::IncomePerSecond, 0.f, static_cast<float>(kMaxInt)),
+        stored::Ranged("Renovations", &C::Renovations, 0, kMaxInt));
 }
 
 std::string CharacterData::ToJsonText() const {

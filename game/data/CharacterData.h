@@ -56,6 +56,8 @@ public:
     // Per kind of earning place ("bar", "restaurant", ...); stored after allList, absent in
     // older records (which then start from zero).
     std::map<std::string, PlaceTotals, std::less<>> PlaceStatistics;
+    // Renovations bought after the build order; stored after IncomePerSecond, absent in older records (none).
+    std::int32_t Renovations = 0;
     // Money per second of real time the resort earned over its last minutes of play, written at
     // every save: what it earns while the player is away. Old records without it read as 0.
     float IncomePerSecond = 0.f;

@@ -59,7 +59,8 @@ std::optional<PurchaseKind> AutoPlayer::Choose(const ResortEconomy& economy, Aut
             return first({PurchaseKind::People, PurchaseKind::Build, PurchaseKind::Speed});
         case AutoplayStrategy::BuildFirst:
             return first({PurchaseKind::Build, PurchaseKind::People, PurchaseKind::Speed});
-        case AutoplayStrategy::Cheapest: break;
+        case AutoplayStrategy::Cheapest:
+            break;
     }
     std::optional<PurchaseKind> best;
     int bestPrice = 0;
@@ -75,9 +76,12 @@ std::optional<PurchaseKind> AutoPlayer::Choose(const ResortEconomy& economy, Aut
 
 eng::Button* AutoPlayer::ButtonFor(UIMainMenuView& view, PurchaseKind kind) {
     switch (kind) {
-        case PurchaseKind::Build: return view.button_ButtonBuild.Get();
-        case PurchaseKind::Speed: return view.button_ButtonSpeed.Get();
-        case PurchaseKind::People: return view.button_ButtonAddPeople.Get();
+        case PurchaseKind::Build:
+            return view.button_ButtonBuild.Get();
+        case PurchaseKind::Speed:
+            return view.button_ButtonSpeed.Get();
+        case PurchaseKind::People:
+            return view.button_ButtonAddPeople.Get();
     }
     return nullptr;
 }
