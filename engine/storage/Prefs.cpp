@@ -254,7 +254,8 @@ bool Prefs::Set(const std::string& key, int kind, const std::string* s, long lon
     Stmt st(db_, "INSERT INTO prefs(key, kind, value) VALUES(?, ?, ?) "
                  "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     if (!st) {
-        Log::Error("Stored preferences are not open; " + key + " was not saved");
+        Log::Error(db_ ? "Stored preferences: cannot write " + key + ": " + sqlite3_errmsg(db_)
+                       : "Stored preferences are not open; " + key + " was not saved");
         return false;
     }
     sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -276,7 +277,8 @@ bool Prefs::Copy(const std::string& from, const std::string& to) {
     Stmt st(db_, "INSERT INTO prefs(key, kind, value) SELECT ?, kind, value FROM prefs WHERE key = ? "
                  "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     if (!st) {
-        Log::Error("Stored preferences are not open; " + to + " was not saved");
+        Log::Error(db_ ? "Stored preferences: cannot write " + to + ": " + sqlite3_errmsg(db_)
+                       : "Stored preferences are not open; " + to + " was not saved");
         return false;
     }
     sqlite3_bind_text(st.s, 1, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);

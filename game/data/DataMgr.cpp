@@ -299,12 +299,16 @@ bool DataMgr::SaveOnDevice() {
         if (!_saveFailing)
             eng::Log::Error("[DataMgr] the player records could not be saved; the stored ones are unchanged");
         _saveFailing = true;
-        if (std::find(_notices.begin(), _notices.end(), kSaveFailingNotice) == _notices.end())
+        // Told at the first failure, and again each minute while saving keeps failing.
+        if (!_lastFailNotice || std::chrono::duration<double>(steadyNow - *_lastFailNotice).count() >= 60.0) {
+            _lastFailNotice = steadyNow;
             _notices.emplace_back(kSaveFailingNotice);
+        }
         return false;
     }
     if (_saveFailing) eng::Log::Info("[DataMgr] the player records are saved again");
     _saveFailing = false;
+    _lastFailNotice.reset();
     return true;
 }
 

@@ -241,6 +241,7 @@ private:
     OfflineEarnings _offline;
     std::chrono::steady_clock::time_point _lastSaveWall{};
     std::optional<std::chrono::steady_clock::time_point> _lastBackup;
+    std::optional<std::chrono::steady_clock::time_point> _lastFailNotice;
     double _lastSaveGame = 0;
     bool _autosaveStarted = false;
     // Income in 10-s buckets of game time over the measuring window.

@@ -6,6 +6,22 @@
 
 namespace testing_support {
 
+// How many times slower a sanitizer build runs than the optimised one: wall-clock limits of tests
+// that time the game are multiplied by it.
+constexpr int SanitizerSlowdown() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return 8;
+#else
+    return 1;
+#endif
+#else
+    return 1;
+#endif
+}
+
 // The whole file, or "" when it cannot be read.
 std::string Slurp(const std::string& path);
 // Runs args[0] with the rest as its arguments; its exit code, -1 when it did not end within the

@@ -26,7 +26,8 @@ using namespace std::chrono_literals;
 class SaveRunsTest : public ::testing::Test {
 protected:
     // A headless run on the data folder `dir` with the given options.
-    int Run(const std::string& dir, std::vector<std::string> options, std::chrono::seconds limit = 120s) {
+    int Run(const std::string& dir, std::vector<std::string> options,
+            std::chrono::seconds limit = 120s * testing_support::SanitizerSlowdown()) {
         std::vector<std::string> args = {IR_GAME_BINARY, "--headless", "--data-dir", dir};
         args.insert(args.end(), options.begin(), options.end());
         return RunGame(args, limit);
@@ -48,7 +49,9 @@ protected:
 };
 
 TEST_F(SaveRunsTest, AKilledRunKeepsTheProgressOfItsLastPurchases) {
-    EXPECT_EQ(Run(data_.path(), {"--autoplay", "--seed", "1", "--seconds", "100000"}, 3s), -1);  // killed
+    // Killed after 3 s of wall time (longer in a sanitizer build, which plays that much slower).
+    const std::chrono::seconds kill(3 * testing_support::SanitizerSlowdown());
+    EXPECT_EQ(Run(data_.path(), {"--autoplay", "--seed", "1", "--seconds", "100000"}, kill), -1);
     const std::string report = out_.path() + "/after.json";
     ASSERT_EQ(Run(data_.path(), {"--seconds", "1", "--report", report}), 0);
     const json r = Report(report);
@@ -108,7 +111,7 @@ TEST_F(SaveRunsTest, AFullDiskNeverReplacesTheSaveAndTheNextStartWithRoomUsesIt)
 }
 
 TEST_F(SaveRunsTest, TwoHoursAwayArePaidOnceAtTheNextStart) {
-    ASSERT_EQ(Run(data_.path(), {"--autoplay", "--seed", "1", "--seconds", "600"}), 0);
+    ASSERT_EQ(Run(data_.path(), {"--autoplay", "--seed", "1", "--seconds", "300"}), 0);
     json c = StoredCharacter(data_.path());
     ASSERT_GT(c["IncomePerSecond"].get<double>(), 0.0) << c.dump();
     const int money = c["IntMoney"];

@@ -131,6 +131,34 @@ TEST_F(SavingTest, EachSaveKeepsThreeEarlierGoodSavesAndADamagedRecordFallsBackT
     EXPECT_NE(prefs().GetString("_characterData.backup1"), damaged);
 }
 
+TEST_F(SavingTest, AFailingSaveKeepsTheStoredRecordTellsThePlayerAndTheNextSaveTriesAgain) {
+    DataMgr& d = data();
+    d.characterData().Level = 3;
+    ASSERT_TRUE(d.SaveOnDevice());
+    const std::string good = prefs().GetString(DataMgr::kCharacterKey);
+    // Writes now fail (as on a full disk); reads still see the stored record.
+    Sql("CREATE TRIGGER full_i BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'database or disk is full'); "
+        "END; "
+        "CREATE TRIGGER full_u BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'database or disk is full'); "
+        "END");
+    d.characterData().Level = 4;
+    EXPECT_FALSE(d.SaveOnDevice());
+    EXPECT_TRUE(d.saveFailing());
+    EXPECT_EQ(d.TakeNotice(), DataMgr::kSaveFailingNotice);
+    steady_ += 30s;
+    EXPECT_FALSE(d.SaveOnDevice());
+    EXPECT_EQ(d.TakeNotice(), std::nullopt);  // not at every failure: once a minute
+    steady_ += 30s;
+    EXPECT_FALSE(d.SaveOnDevice());
+    EXPECT_EQ(d.TakeNotice(), DataMgr::kSaveFailingNotice);
+    EXPECT_EQ(prefs().GetString(DataMgr::kCharacterKey), good);
+
+    Sql("DROP TRIGGER full_i; DROP TRIGGER full_u");
+    EXPECT_TRUE(d.SaveOnDevice());
+    EXPECT_FALSE(d.saveFailing());
+    EXPECT_EQ(Stored()["Level"], 4);
+}
+
 TEST_F(SavingTest, ARecordStoredAsAnotherKindIsReadByItsTextOrKeptAside) {
     DataMgr& d = data();
     d.characterData().Level = 8;
@@ -290,7 +318,7 @@ TEST_F(SavingTest, HugeOrDeepRecordsAreRefusedQuickly) {
         log_->Clear();
         const auto start = std::chrono::steady_clock::now();
         data().LoadPlayerRecord();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, kQuickly);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kQuickly * testing_support::SanitizerSlowdown());
         EXPECT_EQ(data().characterData().Level, 1);
         EXPECT_TRUE(Warned(text == &wide ? "more than 100000 members" : "nests deeper than 64"));
     }
@@ -301,7 +329,7 @@ TEST_F(SavingTest, HugeOrDeepRecordsAreRefusedQuickly) {
     prefs().SetString(DataMgr::kCharacterKey, many);
     const auto start = std::chrono::steady_clock::now();
     data().LoadPlayerRecord();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kQuickly);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kQuickly * testing_support::SanitizerSlowdown());
     EXPECT_EQ(data().characterData().Level, 4);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "game/config/ConfigMgr.h"
 #include "game/data/DataMgr.h"
+#include "game/util/ObjectBytes.h"
 #include "game/resort/BuildingMgr.h"
 #include "game/resort/BuildingNodeView.h"
 #include "tests/game/resort/LogSearch.h"
@@ -91,6 +92,11 @@ protected:
         dir_ = std::make_unique<testing_support::TempDir>();
         testing_support::WriteFile(dir_->path(), "config/Global.csv", "Id,name,value\n8,start,1000\n");
         testing_support::WriteFile(dir_->path(), "config/Scene01.csv", map);
+        // The build steps: the tower, then the hut.
+        testing_support::WriteFile(dir_->path(), "config/Building01.csv",
+                                   "Index,SceneId,Name,MaxLv,BaseMoney,IncreaseMoney,ExpClick,ExpUseBuilding,"
+                                   "BuildingType,BuildingPrice,UseTime,UserNum,WaitNum\n"
+                                   "1,5,Tower,2,10,5,1,1,1,10,10,1,0\n2,4,Hut,2,10,5,1,1,1,10,10,1,0\n");
         testing_support::WriteFile(dir_->path(), "scenes/Map.json", scene);
         for (const char* model : {"Bar_lvl_02", "Bar_lvl_03", "Hut_lvl_02", "Tower_lvl_01", "Cone_lvl_01", "Mast_lvl_01"})
             testing_support::WriteFile(dir_->path(), std::string("prefabs/") + model + ".json",
@@ -189,6 +195,27 @@ TEST_F(BuildingMapTest, AnUnreadableRecordCountsAsEmptyWithoutResettingTheMoney)
     EXPECT_TRUE(Character().recordedBuildings.empty());
     EXPECT_NE(At("A/B/Bar_lvl_02"), nullptr);
     EXPECT_NE(At("T/Tower_lvl_00"), nullptr);
+}
+
+TEST_F(BuildingMapTest, AnUnreadableRecordPastTheFirstBuildingIsDerivedFromTheBuildStep) {
+    Assets();
+    Character().IntMoney = 777;
+    Character().CurrentBuildingIndex = 3;  // the tower and the hut are finished
+    Character().reccordBytes = std::vector<std::uint8_t>{0xff, 0x01, 0x02};
+    Load(true);
+    EXPECT_EQ(Character().IntMoney, 777);
+    ASSERT_EQ(Character().recordedBuildings.size(), 2u);
+    EXPECT_EQ(Character().recordedBuildings[0].Id, 5);
+    EXPECT_EQ(Character().recordedBuildings[1].Id, 4);
+    EXPECT_NE(At("T/Tower_lvl_01"), nullptr);
+    EXPECT_NE(At("Z/Y/Hut_lvl_02"), nullptr);
+    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning,
+                               "[BuildingMgr] the record of finished buildings cannot be read; the 2 buildings "
+                               "before build step 3 are taken as finished"));
+    // The next save holds the derived record.
+    const auto bytes = game::FuncUtil::BytesToObject<std::vector<game::Scene01Info>>(*Character().reccordBytes);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), 2u);
 }
 
 TEST_F(BuildingMapTest, TheLoadEndsAtTheFirstDepthWithoutNodes) {
