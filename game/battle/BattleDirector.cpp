@@ -66,7 +66,6 @@ void BattleDirector::Start() {
 
 void BattleDirector::CollectUnits() {
     units_.clear();
-    Unit proto;
     for (const auto& root : gameObject()->scene()->roots()) {
         std::vector<BattleUnit*> found;
         root->GetComponentsInChildren<BattleUnit>(found, false);

@@ -42,7 +42,7 @@ protected:
         log_path_ = out_.path() + "/" + name + ".log";
         const auto run = RunGameCapturing({IR_GAME_BINARY, "--headless", "--seconds", seconds, "--autoplay", "--seed", "1",
                                 "--data-dir", data_.path(), "--report", report, "--log", log_path_},
-                               300s);
+                               800s);  // a hang guard: under the thread sanitizer the run is ten times slower
         EXPECT_EQ(run.code, 0) << run.output;
         return json::parse(Slurp(report), nullptr, false);
     }
