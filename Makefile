@@ -5,7 +5,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 
 .PHONY: help deps build run run-headless test asan tsan bench release install package fuzz format \
-        fuzz-run format-check check clean
+        fuzz-build fuzz-run format-check check autoplay-seeds balance clean
 
 # `make` alone lists the targets.
 help:
@@ -14,8 +14,9 @@ help:
 	@echo "  run-headless  build and start the game without a window"
 	@echo "  test          build and run every test (what CI runs)"
 	@echo "  build         build the game and the tests (preset default)"
+	@echo "  autoplay-seeds  twenty seeded random autoplay runs: each earns by 300 s and buys ten times"
 	@echo "  asan / tsan   tests under the address / thread sanitizer"
-	@echo "  fuzz          build the fuzz targets with clang; fuzz-run also runs each for a few seconds"
+	@echo "  fuzz          build the fuzz targets with clang and run each for FUZZ_SECONDS (60); fuzz-run: 10 s"
 	@echo "  bench         release build, then every benchmark"
 	@echo "  release       optimised build without tests"
 	@echo "  install       release build installed under PREFIX (default /usr/local), e.g. PREFIX=~/.local"
@@ -26,6 +27,8 @@ help:
 	@echo "  deps          install the Debian packages the build needs"
 	@echo "  clean         remove build/"
 	@echo "Exit codes of the game: 0 ok, 1 failure while running, 2 bad command line or start-up failure."
+# Debian's python3, which has the plotting package scripts/install-deps.sh installs.
+PYTHON ?= $(shell test -x /usr/bin/python3 && echo /usr/bin/python3 || echo python3)
 
 deps:
 	@bash scripts/install-deps.sh
@@ -45,6 +48,10 @@ run-headless: build
 
 test: build
 	ctest --preset default -j $(JOBS)
+
+# Twenty seeded random autoplay runs of ten minutes each: each must earn by 300 s and buy ten times.
+autoplay-seeds: build
+	./build/default/game_tests --gtest_also_run_disabled_tests --gtest_filter='AutoplaySeeds.*'
 
 asan: deps
 	@cmake --preset asan >/dev/null
@@ -75,13 +82,22 @@ bench: deps
 	@cmake --build --preset release -j $(JOBS)
 	@bash scripts/run-bench.sh build/release $(ARGS)
 
-fuzz: deps
+# Pacing of the real game, not part of CI: autoplay runs for several seeds and strategies, one
+# game per core, then build/balance/report.md and its plots. FULL=1 plays 6 hours and more.
+balance: build
+	$(PYTHON) tools/balance/balance.py --jobs $(JOBS) $(if $(FULL),--full,) $(BALANCE_ARGS)
+
+fuzz-build: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
-# Every fuzz target for FUZZ_SECONDS (default 10) each.
-fuzz-run: fuzz
-	@bash scripts/run-fuzz.sh build/fuzz
+# Builds every fuzz target with clang and runs each for FUZZ_SECONDS (default 60).
+fuzz: fuzz-build
+	@FUZZ_SECONDS=$(if $(FUZZ_SECONDS),$(FUZZ_SECONDS),60) bash scripts/run-fuzz.sh build/fuzz
+
+# The same, short: each target for FUZZ_SECONDS (default 10).
+fuzz-run: fuzz-build
+	@FUZZ_SECONDS=$(if $(FUZZ_SECONDS),$(FUZZ_SECONDS),10) bash scripts/run-fuzz.sh build/fuzz
 
 # The gate before a release (long: three builds); CI runs only `make test`.
 check: asan tsan fuzz-run format-check

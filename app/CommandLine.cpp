@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include <cerrno>
 #include <charconv>
@@ -163,11 +164,15 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
                o.patchServer = t;
                return true;
            });
+    valued("--patch-deadline", "SECONDS", "with --patch-mode: the most seconds the patch step may take (default 60)",
+           "a number of seconds above 0", seconds(o.patchDeadline, false));
     cli.add_option("--screenshot", o.screenshot, "write a PNG of the frame to this file (needs a window)")
         ->type_name("FILE");
     valued("--screenshot-at", "SECONDS", "game time of the screenshot in seconds (default: the last frame)",
            "a game time in seconds ≥ 0", seconds(o.screenshotAt, true));
-    valued("--window", "WxH", "window size in points, WIDTHxHEIGHT (default 1280x720)",
+    valued("--window", "WxH",
+           "window size in points, WIDTHxHEIGHT (default 1280x720; phones upright: 720x1280, 1080x1920, "
+           "1080x2400)",
            "WIDTHxHEIGHT from 160x120 to 16384x16384", [&](const std::string& t) {
                int w = 0, h = 0;
                if (!ToSize(t, w, h)) return false;
@@ -204,10 +209,20 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
                if (v) o.openPageParam = *v;
                return v.has_value();
            });
-    cli.add_flag("--autoplay", o.autoplay,
-                 "let a simple player buy the cheapest affordable upgrade whenever there is one");
+    auto* autoplay = cli.add_option("--autoplay", autoplayText,
+                                    "let a simple player buy whenever the resort allows: cheapest (the default), "
+                                    "random (seeded by --seed), people-first or build-first")
+                         ->expected(0, 1)
+                         ->type_name("[STRATEGY]");
     cli.add_option("--report", o.reportFile, "write a JSON summary of the run to this file when it ends")
         ->type_name("FILE");
+    std::optional<double> battleAt, battleResultAfter;
+    valued("--battle-at", "SECONDS", "enter a battle at this game time (headless too)", "a game time in seconds ≥ 0",
+           seconds(battleAt, true));
+    valued("--battle-result-after", "SECONDS",
+           "with --battle-at: take the result page after this many game seconds (default 3)",
+           "a number of seconds ≥ 0", seconds(battleResultAfter, true));
+    cli.add_flag("--dev", o.dev, "developer keys: R for money, number keys to jump in the build order");
     cli.add_flag("--version", version, "print the version and exit");
 
     ParseOutcome out;
@@ -239,6 +254,18 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         if (!c.apply(c.text)) return refuse(c.name + " wants " + c.wants + ", not " + Quoted(c.text));
     }
     o.openPageAt = openPageAt.value_or(0);
+    o.battleAt = battleAt;
+    o.battleResultAfter = battleResultAfter;
+    if (autoplay->count() > 0) {
+        o.autoplay = true;
+        if (!autoplayText.empty()) {
+            const auto known = std::find(std::begin(kAutoplayStrategies), std::end(kAutoplayStrategies), autoplayText);
+            if (known == std::end(kAutoplayStrategies))
+                return refuse("--autoplay wants one of cheapest, random, people-first or build-first, not " +
+                              Quoted(autoplayText));
+            o.autoplayStrategy = autoplayText;
+        }
+    }
 
     // Options that only mean something with another one.
     const auto needs = [&](const char* option, const char* other, bool given) -> std::optional<std::string> {
@@ -248,7 +275,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     for (const auto& problem : {
              needs("--screenshot-at", "--screenshot", !o.screenshot.empty()),
              needs("--release-mode", "--patch-mode", o.patchMode),
+             needs("--patch-deadline", "--patch-mode", o.patchMode),
              needs("--open-page-at", "--open-page", o.openPage.has_value()),
+             needs("--battle-result-after", "--battle-at", o.battleAt.has_value()),
              needs("--open-page-param", "--open-page", o.openPage.has_value()),
          })
         if (problem) return refuse(*problem);

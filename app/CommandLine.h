@@ -25,16 +25,24 @@ struct Options {
     bool patchMode = false;
     bool releaseMode = false;
     std::optional<std::string> patchServer;
+    std::optional<double> patchDeadline;  // seconds; absent: the patch step's default
     std::string screenshot;
     std::optional<double> screenshotAt;
     std::optional<int> windowWidth;
     std::optional<int> windowHeight;
     bool autoplay = false;
+    std::string autoplayStrategy = "cheapest";  // one of kAutoplayStrategies
     std::optional<int> openPage;
     double openPageAt = 0;
     std::optional<int> openPageParam;
     std::string reportFile;
+    std::optional<double> battleAt;      // game time at which a battle is entered
+    std::optional<double> battleResultAfter;  // with battleAt: seconds until the result is taken
+    bool dev = false;                    // developer keys on the main menu
 };
+
+// What --autoplay may be given; the game's autoplayer knows the same names.
+inline constexpr const char* kAutoplayStrategies[] = {"cheapest", "random", "people-first", "build-first"};
 
 // Either options to run with, or a text to print and the code to exit with (--help and --version
 // print to stdout and exit 0; a refused command line is one line for stderr and exit 2).

@@ -2,6 +2,8 @@
 #include <any>
 #include <atomic>
 #include <chrono>
+#include <utility>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,12 +26,15 @@
 #include "engine/platform/GameWindow.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "game/data/FileSystem.h"
 #include "game/framework/GameMgr.h"
 #include "game/framework/Singleton.h"
 #include "game/patch/PatchMgr.h"
 #include "engine/async/Awaitables.h"
 #include "engine/async/Scheduler.h"
+#include "game/battle/BattleAutoPilot.h"
 #include "game/ui/AutoPlayer.h"
+#include "game/ui/UIMainMenuView.h"
 #include "game/ui/UIMgr.h"
 #include "game/ui/RunReport.h"
 
@@ -142,6 +147,7 @@ int main(int argc, char** argv) {
     game::GameMgr::OverrideSettings(opt.patchMode ? std::optional<bool>(true) : std::nullopt,
                                     opt.releaseMode ? std::optional<bool>(true) : std::nullopt);
     if (opt.patchServer) game::PatchMgr::SetPatchServer(*opt.patchServer);
+    if (opt.patchDeadline) game::PatchMgr::SetPatchDeadlineSeconds(*opt.patchDeadline);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -154,6 +160,11 @@ int main(int argc, char** argv) {
     bool headless = opt.headless;
     const std::string& screenshot = opt.screenshot;
 
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> startupMarks;
+    const auto mark = [&startupMarks](const char* phase) {
+        startupMarks.emplace_back(phase, std::chrono::steady_clock::now());
+    };
+    mark("command_line");
     std::unique_ptr<eng::GameWindow> window;
     if (!headless) {
         std::string reason;
@@ -175,6 +186,7 @@ int main(int argc, char** argv) {
         cfg.dataPath = opt.noSave ? throwaway.path() : opt.dataDir;
         cfg.assetsPath = opt.assetsDir;
         cfg.headless = headless;
+        if (window) mark("window");
         eng::Engine engine(cfg);
         eng::Random::Seed(opt.seed);
         if (window) {
@@ -184,11 +196,15 @@ int main(int argc, char** argv) {
                 return app::kExitBadStart;
             }
         }
+        mark("engine");
 
+        // Files a patch brought to the device come before the packaged ones.
+        engine.assets().SetOverlayRoot(game::FileSystem::LocalDocumentPath());
         if (!engine.assets().InitializeNow()) {
             eng::Log::Error("Start-up failed: the assets folder " + opt.assetsDir + " cannot be read");
             return app::kExitBadStart;
         }
+        mark("asset_catalogue");
         std::string error;
         eng::Scene* scene = engine.assets().LoadSceneNow(opt.startScene, eng::LoadSceneMode::Single, error);
         if (!scene) {
@@ -212,13 +228,27 @@ int main(int argc, char** argv) {
             eng::DontDestroyOnLoad(go);
             report = go->AddComponent<game::RunReport>();
             report->processStart = processStart;
+            mark("start_scene");
+            report->startupMarks = std::move(startupMarks);
         }
         if (opt.openPage) eng::StartDetached(OpenPageAt(*opt.openPage, opt.openPageAt, opt.openPageParam));
         if (opt.autoplay) {
             eng::GameObject* go = eng::GameObject::Create("AutoPlayer");
             eng::DontDestroyOnLoad(go);
-            go->AddComponent<game::AutoPlayer>();
+            auto* player = go->AddComponent<game::AutoPlayer>();
+            player->strategy =
+                game::AutoplayStrategyFromName(opt.autoplayStrategy).value_or(game::AutoplayStrategy::Cheapest);
+            player->Seed(opt.seed);
         }
+
+        if (opt.battleAt) {
+            eng::GameObject* go = eng::GameObject::Create("BattleAutoPilot");
+            eng::DontDestroyOnLoad(go);
+            auto* pilot = go->AddComponent<game::BattleAutoPilot>();
+            pilot->battleAt = *opt.battleAt;
+            pilot->resultAfter = opt.battleResultAfter.value_or(pilot->resultAfter);
+        }
+        game::UIMainMenuView::DeveloperKeys = opt.dev;
 
         eng::FrameLoopOptions loop;
         loop.seconds = seconds;
@@ -229,7 +259,9 @@ int main(int argc, char** argv) {
         // The patch step waits on the network, which runs in real time: pace the frames meanwhile.
         loop.paceWhile = [] { return game::PatchMgr::HasInstance(); };
         const eng::FrameLoopResult result = eng::RunFrameLoop(engine, window.get(), loop);
-        if (!screenshot.empty() && !result.screenshotWritten) {
+        // Something the game cannot run without failed after the start scene (see GameMgr).
+        if (engine.exitCode() != 0) rc = engine.exitCode();
+        if (!screenshot.empty() && !result.screenshotWritten && rc == app::kExitOk) {
             eng::Log::Error("Cannot write the screenshot " + screenshot + ": " + result.screenshotError);
             rc = app::kExitRunFailed;
         }
@@ -238,7 +270,7 @@ int main(int argc, char** argv) {
             if (!report || !report->Write(opt.reportFile, reportError)) {
                 eng::Log::Error("Cannot write the report " + opt.reportFile + ": " +
                                 (report ? reportError : std::string("the run lost its recorder")));
-                rc = app::kExitRunFailed;
+                if (rc == app::kExitOk) rc = app::kExitRunFailed;
             }
         }
         if (window)

@@ -12,6 +12,7 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev librecast-dev libtweeny-dev
   libspdlog-dev libfmt-dev libcli11-dev
   libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core fonts-wqy-microhei
+  python3 python3-matplotlib
 )
 
 missing=()

@@ -52,6 +52,13 @@ public:
         return out;
     }
     std::size_t Size() const { return slots_.size(); }
+    // f(name, entry) in registration order; stops at the first f that returns true.
+    template <class F>
+    const Entry* FindIf(F&& f) const {
+        for (const auto& s : slots_)
+            if (f(s->name, s->entry)) return &s->entry;
+        return nullptr;
+    }
     const std::string& kind() const { return kind_; }
 
 private:
@@ -78,8 +85,10 @@ struct NameRegistries {
 #define ENG_REGISTRATION_ORIGIN ::eng::detail::ShortOrigin(__FILE__)
 
 namespace eng::detail {
-// The path from the first of the project's top folders on.
+// The path from the first of the project's top folders on. The build maps the source folder
+// away already (so no path of the build machine lands in the binary); this is the fallback.
 constexpr std::string_view ShortOrigin(std::string_view file) {
+    if (file.empty() || file.front() != '/') return file;
     std::size_t first = std::string_view::npos;
     for (std::string_view root : {"/engine/", "/game/", "/tests/", "/app/", "/bench/", "/tools/"}) {
         const auto at = file.find(root);

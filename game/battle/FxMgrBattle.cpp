@@ -24,6 +24,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -589,6 +590,14 @@ void FxMgr::Spawn_CoupDeGrace(eng::GameObject* go, float time) {
         const glm::mat4 m = f->transform()->localToWorldMatrix();
         for (int s = 0; s < std::max(1, f->sharedMesh->subMeshCount()); ++s)
             pieces.push_back({f->sharedMesh, s, m});
+    }
+    // Skinned parts as they stand this frame: the mesh where its root bone draws it.
+    std::vector<eng::SkinnedMeshRenderer*> skinned;
+    go->GetComponentsInChildren<eng::SkinnedMeshRenderer>(skinned, false);
+    for (eng::SkinnedMeshRenderer* r : skinned) {
+        if (!r->sharedMesh) continue;
+        const glm::mat4 m = r->drawMatrix();
+        for (int s = 0; s < std::max(1, r->sharedMesh->subMeshCount()); ++s) pieces.push_back({r->sharedMesh, s, m});
     }
     if (pieces.empty()) return;
     eng::GameObject* ghost = eng::GameObject::Create("CoupDeGrace");

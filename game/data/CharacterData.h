@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,13 @@ namespace game {
 using EquipModelPtr = std::shared_ptr<EquipModel>;
 using ItemModelPtr = std::shared_ptr<ItemModel>;
 using StoredBytes = std::optional<std::vector<std::uint8_t>>;
+
+// What one kind of earning place has taken in, over every level of its places.
+struct PlaceTotals {
+    std::int64_t income = 0;
+    std::int64_t uses = 0;
+    bool operator==(const PlaceTotals&) const = default;
+};
 
 // The player's stored character record. The public fields are stored in this order, then the
 // three private lists, then allList.
@@ -44,6 +53,17 @@ public:
     StoredBytes reccordBytes;
     RecordText OfflineRecord;  // JSON text of the last save time
     StoredBytes allList;
+    // Per kind of earning place ("bar", "restaurant", ...); stored after allList, absent in
+    // older records (which then start from zero).
+    std::map<std::string, PlaceTotals, std::less<>> PlaceStatistics;
+    // Renovations bought after the build order; stored after IncomePerSecond, absent in older records (none).
+    std::int32_t Renovations = 0;
+    // Money per second of real time the resort earned over its last minutes of play, written at
+    // every save: what it earns while the player is away. Old records without it read as 0.
+    float IncomePerSecond = 0.f;
+
+    // A record with no progress at all: the map loader starts such a game with the starting money.
+    bool IsNewGame() const;
 
     const std::vector<ItemModelPtr>& ItemList() const { return _itemList; }
     const std::vector<EquipModelPtr>& EquipList() const { return _equipList; }
@@ -70,6 +90,8 @@ public:
 
 private:
     friend class EquipModel;
+    // The list of stored members (CharacterData.cpp).
+    static auto StoredFields();
     std::vector<EquipModelPtr> _equipedList;
     std::vector<EquipModelPtr> _equipList;
     std::vector<ItemModelPtr> _itemList;

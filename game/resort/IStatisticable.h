@@ -3,7 +3,8 @@
 namespace game {
 
 // A place that earns money from tourists: the sum of the prices paid there and the number of
-// paid uses. Both start at 0 with each build of the resort scene and are not saved.
+// paid uses. Both start at 0 with each model of the place and are not saved; the figures per kind
+// of place that last are the resort model's (ResortEconomy::Totals).
 class IStatisticable {
 public:
     virtual ~IStatisticable() = default;

@@ -1,6 +1,13 @@
 #include "game/resort/TouristSystem.h"
 
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <memory>
+
 #include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/Timeline.h"
 
 #include "engine/assets/AssetLoader.h"
 #include "engine/async/Awaitables.h"
@@ -12,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "game/resort/Boat.h"
 #include "game/resort/CheckInFacility.h"
 #include "game/resort/FacilityFacade.h"
 #include "game/resort/Tourist.h"
@@ -27,6 +35,14 @@ constexpr double kOffMeshReport = 10.0;
 void TouristSystem::Init() {
     Singleton<TouristSystem>::Init();
     ResPoolMgr::Instance().InitPool(std::string(Tourist::kMoneyFx), kMoneyFxCapacity);
+}
+
+int TouristSystem::TotalCount() const {
+    std::erase_if(_alive, [](const eng::Handle<eng::GameObject>& h) {
+        const eng::GameObject* go = h.Get();
+        return !go || go->IsDestroyPending();
+    });
+    return static_cast<int>(_alive.size());
 }
 
 std::string TouristSystem::GetRandomTouristResource() const {
@@ -82,7 +98,9 @@ eng::Task<void> TouristSystem::Create(eng::Handle<eng::Transform> at, glm::vec3 
         eng::Log::Error("[TouristSystem] the avatar " + key + " could not be made: " + op.Error());
         co_return;
     }
-    _totalCount += 1;
+    _createdCount += 1;
+    TotalCount();  // drops the gone before the list grows
+    _alive.emplace_back(go);
     if (eng::Transform* t = at.Get()) {
         position = t->position();
         rotation = t->rotation();
@@ -95,6 +113,63 @@ eng::Task<void> TouristSystem::Create(eng::Handle<eng::Transform> at, glm::vec3 
     auto* agent = go->AddComponent<eng::NavMeshAgent>();
     agent->speed = eng::NavMeshAgent::kDefaultSpeed * 2.f;
     agent->StartRoutine(JoinResort(agent));
+}
+
+// --- boats ------------------------------------------------------------------------------------
+
+void TouristSystem::AdditionalBoat(int peopleCount) {
+    if (TotalCount() >= MaxCount || !_nextBoat) return;
+    _nextBoat = false;
+    eng::StartDetached(BoatArrival(peopleCount));
+}
+
+void TouristSystem::KeepFilled() {
+    // Boats come only to a resort that is there (not into a battle, not before the map).
+    if (!FacilityFacade::HasInstance() || !FacilityFacade::Instance().CheckIn) return;
+    const int missing = MaxCount - TotalCount();
+    if (missing > 0) AdditionalBoat(missing);
+}
+
+eng::Task<void> TouristSystem::BoatArrival(int peopleCount) {
+    // The spawner may have been replaced (a test, the end of the game) while the routine waited.
+    const auto mine = [this] { return HasInstance() && &Instance() == this; };
+    eng::AssetLoader& loader = eng::Engine::Get().assets();
+    const std::string address = kBoatAddress;
+    const eng::AsyncOp<eng::Handle<eng::GameObject>> instantiate = loader.Instantiate(address);
+    const auto op = co_await instantiate;
+    if (!mine()) co_return;
+    eng::GameObject* boatObject = op.Succeeded() ? op.Result().Get() : nullptr;
+    Boat* boat = boatObject ? boatObject->GetComponentInChildren<Boat>(true) : nullptr;
+    if (!boat) {
+        eng::Log::Error(fmt::format("[TouristSystem] no boat can come: {}",
+                                    boatObject ? fmt::format("{} has no Boat", kBoatAddress) : op.Error()));
+        if (boatObject) loader.ReleaseInstance(boatObject);
+        _nextBoat = true;
+        co_return;
+    }
+    boatObject->transform()->SetPosition(kBoatPosition);
+    boatObject->transform()->SetEulerAngles(kBoatEuler);
+    boat->SpCount = peopleCount;
+    if (peopleCount > 0)
+        boat->tourristInterval =
+            std::min(boat->tourristInterval, kRefillSeconds / static_cast<float>(peopleCount));
+    const eng::Handle<eng::GameObject> instance(boatObject);
+    const eng::Handle<eng::Timeline> timeline(boatObject->GetComponent<eng::Timeline>());
+    if (eng::Timeline* t = timeline.Get())
+        t->AddStoppedListener([instance] {
+            if (eng::Engine::Exists() && instance)
+                eng::Engine::Get().assets().ReleaseInstance(instance.Get());
+        });
+    const eng::Handle<Boat> handle(boat);
+    while (handle && handle->SpCount > 0) {
+        co_await eng::NextFrame{};
+        if (!mine()) co_return;
+    }
+    if (eng::Timeline* t = timeline.Get()) t->Play();
+    _nextBoat = true;
+    // Whoever is still missing (the limit rose meanwhile, or the boat went with its scene) gets
+    // the next boat.
+    KeepFilled();
 }
 
 }  // namespace game

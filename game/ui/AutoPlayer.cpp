@@ -1,8 +1,6 @@
 #include "game/ui/AutoPlayer.h"
 
-#include <charconv>
-#include <optional>
-#include <string>
+#include <initializer_list>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -10,12 +8,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
-#include "game/data/DataMgr.h"
 #include "game/ui/EUIPageID.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UILevelUpPop.h"
 #include "game/ui/UILevelUpPopView.h"
+#include "game/ui/UIWelcomeBack.h"
+#include "game/ui/UIWelcomeBackView.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMainMenuView.h"
 #include "game/ui/UIMgr.h"
@@ -26,17 +24,6 @@ ENG_REGISTER_COMPONENT(AutoPlayer);
 
 namespace {
 
-// The price a button shows; nothing for anything but a plain number ("MAX", an empty label).
-std::optional<int> Price(const eng::Handle<eng::Text>& label) {
-    const eng::Text* t = label.Get();
-    if (!t) return std::nullopt;
-    const std::string& s = t->text();
-    int v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
-    return v;
-}
-
 template <class Page>
 Page* OpenPage(EUIPageID id) {
     if (!UIMgr::HasInstance()) return nullptr;
@@ -46,30 +33,57 @@ Page* OpenPage(EUIPageID id) {
 
 }  // namespace
 
-eng::Button* AutoPlayer::ChooseUpgrade(UIMainMenuView& view, int money, std::string_view* kind) {
-    struct Option {
-        std::string_view kind;
-        const eng::Handle<eng::Text>& price;
-        const eng::Handle<eng::Button>& button;
+std::optional<AutoplayStrategy> AutoplayStrategyFromName(std::string_view name) {
+    for (std::size_t i = 0; i < kAutoplayStrategyNames.size(); ++i)
+        if (kAutoplayStrategyNames[i] == name) return static_cast<AutoplayStrategy>(i);
+    return std::nullopt;
+}
+
+std::optional<PurchaseKind> AutoPlayer::Choose(const ResortEconomy& economy, AutoplayStrategy strategy,
+                                               std::mt19937_64& rng) {
+    std::array<PurchaseKind, 3> allowed{};
+    std::size_t n = 0;
+    for (PurchaseKind k : kPurchaseKinds)
+        if (economy.CanBuy(k)) allowed[n++] = k;
+    if (n == 0) return std::nullopt;
+    const auto first = [&](std::initializer_list<PurchaseKind> order) -> std::optional<PurchaseKind> {
+        for (PurchaseKind k : order)
+            for (std::size_t i = 0; i < n; ++i)
+                if (allowed[i] == k) return k;
+        return std::nullopt;
     };
-    const Option options[] = {
-        {"build", view.text_number_20, view.button_ButtonBuild},
-        {"speed", view.text_number_10, view.button_ButtonSpeed},
-        {"people", view.text_number_15, view.button_ButtonAddPeople},
-    };
-    const Option* best = nullptr;
+    switch (strategy) {
+        case AutoplayStrategy::Random:
+            return allowed[std::uniform_int_distribution<std::size_t>(0, n - 1)(rng)];
+        case AutoplayStrategy::PeopleFirst:
+            return first({PurchaseKind::People, PurchaseKind::Build, PurchaseKind::Speed});
+        case AutoplayStrategy::BuildFirst:
+            return first({PurchaseKind::Build, PurchaseKind::People, PurchaseKind::Speed});
+        case AutoplayStrategy::Cheapest:
+            break;
+    }
+    std::optional<PurchaseKind> best;
     int bestPrice = 0;
-    for (const Option& o : options) {
-        const auto p = Price(o.price);
-        if (!p || *p > money || !o.button) continue;
-        if (!best || *p < bestPrice) {
-            best = &o;
-            bestPrice = *p;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int p = economy.Price(allowed[i]).value_or(0);
+        if (!best || p < bestPrice) {
+            best = allowed[i];
+            bestPrice = p;
         }
     }
-    if (!best) return nullptr;
-    if (kind) *kind = best->kind;
-    return best->button.Get();
+    return best;
+}
+
+eng::Button* AutoPlayer::ButtonFor(UIMainMenuView& view, PurchaseKind kind) {
+    switch (kind) {
+        case PurchaseKind::Build:
+            return view.button_ButtonBuild.Get();
+        case PurchaseKind::Speed:
+            return view.button_ButtonSpeed.Get();
+        case PurchaseKind::People:
+            return view.button_ButtonAddPeople.Get();
+    }
+    return nullptr;
 }
 
 bool AutoPlayer::Click(eng::Button& button) {
@@ -97,10 +111,18 @@ void AutoPlayer::Update() {
         return;  // the popup lies over the menu until it is taken
     }
 
+    if (auto* welcome = OpenPage<UIWelcomeBack>(EUIPageID::UIWelcomeBack)) {
+        if (UIWelcomeBackView* v = welcome->view.Get())
+            if (eng::Button* collect = v->button_Collect.Get(); collect && Click(*collect)) _next = now + thinkSeconds;
+        return;
+    }
+
     auto* menu = OpenPage<UIMainMenu>(EUIPageID::UIMainMenu);
     UIMainMenuView* view = menu ? menu->view.Get() : nullptr;
     if (!view) return;
-    if (eng::Button* b = ChooseUpgrade(*view, DataMgr::Instance().characterData().IntMoney); b && Click(*b)) {
+    const auto kind = Choose(ResortEconomy::Instance(), strategy, _rng);
+    if (!kind) return;
+    if (eng::Button* b = ButtonFor(*view, *kind); b && Click(*b)) {
         ++_clicks;
         _next = now + thinkSeconds;
     }

@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/config/ConfigMgr.h"
@@ -28,11 +29,15 @@
 #include "game/data/LargeNumberModel.h"
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
-#include "game/resort/Boat.h"
+#include "game/framework/ProgressMain.h"
+#include "game/framework/Singleton.h"
 #include "game/resort/BuildingMgr.h"
+#include "game/resources/ResMgr.h"
 #include "game/resort/BuildingNodeView.h"
 #include "game/resort/CameraMgr.h"
+#include "game/resort/ResortEconomy.h"
 #include "game/resort/TouristSystem.h"
+#include "game/ui/PlayerNotices.h"
 #include "game/ui/EUIPageID.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UIMgr.h"
@@ -42,6 +47,9 @@ namespace game {
 ENG_REGISTER_COMPONENT(UIMainMenuView);
 
 namespace {
+
+[[maybe_unused]] const bool kResetRegistered =
+    (detail::RegisterSingletonReset([] { UIMainMenuView::DeveloperKeys = false; }), true);
 
 using ExpDelegate = EventMgr::CoreEventDelegate<std::pair<int, int>>;
 using LvUpDelegate = EventMgr::CoreEventDelegate<int>;
@@ -58,6 +66,9 @@ void SetText(const eng::Handle<eng::Text>& t, std::string s) {
 std::string Decimal(int v) { return std::to_string(v); }
 
 CharacterData& Character() { return DataMgr::Instance().characterData(); }
+ResortEconomy& Economy() {
+    return ResortEconomy::Instance();
+}
 
 // The subtree of a prefab document at a slash path of object names below its root.
 eng::JsonRef FindNode(eng::JsonRef node, std::string_view path) {
@@ -92,15 +103,21 @@ void UIMainMenuView::Awake() {
     InitData();
 }
 
-void UIMainMenuView::Start() { DataMgr::Instance().AddExp(0); }
+void UIMainMenuView::Start() {
+    DataMgr::Instance().AddExp(0);
+    ShowPlayerNotices();
+}
 
 void UIMainMenuView::Update() {
+    // What the player must know about the stored game stays up long enough to be read.
+    if (auto notice = DataMgr::Instance().TakeNotice()) ShowNotice(*notice, 6.f);
     const int money = Character().IntMoney;
     if (money != _lastMoney) {
         _lastMoney = money;
         SetText(text_Text_Dollar_2, LargeNumberModel::GetAbbreviationNumber(Decimal(money)));
     }
 
+    if (!DeveloperKeys) return;
     using eng::Input;
     using eng::KeyCode;
     if (Input::GetKeyDown(KeyCode::Alpha1)) AdditionalBoat(1);
@@ -114,6 +131,7 @@ void UIMainMenuView::Update() {
 void UIMainMenuView::OnDestroy() {
     if (!_subscribed) return;
     _subscribed = false;
+    if (ResortEconomy::HasInstance()) Economy().onPurchase.RemoveListener(this, &UIMainMenuView::Purchased);
     EventMgr::RemoveEventListener<int>(ECoreEventType::EID_PlayerLvUp,
                                        LvUpDelegate(this, &UIMainMenuView::OnPlayerLevelUp));
     EventMgr::RemoveEventListener<std::pair<int, int>>(ECoreEventType::EID_PlayerGainExp,
@@ -141,6 +159,8 @@ void UIMainMenuView::InitUI() {
     image_Button_LvUp_7 = FindWidget<eng::Image>(kPathLvUpBadge);
     button_Button_Statistics_8 = FindWidget<eng::Button>(kPathStatistics);
     button_Button_Settings_9 = FindWidget<eng::Button>(kPathSettings);
+    button_Button_Battle = FindWidget<eng::Button>(kPathBattle);
+    firstRunHint = FindWidget<eng::GameObject>(kPathFirstRunHint);
     button_ButtonSpeed = FindWidget<eng::Button>(kPathSpeed);
     text_number_10 = FindWidget<eng::Text>(kPathSpeedPrice);
     text_number_13 = FindWidget<eng::Text>(kPathSpeedLevel);
@@ -164,10 +184,12 @@ void UIMainMenuView::AddEvent() {
         b->onClick.AddListener([] { UIMgr::Instance().Open(EUIPageID::UIStatistics, {}); });
     if (eng::Button* b = button_Button_Settings_9.Get())
         b->onClick.AddListener([] { UIMgr::Instance().Open(EUIPageID::UISetting, {}); });
+    if (eng::Button* b = button_Button_Battle.Get()) b->onClick.AddListener([] { ProgressMain::EnterBattle(); });
     if (eng::Button* b = button_ButtonSpeed.Get()) b->onClick.AddListener(this, &UIMainMenuView::OnButtonSpeedClicked);
     if (eng::Button* b = button_ButtonAddPeople.Get())
         b->onClick.AddListener(this, &UIMainMenuView::OnButtonAddPeopleClicked);
     if (eng::Button* b = button_ButtonBuild.Get()) b->onClick.AddListener(this, &UIMainMenuView::OnButtonBuildClicked);
+    Economy().onPurchase.AddListener(this, &UIMainMenuView::Purchased);
     EventMgr::AddEventListener<int>(ECoreEventType::EID_PlayerLvUp,
                                     LvUpDelegate(this, &UIMainMenuView::OnPlayerLevelUp));
     EventMgr::AddEventListener<std::pair<int, int>>(ECoreEventType::EID_PlayerGainExp,
@@ -176,36 +198,23 @@ void UIMainMenuView::AddEvent() {
 }
 
 void UIMainMenuView::InitData() {
-    CharacterData& c = Character();
-    if (auto b = FindBuilding01Info(c.CurrentBuildingIndex))
-        UpgradeBuidingBtn(*b, ReadScene01Info(b->SceneId));
-    else
-        ShowMaxed(text_number_20);
-
-    if (auto row = ReadSpeedLimitInfo(c.CurrentSpeedLv)) {
-        UpgradeSpeedLimitBtn(*row);
-        if (c.CurrentSpeedLv > 0) SetSpeed(row->MoveSpeed);
-    }
-
-    if (auto row = ReadPeopleLimitInfo(c.CurrentPeopleLmLv)) {
-        UpgradePeopleLimitBtn(*row);
-        if (row->Index > 1) {
-            TouristSystem& ts = TouristSystem::Instance();
-            ts.MaxCount = row->MaxPeople;
-            AdditionalBoat(row->MaxPeople - ts.TotalCount());
-        }
-    }
+    RefreshButtons();
+    Economy().Restore();
+    // Nothing bought yet: the first build step and the first people step are still ahead.
+    const CharacterData& c = Character();
+    const bool firstRun = c.CurrentBuildingIndex <= 1 && c.CurrentNeedBuildingLv <= 1 && c.CurrentPeopleLmLv <= 1 &&
+                          c.CurrentSpeedLv <= 1;
+    if (eng::GameObject* hint = firstRunHint.Get()) hint->SetActive(firstRun);
 }
 
 // --- rows and prices --------------------------------------------------------------------------
 
 int UIMainMenuView::GetMoneyCusume(const Building01Info& info) {
-    return GetMoneyCusume(info, Character().CurrentNeedBuildingLv);
+    return ResortEconomy::StepPrice(info, Character().CurrentNeedBuildingLv);
 }
 
 std::optional<Building01Info> UIMainMenuView::FindBuilding01Info(int index) {
-    if (index >= kBuildRowLimit) return std::nullopt;
-    return ReadRow<Building01Info>(index, BUILD_TABLE);
+    return ResortEconomy::BuildRow(index);
 }
 
 std::optional<Building01Info> UIMainMenuView::ReadBuilding01Info(int index) {
@@ -214,48 +223,79 @@ std::optional<Building01Info> UIMainMenuView::ReadBuilding01Info(int index) {
     return row;
 }
 
-std::optional<Scene01Info> UIMainMenuView::ReadScene01Info(int sceneId) { return ReadRow<Scene01Info>(sceneId, SCENE_TABLE); }
+std::optional<Scene01Info> UIMainMenuView::ReadScene01Info(int sceneId) {
+    return ResortEconomy::SceneRow(sceneId);
+}
 
-std::optional<SpeedUp01Info> UIMainMenuView::ReadSpeedLimitInfo(int id) { return ReadRow<SpeedUp01Info>(id, SPEED_TABLE); }
+std::optional<SpeedUp01Info> UIMainMenuView::ReadSpeedLimitInfo(int id) {
+    return ResortEconomy::SpeedRow(id);
+}
 
 std::optional<PeopleLimit01Info> UIMainMenuView::ReadPeopleLimitInfo(int id) {
-    return ReadRow<PeopleLimit01Info>(id, PEOPLE_TABLE);
+    return ResortEconomy::PeopleRow(id);
 }
 
 // --- buttons ----------------------------------------------------------------------------------
 
-void UIMainMenuView::UpgradeSpeedLimitBtn(const SpeedUp01Info& info) {
-    const int lv = Character().CurrentSpeedLv;
-    SetText(text_number_13, fmt::format("{0}", info.Index));
-    // The row shown is the one the next purchase pays; without a row after it there is none.
-    if (ReadSpeedLimitInfo(lv + 1))
-        SetText(text_number_10, fmt::format("{0}", GetMoneyCusume(info, lv)));
+void UIMainMenuView::ShowPrice(const eng::Handle<eng::Text>& label, PurchaseKind kind) {
+    if (const auto price = Economy().Price(kind))
+        SetText(label, Decimal(*price));
     else
-        ShowMaxed(text_number_10);
+        ShowMaxed(label);
 }
 
-void UIMainMenuView::UpgradePeopleLimitBtn(const PeopleLimit01Info& info) {
-    const int lm = Character().CurrentPeopleLmLv;
-    SetText(text_number_18, Decimal(info.MaxPeople));
-    if (ReadPeopleLimitInfo(lm + 1))
-        SetText(text_number_15, Decimal(GetMoneyCusume(info, lm)));
+void UIMainMenuView::RefreshButtons() {
+    const ResortProgress p = Economy().Progress();
+    if (auto b = FindBuilding01Info(p.buildIndex))
+        UpgradeBuidingBtn(*b, ReadScene01Info(b->SceneId));
+    else if (ResortEconomy::RenovatingAt(p))
+        RenovationBtn(p.renovations);
+    else
+        ShowMaxed(text_number_20);
+    if (auto row = ReadSpeedLimitInfo(p.speedLevel))
+        UpgradeSpeedLimitBtn(*row);
+    else
+        ShowMaxed(text_number_10);
+    if (auto row = ReadPeopleLimitInfo(p.peopleLevel))
+        UpgradePeopleLimitBtn(*row);
     else
         ShowMaxed(text_number_15);
 }
 
+void UIMainMenuView::UpgradeSpeedLimitBtn(const SpeedUp01Info& info) {
+    SetText(text_number_13, fmt::format("{0}", info.Index));
+    ShowPrice(text_number_10, PurchaseKind::Speed);
+}
+
+void UIMainMenuView::UpgradePeopleLimitBtn(const PeopleLimit01Info& info) {
+    SetText(text_number_18, Decimal(info.MaxPeople));
+    ShowPrice(text_number_15, PurchaseKind::People);
+}
+
 void UIMainMenuView::UpgradeBuidingBtn(const Building01Info& info, const std::optional<Scene01Info>& fromBuildInfo) {
-    const int step = Character().CurrentNeedBuildingLv;
-    SetText(text_number_23, fmt::format(fmt::runtime(LV_FORMAT), step, info.MaxLv));
-    SetText(text_number_20, Decimal(GetMoneyCusume(info, step)));
+    SetText(text_number_23,
+            fmt::format(fmt::runtime(LV_FORMAT), Character().CurrentNeedBuildingLv, info.MaxLv));
+    ShowPrice(text_number_20, PurchaseKind::Build);
     SetText(text_Building_22, info.Name.value_or(""));
-    // Images name their sprite; the renderer finds it when it draws.
-    if (eng::Image* icon = image_Icon_24.Get(); icon && fromBuildInfo && fromBuildInfo->IconName)
-        icon->sprite = *fromBuildInfo->IconName;
+    // The icon comes through the resource manager, which shows a placeholder for a missing one.
+    if (image_Icon_24 && fromBuildInfo)
+        ResMgr::Instance().LoadIcon(fromBuildInfo->IconName.value_or(""), image_Icon_24);
+}
+
+void UIMainMenuView::RenovationBtn(int done) {
+    // The goal after the build order: the next renovation, what all of them add, and its price.
+    SetText(text_number_23, fmt::format(fmt::runtime(kRenovationStepFormat), done));
+    SetText(text_Building_22, fmt::format(fmt::runtime(kRenovationFormat), (done + 1) * ResortEconomy::RenovationBonus()));
+    ShowPrice(text_number_20, PurchaseKind::Build);
 }
 
 void UIMainMenuView::ShowMaxed(const eng::Handle<eng::Text>& price) { SetText(price, kMaxText); }
 
-void UIMainMenuView::Purchased(std::string_view kind, int price) { onPurchase.Invoke(kind, price); }
+void UIMainMenuView::Purchased(std::string_view kind, int price) {
+    if (eng::GameObject* hint = firstRunHint.Get()) hint->SetActive(false);
+    RefreshButtons();
+    onPurchase.Invoke(kind, price);
+}
 
 // --- upgrades ---------------------------------------------------------------------------------
 
@@ -269,94 +309,42 @@ void UIMainMenuView::SetCamera(const Building01Info& bi) {
 }
 
 void UIMainMenuView::LevelUpBuilding(const Building01Info& info, const std::optional<Scene01Info>& fromBuildInfo) {
-    CharacterData& c = Character();
-    if (c.CurrentNeedBuildingLv == info.MaxLv) {
-        // This payment finishes the building: it is recorded and appears on the map.
-        if (fromBuildInfo) {
-            DataMgr::Instance().RecordBuilding(*fromBuildInfo);
-            if (BuildingNodeView* view = BuildingMgr::Instance().GetViewBySceneId(info.SceneId))
-                eng::StartDetached(BuildingMgr::Instance().ReplaceLocalLvWithLvInName(
-                    view->transform(), fromBuildInfo->ResName.value_or("")));
-        } else {
-            eng::Log::Error("[UIMainMenuView] building " + std::to_string(info.Index) + " names the map node " +
-                            std::to_string(info.SceneId) + ", which " + SCENE_TABLE + " does not have");
-        }
-    }
-    c.CurrentNeedBuildingLv += 1;
-    if (c.CurrentNeedBuildingLv > info.MaxLv) {
-        c.CurrentBuildingIndex += 1;
-        c.CurrentNeedBuildingLv = 1;
-    }
+    Economy().LevelUpBuilding(info, fromBuildInfo);
+}
+
+void UIMainMenuView::ShowRefusal(BuyResult result) {
+    if (result == BuyResult::NotEnoughMoney) ShowInsufficientMoney();
+    if (result == BuyResult::KeepForFirstPlace) ShowNotice(kFirstPlaceText);
 }
 
 void UIMainMenuView::OnButtonBuildClicked() {
-    CharacterData& c = Character();
-    const int index = c.CurrentBuildingIndex;
-    auto info = ReadBuilding01Info(index);
-    if (!info) return;
-    auto fromBuildInfo = ReadScene01Info(info->SceneId);
-    const int price = GetMoneyCusume(*info);
-    if (!DataMgr::Instance().UseMoney(price)) {
-        ShowInsufficientMoney();
+    if (Economy().Renovating()) {
+        ShowRefusal(Economy().Buy(PurchaseKind::Build));
         return;
     }
-    SetCamera(*info);
-    LevelUpBuilding(*info, fromBuildInfo);
-    Purchased("build", price);
-    if (c.CurrentBuildingIndex != index) {
-        info = ReadBuilding01Info(c.CurrentBuildingIndex);
-        if (!info) {
-            ShowMaxed(text_number_20);
-            return;
-        }
-        fromBuildInfo = ReadScene01Info(info->SceneId);
-    }
-    UpgradeBuidingBtn(*info, fromBuildInfo);
-    // The step that finishes a building earns the next building's experience.
-    DataMgr::Instance().AddExp(info->ExpClick);
+    const auto info = ReadBuilding01Info(Character().CurrentBuildingIndex);
+    if (!info) return;
+    const BuyResult r = Economy().Buy(PurchaseKind::Build);
+    if (r == BuyResult::Ok) SetCamera(*info);
+    ShowRefusal(r);
 }
 
 void UIMainMenuView::OnButtonSpeedClicked() {
-    CharacterData& c = Character();
-    const int lv = c.CurrentSpeedLv;
-    const auto row = ReadSpeedLimitInfo(lv);
-    const auto next = ReadSpeedLimitInfo(lv + 1);
-    if (!row || !next) {
-        eng::Log::Info("[UIMainMenuView] the speed is at its highest level");
-        return;
-    }
-    const int price = GetMoneyCusume(*row, lv);
-    if (!DataMgr::Instance().UseMoney(price)) {
-        ShowInsufficientMoney();
-        return;
-    }
-    SetSpeed(row->MoveSpeed);
-    c.CurrentSpeedLv = lv + 1;
-    UpgradeSpeedLimitBtn(*next);
-    Purchased("speed", price);
+    const BuyResult r = Economy().Buy(PurchaseKind::Speed);
+    if (r == BuyResult::AtLastRow) eng::Log::Info("[UIMainMenuView] the speed is at its highest level");
+    ShowRefusal(r);
 }
 
 void UIMainMenuView::OnButtonAddPeopleClicked() {
     CameraMgr::Instance().SetCameraPosision(CameraMgr::kLandingArea);
-    CharacterData& c = Character();
-    const int lm = c.CurrentPeopleLmLv;
-    const auto row = ReadPeopleLimitInfo(lm);
-    const auto next = ReadPeopleLimitInfo(lm + 1);
-    if (!row || !next) {
+    const BuyResult r = Economy().Buy(PurchaseKind::People);
+    if (r == BuyResult::AtLastRow)
         eng::Log::Info("[UIMainMenuView] the people limit is at its highest level");
-        return;
-    }
-    const int price = GetMoneyCusume(*row, lm);
-    if (!DataMgr::Instance().UseMoney(price)) {
-        ShowInsufficientMoney();
-        return;
-    }
-    c.CurrentPeopleLmLv = lm + 1;
-    UpgradePeopleLimitBtn(*next);
-    Purchased("people", price);
-    TouristSystem& ts = TouristSystem::Instance();
-    ts.MaxCount = next->MaxPeople;
-    AdditionalBoat(next->MaxPeople - ts.TotalCount());
+    ShowRefusal(r);
+}
+
+void UIMainMenuView::AdditionalBoat(int peopleCount) {
+    TouristSystem::Instance().AdditionalBoat(peopleCount);
 }
 
 // --- notice -----------------------------------------------------------------------------------
@@ -388,17 +376,58 @@ eng::GameObject* UIMainMenuView::CloneNotice() {
 }
 
 void UIMainMenuView::ShowInsufficientMoney() {
+    ShowNotice(nullptr);
+}
+
+void UIMainMenuView::ShowNotice(const char* text) {
     eng::GameObject* notice = CloneNotice();
     if (!notice) return;
+    if (text)
+        if (eng::Text* label = notice->GetComponentInChildren<eng::Text>(true)) label->SetText(text);
     notice->SetActive(true);
     // A short pop makes the notice catch the eye even over a busy resort.
     notice->transform()->localScale = glm::vec3(0.6f);
     eng::tween::Scale(notice->transform(), 1.f, 0.2f).SetEase(eng::Ease::OutBack);
-    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice)));
+    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), kNoticeSeconds));
 }
 
-eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice) {
-    co_await eng::Seconds(kNoticeSeconds);
+void UIMainMenuView::ShowNotice(const std::string& text, float seconds) {
+    eng::GameObject* notice = CloneNotice();
+    if (!notice) return;
+    notice->SetActive(true);
+    if (eng::Transform* t = notice->transform()->Find("Fill/Text"))
+        if (auto* label = t->gameObject()->GetComponent<eng::Text>()) {
+            label->fontSize = 26;
+            label->SetText("<b>" + text + "</b>");
+        }
+    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), seconds));
+}
+
+void UIMainMenuView::ShowPlayerNotices() {
+    int row = 0;
+    for (const std::string& text : PlayerNotices::TakeAll()) {
+        eng::GameObject* notice = CloneNotice();
+        if (!notice) {
+            eng::Log::Warning("[UIMainMenuView] a notice cannot be shown: " + text);
+            continue;
+        }
+        // Wider than the money notice, and the text made smaller until it fits its box.
+        if (auto* box = dynamic_cast<eng::RectTransform*>(notice->transform()))
+            box->SetSizeDelta({kPlayerNoticeWidth, box->sizeDelta().y});
+        if (eng::Text* label = notice->GetComponentInChildren<eng::Text>(true)) {
+            label->SetText(text);
+            auto* area = dynamic_cast<eng::RectTransform*>(label->transform());
+            while (area && label->fontSize > 12 && label->preferredHeight() > area->rect().height) label->fontSize -= 2;
+        }
+        // Below one another, from the template's place down.
+        notice->transform()->localPosition.y -= 120.f * static_cast<float>(row++);
+        notice->SetActive(true);
+        StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), kPlayerNoticeSeconds));
+    }
+}
+
+eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds) {
+    co_await eng::Seconds(seconds);
     if (eng::GameObject* n = notice.Get()) eng::Destroy(n);
 }
 
@@ -407,9 +436,12 @@ eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> n
 void UIMainMenuView::OnPlayerGainExp(const CoreEvent<std::pair<int, int>>& e) {
     const auto [exp, need] = e.Data();
     SetText(lv_label, Decimal(Character().Level));
-    SetText(text_Text_ProgressBar_Level_5, fmt::format(fmt::runtime(LV_FORMAT), exp, need));
+    // Past the last level there is nothing more to reach: a full bar.
+    const bool last = need <= 0;
+    SetText(text_Text_ProgressBar_Level_5,
+            last ? std::string(kMaxText) : fmt::format(fmt::runtime(LV_FORMAT), exp, need));
     if (eng::Slider* bar = expSlider.Get())
-        bar->SetValue(need != 0 ? static_cast<float>(exp) / static_cast<float>(need) : 0.f);
+        bar->SetValue(last ? 1.f : static_cast<float>(exp) / static_cast<float>(need));
 }
 
 void UIMainMenuView::OnPlayerLevelUp(const CoreEvent<int>& e) { StartRoutine(LevelUpRoutine(e.Data())); }
@@ -419,44 +451,6 @@ eng::Task<void> UIMainMenuView::LevelUpRoutine(int reward) {
     UIMgr::Instance().Open(EUIPageID::UILevelUpPop, std::any(reward));
     co_await eng::Seconds(kBadgeSeconds);
     if (eng::Image* badge = image_Button_LvUp_7.Get()) badge->gameObject()->SetActive(false);
-}
-
-// --- boats ------------------------------------------------------------------------------------
-
-void UIMainMenuView::AdditionalBoat(int peopleCount) {
-    TouristSystem& ts = TouristSystem::Instance();
-    if (ts.TotalCount() >= ts.MaxCount || !_nextBoat) return;
-    _nextBoat = false;
-    StartRoutine(BoatArrival(peopleCount));
-}
-
-eng::Task<void> UIMainMenuView::BoatArrival(int peopleCount) {
-    eng::AssetLoader& loader = eng::Engine::Get().assets();
-    const std::string address = kBoatAddress;
-    const eng::AsyncOp<eng::Handle<eng::GameObject>> instantiate = loader.Instantiate(address);
-    const auto op = co_await instantiate;
-    eng::GameObject* boatObject = op.Succeeded() ? op.Result().Get() : nullptr;
-    Boat* boat = boatObject ? boatObject->GetComponentInChildren<Boat>(true) : nullptr;
-    if (!boat) {
-        eng::Log::Error(fmt::format("[UIMainMenuView] no boat can come: {}",
-                                    boatObject ? fmt::format("{} has no Boat", kBoatAddress) : op.Error()));
-        if (boatObject) loader.ReleaseInstance(boatObject);
-        _nextBoat = true;
-        co_return;
-    }
-    boatObject->transform()->SetPosition(kBoatPosition);
-    boatObject->transform()->SetEulerAngles(kBoatEuler);
-    boat->SpCount = peopleCount;
-    const eng::Handle<eng::GameObject> instance(boatObject);
-    const eng::Handle<eng::Timeline> timeline(boatObject->GetComponent<eng::Timeline>());
-    if (eng::Timeline* t = timeline.Get())
-        t->AddStoppedListener([instance] {
-            if (eng::Engine::Exists() && instance) eng::Engine::Get().assets().ReleaseInstance(instance.Get());
-        });
-    const eng::Handle<Boat> handle(boat);
-    while (handle && handle->SpCount > 0) co_await eng::NextFrame{};
-    if (eng::Timeline* t = timeline.Get()) t->Play();
-    _nextBoat = true;
 }
 
 }  // namespace game

@@ -77,8 +77,8 @@ TEST_F(PlayerDataTest, MoneyIsSpentOnlyWhenThereIsEnoughAndStopsAtTheLimits) {
     d.EarnMoney(1000);
     EXPECT_EQ(d.characterData().IntMoney, kMax);
     d.characterData().IntMoney = kMax - 5;
-    EXPECT_TRUE(d.UseMoney(-100));  // a negative price pays out, up to the limit
-    EXPECT_EQ(d.characterData().IntMoney, kMax);
+    EXPECT_FALSE(d.UseMoney(-100));  // a negative price would pay out: refused
+    EXPECT_EQ(d.characterData().IntMoney, kMax - 5);
     d.characterData().IntMoney = std::numeric_limits<int>::min() + 5;
     d.EarnMoney(-100);
     EXPECT_EQ(d.characterData().IntMoney, std::numeric_limits<int>::min());
@@ -119,7 +119,8 @@ TEST_F(PlayerDataTest, ExperienceLevelsUpOncePerTenthOfASecondUntilTheLastLevel)
     using P = game::ExpProgress;
     const std::vector<std::pair<int, P>> expectedGains = {{ECoreEventType::EID_PlayerGainExp, P{65, 10}},
                                                           {ECoreEventType::EID_PlayerGainExp, P{55, 20}},
-                                                          {ECoreEventType::EID_PlayerGainExp, P{35, 30}}};
+                                                          {ECoreEventType::EID_PlayerGainExp, P{35, 30}},
+                                                          {ECoreEventType::EID_PlayerGainExp, P{5, 0}}};
     EXPECT_EQ(gains.seen, expectedGains);
     const std::vector<std::pair<int, int>> expectedUps = {{ECoreEventType::EID_PlayerLvUp, 100},
                                                           {ECoreEventType::EID_PlayerLvUp, 200},
@@ -128,12 +129,15 @@ TEST_F(PlayerDataTest, ExperienceLevelsUpOncePerTenthOfASecondUntilTheLastLevel)
     EXPECT_EQ(c.IntMoney, 20600);
     EXPECT_TRUE(d.IsPlayed());
 
-    // At the last level experience is kept and nothing is announced or fails.
+    // At the last level experience keeps adding up and is announced with nothing more to reach
+    // (a need of 0), so that the menu shows the level and a full bar.
     gains.seen.clear();
+    ups.seen.clear();
     d.AddExp(kMax);
     EXPECT_EQ(c.Level, 4);
     EXPECT_EQ(c.CurrentLvExp, kMax);
-    EXPECT_TRUE(gains.seen.empty());
+    EXPECT_EQ(gains.seen, (std::vector<std::pair<int, P>>{{ECoreEventType::EID_PlayerGainExp, P{kMax, 0}}}));
+    EXPECT_TRUE(ups.seen.empty());
 }
 
 TEST_F(PlayerDataTest, AddExpZeroAnnouncesProgressAndLevelsUpWhenAlreadyReached) {
@@ -264,7 +268,10 @@ TEST_F(PlayerDataTest, SavedRecordsAreJsonWithMembersInFieldOrder) {
                                              "_equipedList",
                                              "_equipList",
                                              "_itemList",
-                                             "allList"};
+                                             "allList",
+                                             "PlaceStatistics",
+                                             "IncomePerSecond",
+                                             "Renovations"};
     EXPECT_EQ(Keys(c), fields);
     EXPECT_EQ(c["Gold"], "0");
     EXPECT_EQ(c["IntMoney"], 20000);

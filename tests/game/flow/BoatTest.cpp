@@ -39,7 +39,7 @@ TEST_F(BoatTest, AFillUpBoatPutsDownOnePerSecondUpToTheLimitThenSailsOff) {
     eng::Timeline* timeline = boat->transform()->parent()->gameObject()->GetComponent<eng::Timeline>();
     ASSERT_NE(timeline, nullptr);
     EXPECT_EQ(boat->SpCount, 6);
-    EXPECT_FALSE(v_->_nextBoat);
+    EXPECT_TRUE(game::TouristSystem::Instance().BoatUnderWay());
 
     // Sailing in, nobody comes ashore; at the jetty the drop-off starts.
     for (int i = 0; i < 400 && boat->SpCount == 6; ++i) Frames(1);
@@ -54,7 +54,7 @@ TEST_F(BoatTest, AFillUpBoatPutsDownOnePerSecondUpToTheLimitThenSailsOff) {
     EXPECT_EQ(boat->SpCount, 0);
     // Told to sail off; a new boat may be asked for; released when its timeline ends.
     EXPECT_EQ(timeline->state(), eng::Timeline::State::Playing);
-    EXPECT_TRUE(v_->_nextBoat);
+    EXPECT_FALSE(game::TouristSystem::Instance().BoatUnderWay());
     engine().RunSeconds(15.0);
     EXPECT_EQ(Total(), 10);
     EXPECT_FALSE(boat);
@@ -67,7 +67,7 @@ TEST_F(BoatTest, NoBoatComesAtTheLimitAndASecondRequestWhileOneIsOutChangesNothi
     v_->AdditionalBoat(1);
     Frames(3);
     EXPECT_TRUE(Boats().empty());
-    EXPECT_TRUE(v_->_nextBoat);
+    EXPECT_FALSE(game::TouristSystem::Instance().BoatUnderWay());
 
     game::TouristSystem::Instance().MaxCount = 5;
     v_->AdditionalBoat(2);
@@ -94,8 +94,11 @@ TEST_F(BoatTest, AFixedModeBoatPutsDownTheCountItWasSentForWhateverItsAnimationP
     engine().RunSeconds(3.5);
     EXPECT_EQ(Total(), 3);
     EXPECT_EQ(boat->SpCount, -1);
-    Frames(1);
-    EXPECT_TRUE(v_->_nextBoat);
+    // Sailing off, it leaves 17 missing below the limit: the next boat comes for them.
+    Frames(2);
+    boats = Boats();
+    ASSERT_EQ(boats.size(), 2u);
+    EXPECT_EQ(boats[1]->SpCount, 17);
 }
 
 }  // namespace
