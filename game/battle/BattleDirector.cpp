@@ -67,7 +67,6 @@ void BattleDirector::Start() {
 
 void BattleDirector::CollectUnits() {
     units_.clear();
-    Unit proto;
     for (const auto& root : gameObject()->scene()->roots()) {
         std::vector<BattleUnit*> found;
         root->GetComponentsInChildren<BattleUnit>(found, false);

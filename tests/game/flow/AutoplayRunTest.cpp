@@ -46,7 +46,7 @@ protected:
                                          "--seed",       "1",          "--data-dir", data_.path(),
                                          "--report",     report,       "--log",      log_path_};
         if (autoplay) args.push_back("--autoplay");
-        const auto run = RunGameCapturing(args, 300s);
+        const auto run = RunGameCapturing(args, 800s);  // a hang guard; sanitizer builds are far slower
         EXPECT_EQ(run.code, 0) << run.output;
         return json::parse(Slurp(report), nullptr, false);
     }
