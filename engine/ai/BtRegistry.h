@@ -3,7 +3,9 @@
 // class writes ENG_BT_TASK(ClassName) at its top, may declare
 //   static void Reflect(eng::BtFields<T>& f) { f.Add("target", &T::target).Add("speed", &T::speed); }
 // and its .cpp says ENG_REGISTER_BT_TASK(ClassName);
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include "engine/ai/BtNode.h"
 #include "engine/ai/SharedVariable.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/NameRegistry.h"
 
 namespace eng {
 
@@ -30,6 +33,10 @@ struct BtNodeType {
     std::string name;
     BtNodeKind kind = BtNodeKind::Leaf;
     std::function<std::unique_ptr<BtNode>()> create;
+    // Trees put all their nodes in one block: the size and a constructor in place.
+    std::size_t size = 0;
+    std::size_t align = 0;
+    BtNode* (*construct)(void* at) = nullptr;
     std::vector<BtFieldDesc> fields;
     const BtFieldDesc* FindField(std::string_view n) const;
 };
@@ -74,15 +81,15 @@ private:
 class BtRegistry {
 public:
     static BtRegistry& Get();
-    void Add(BtNodeType type);
+    void Add(BtNodeType type, std::string_view origin = "?");
     const BtNodeType* Find(std::string_view name) const;
 
 private:
-    std::vector<std::unique_ptr<BtNodeType>> types_;  // stable addresses: assets point at them
+    NameRegistry<BtNodeType> types_{"behaviour-tree node"};  // stable addresses: assets point at them
 };
 
 template <class T>
-bool RegisterBtNode() {
+bool RegisterBtNode(std::string_view origin = "?") {
     static_assert(std::is_base_of_v<BtNode, T>);
     BtNodeType t;
     t.name = std::string(T::StaticTypeName());
@@ -93,9 +100,13 @@ bool RegisterBtNode() {
     else
         t.kind = BtNodeKind::Leaf;
     t.create = [] { return std::unique_ptr<BtNode>(std::make_unique<T>()); };
+    static_assert(alignof(T) <= alignof(std::max_align_t), "tree nodes live in max_align_t blocks");
+    t.size = sizeof(T);
+    t.align = alignof(T);
+    t.construct = [](void* at) -> BtNode* { return new (at) T(); };
     BtFields<T> f(t.fields);
     if constexpr (requires(BtFields<T> & x) { T::Reflect(x); }) T::Reflect(f);
-    BtRegistry::Get().Add(std::move(t));
+    BtRegistry::Get().Add(std::move(t), origin);
     return true;
 }
 
@@ -124,6 +135,6 @@ public:                                                  \
 // Put in the task's .cpp: tree assets can then name it.
 #define ENG_REGISTER_BT_TASK(T)                                                      \
     [[maybe_unused]] static const bool ENG_BT_CONCAT(eng_bt_registered_, __LINE__) = \
-        ::eng::RegisterBtNode<T>()
+        ::eng::RegisterBtNode<T>(ENG_REGISTRATION_ORIGIN)
 
 }  // namespace eng

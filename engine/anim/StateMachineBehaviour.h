@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/NameRegistry.h"
+
 namespace eng {
 
 class Animator;
@@ -28,6 +30,9 @@ public:
     virtual void OnStateEnter(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
     virtual void OnStateUpdate(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
     virtual void OnStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
+    // False when OnStateUpdate does nothing in the named state: the animator then does not call
+    // it there, which is what keeps thousands of idle animators cheap.
+    virtual bool UpdatesIn(std::string_view /*state*/) const { return true; }
 };
 
 // Put at the top of a behaviour class: its registered name is the class name.
@@ -44,17 +49,18 @@ class StateBehaviourRegistry {
 public:
     using Factory = std::function<std::unique_ptr<StateMachineBehaviour>()>;
     static StateBehaviourRegistry& Get();
-    void Add(std::string name, Factory factory);
+    void Add(std::string name, Factory factory, std::string_view origin = "?");
     bool Has(std::string_view name) const;
     std::unique_ptr<StateMachineBehaviour> Create(std::string_view name) const;
 
 private:
-    std::vector<std::pair<std::string, Factory>> types_;
+    NameRegistry<Factory> types_{"state behaviour"};
 };
 
 template <class T>
-bool RegisterStateBehaviour() {
-    StateBehaviourRegistry::Get().Add(std::string(T::StaticTypeName()), [] { return std::make_unique<T>(); });
+bool RegisterStateBehaviour(std::string_view origin = "?") {
+    StateBehaviourRegistry::Get().Add(std::string(T::StaticTypeName()), [] { return std::make_unique<T>(); },
+                                      origin);
     return true;
 }
 
@@ -63,6 +69,6 @@ bool RegisterStateBehaviour() {
 // Put in the behaviour's .cpp so controller assets can name it.
 #define ENG_REGISTER_STATE_BEHAVIOUR(T)                                              \
     [[maybe_unused]] static const bool ENG_SB_CONCAT(eng_sb_registered_, __LINE__) = \
-        ::eng::RegisterStateBehaviour<T>()
+        ::eng::RegisterStateBehaviour<T>(ENG_REGISTRATION_ORIGIN)
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
@@ -247,6 +248,14 @@ bool GameWindow::Attach(Engine& engine, std::string& error) {
 }
 
 void GameWindow::PumpEvents() {
+    // The game's screen sleep setting: never sleeping keeps the screen saver off.
+    const bool awake = Time::sleepTimeout() == Time::kNeverSleep;
+    if (awake != (SDL_IsScreenSaverEnabled() == SDL_FALSE)) {
+        if (awake)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(&e);
 }

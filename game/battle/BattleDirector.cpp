@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/battle/BattleConfig.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/BattleUnit.h"
 #include "game/battle/BuffSystem.h"
 #include "game/battle/CombatBase.h"
@@ -181,6 +182,11 @@ void BattleDirector::Update() {
     for (auto& u : units_) {
         CombatBase* c = u.combat.Get();
         if (!u.out && c && c->CurrentHitPoint() <= 0.f) TakeOut(u);
+    }
+    // The fight is over once a side has no unit standing.
+    if (!decided_ && (Living(BattleUnit::Hero) == 0 || Living(BattleUnit::Monster) == 0)) {
+        decided_ = true;
+        BattleSession::Instance().Decide(Living(BattleUnit::Hero) > 0, eng::Time::time());
     }
 }
 

@@ -15,7 +15,8 @@ class HealthBar;
 // Runs the fight of the battle scene: prepares the effect pools, gives every unit its skills
 // and its health bar, casts each unit's attack step on its timer, updates buffs and passive
 // skills every frame and takes out a unit whose hit points reach 0 (the last monster leaves a
-// finishing-blow ghost). It decides no winner: the fight simply stops when a side is empty.
+// finishing-blow ghost). When a side has no unit left the fight is decided: the heroes win
+// when they are the ones standing.
 class BattleDirector : public MonoBase {
     ENG_COMPONENT(BattleDirector)
 public:
@@ -30,6 +31,7 @@ public:
     void Update() override;
 
     bool fighting() const { return fighting_; }
+    bool decided() const { return decided_; }
     int Living(int side) const;
     // The pools the fight spawns from (for the wait and for tests).
     std::vector<std::string> PoolNames() const;
@@ -51,6 +53,7 @@ private:
 
     std::vector<Unit> units_;
     bool fighting_ = false;
+    bool decided_ = false;
 };
 
 }  // namespace game

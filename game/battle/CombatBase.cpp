@@ -32,7 +32,10 @@ void CombatBase::OnDisable() {
 }
 
 void CombatBase::ApplyDamage(float finalDamageValue, int /*fightUnit*/) {
-    _currentHp -= static_cast<int>(finalDamageValue);
+    const int next = _currentHp - static_cast<int>(finalDamageValue);
+    // A heal fills up to the maximum and never beyond it.
+    const int cap = static_cast<int>(MaxHitPoint());
+    _currentHp = finalDamageValue < 0.f ? std::max(_currentHp, std::min(next, cap)) : next;
 }
 
 void CombatBase::UpdateBuffs(float deltaTime) {

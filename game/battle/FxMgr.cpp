@@ -5,7 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Time.h"
 #include "game/resources/ResPoolMgr.h"
+#include "game/resources/SOUND_NAME.h"
+#include "game/resources/SoundMgr.h"
 
 namespace game {
 
@@ -28,7 +31,12 @@ void FxMgr::Spaw_HudText(const std::string& content, const glm::vec3& showPos) {
     eng::Handle<eng::GameObject> obj = ResPoolMgr::Instance().Spawn(std::string(_hudText));
     eng::GameObject* go = obj.Get();
     if (!go) return;
-    if (auto* label = go->GetComponent<eng::Text>()) label->SetText(content);
+    auto* label = go->GetComponent<eng::Text>();
+    if (label) {
+        label->SetText(content);
+        // A copy comes back from its last fade invisible.
+        label->SetAlpha(1.f);
+    }
     eng::Transform* t = go->transform();
     t->SetPosition(showPos);
     if (eng::Camera* cam = _tempCam.Get()) t->SetRotation(cam->transform()->rotation());
@@ -36,6 +44,18 @@ void FxMgr::Spaw_HudText(const std::string& content, const glm::vec3& showPos) {
     eng::tween::Move(t, t->position() + t->up() * kHudTextRise, kHudTextSeconds).OnComplete([obj] {
         ResPoolMgr::Instance().Despawn(obj);
     });
+    if (label) {
+        const eng::Handle<eng::Text> text(label);
+        // Done a little before the copy goes back to its pool.
+        eng::tween::Value(1.f, 0.f, kHudTextSeconds * (1.f - kHudTextFadeFrom) - 0.1f, [text](float a) {
+            if (eng::Text* l = text.Get()) l->SetAlpha(a);
+        }).SetDelay(kHudTextSeconds * kHudTextFadeFrom);
+    }
+    const double now = eng::Time::unscaledTime();
+    if (SoundMgr::HasInstance() && (_lastCoinSound < 0.0 || now - _lastCoinSound >= kCoinSoundGap)) {
+        _lastCoinSound = now;
+        SoundMgr::Instance().playEffect(std::string(SOUND_NAME::BONUS_EFFECT));
+    }
 }
 
 }  // namespace game

@@ -51,9 +51,14 @@ public:
     static constexpr int kHudTextCapacity = 5;
     static constexpr float kHudTextRise = 10.f;
     static constexpr float kHudTextSeconds = 2.f;
+    // The text stays clear for this part of its rise, then fades out.
+    static constexpr float kHudTextFadeFrom = 0.5f;
+    // Real seconds between two coin sounds, so that a busy resort does not roar.
+    static constexpr double kCoinSoundGap = 0.25;
     // Prepares the pool of the world-space money text.
     void LoadResAsync_HudText();
-    // Shows content as a text that rises from showPos, facing the camera, for two seconds.
+    // Shows content as a text that rises from showPos, facing the camera, for two seconds, fading
+    // in its second half; a payment's coin sound goes with it.
     void Spaw_HudText(const std::string& content, const glm::vec3& showPos);
     // Keeps the cached camera while it exists; else the main camera, else any camera.
     void TryFindCamera();
@@ -158,6 +163,7 @@ public:
 private:
     eng::Handle<eng::Canvas> _hud;
     eng::Handle<eng::Camera> _tempCam;
+    double _lastCoinSound = -1.0;
     std::vector<eng::Handle<HealthBar>> _enemyHealthBars;
     std::vector<SkillInfo> _loadedSkillPool;
     std::unordered_map<std::string, std::shared_ptr<eng::AudioClip>> _playerSoundCache;

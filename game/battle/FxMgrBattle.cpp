@@ -24,6 +24,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -38,6 +39,7 @@
 #include "game/battle/SfxHolder.h"
 #include "game/battle/SkillEnchantment.h"
 #include "game/battle/SkillMissle.h"
+#include "game/battle/SkillIds.h"
 #include "game/config/BuffInfo.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/MissileInfo.h"
@@ -531,8 +533,9 @@ std::optional<SkillInfo> FxMgr::GetSkillInfo(int skillId) const {
 
 std::vector<SkillInfo> FxMgr::GetRandomSkill() {
     if (_loadedSkillPool.empty()) {
-        for (int id : {2025, 2014, 2004, 1004, 2011, 2001, 2004})
-            if (auto row = GetSkillInfo(id)) _loadedSkillPool.push_back(*row);
+        for (const SkillOffer& offer : SKILL_OFFERS)
+            if (auto row = GetSkillInfo(offer.id))
+                for (int i = 0; i < offer.weight; ++i) _loadedSkillPool.push_back(*row);
     }
     std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
     for (std::size_t i = 0; i < _loadedSkillPool.size(); ++i) keyed.emplace_back(eng::Random::NextU64(), i);
@@ -587,6 +590,14 @@ void FxMgr::Spawn_CoupDeGrace(eng::GameObject* go, float time) {
         const glm::mat4 m = f->transform()->localToWorldMatrix();
         for (int s = 0; s < std::max(1, f->sharedMesh->subMeshCount()); ++s)
             pieces.push_back({f->sharedMesh, s, m});
+    }
+    // Skinned parts as they stand this frame: the mesh where its root bone draws it.
+    std::vector<eng::SkinnedMeshRenderer*> skinned;
+    go->GetComponentsInChildren<eng::SkinnedMeshRenderer>(skinned, false);
+    for (eng::SkinnedMeshRenderer* r : skinned) {
+        if (!r->sharedMesh) continue;
+        const glm::mat4 m = r->drawMatrix();
+        for (int s = 0; s < std::max(1, r->sharedMesh->subMeshCount()); ++s) pieces.push_back({r->sharedMesh, s, m});
     }
     if (pieces.empty()) return;
     eng::GameObject* ghost = eng::GameObject::Create("CoupDeGrace");

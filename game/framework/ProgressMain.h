@@ -17,9 +17,16 @@ public:
 
     // True until the state is first entered: later entries come back from a battle.
     bool isFirstEnter = true;
+    // The resort is built and its main menu open: the way into a battle is open.
+    static inline bool ResortReady = false;
 
     void OnStateEnter(eng::Animator& animator, const eng::AnimatorStateInfo& state) override;
     void OnStateUpdate(eng::Animator& animator, const eng::AnimatorStateInfo& state) override;
+    void OnStateExit(eng::Animator& animator, const eng::AnimatorStateInfo& state) override;
+
+    // Into a battle from the resort (the space key, the battle button); false, and nothing
+    // happens, while the resort is still being built or a battle is under way.
+    static bool EnterBattle();
 
     // Loads the resort scene (replacing the loaded ones) and enters the resort when it is there.
     static void LoadMainScene();

@@ -15,6 +15,7 @@
 #include "game/resort/BarFacility.h"
 #include "game/resort/BuildingMgr.h"
 #include "game/resort/BuildingNodeView.h"
+#include "game/resort/FacilityKind.h"
 #include "game/resort/RestrantFacility.h"
 #include "game/resort/SunshineSeat.h"
 #include "game/resort/SwimingPoolFacility.h"
@@ -408,29 +409,20 @@ void ResortEconomy::Restore() {
 
 // --- statistics -------------------------------------------------------------------------------
 
-std::optional<PlaceKind> ResortEconomy::PlaceKindOf(const eng::Component& place) {
-    if (dynamic_cast<const WaterHouseFacility*>(&place)) return PlaceKind::WaterHouse;
-    if (dynamic_cast<const BarFacility*>(&place)) return PlaceKind::Bar;
-    if (dynamic_cast<const RestrantFacility*>(&place)) return PlaceKind::Restaurant;
-    if (dynamic_cast<const SwimingPoolFacility*>(&place)) return PlaceKind::SwimmingPool;
-    if (dynamic_cast<const SunshineSeat*>(&place)) return PlaceKind::SunshineSeat;
-    return std::nullopt;
-}
-
 void ResortEconomy::RecordUse(const eng::Component& place, int price) {
-    const auto kind = PlaceKindOf(place);
+    const FacilityKind* kind = FacilityKinds::Of(place);
     if (!kind) return;
     auto& places = Character().PlaceStatistics;
-    const std::string_view name = PlaceKindName(*kind);
+    const std::string_view name = kind->name;
     auto it = places.find(name);
     if (it == places.end()) it = places.emplace(std::string(name), PlaceTotals{}).first;
     it->second.income += std::max(price, 0);
     it->second.uses += 1;
 }
 
-PlaceTotals ResortEconomy::Totals(PlaceKind kind) const {
+PlaceTotals ResortEconomy::Totals(std::string_view kind) const {
     const auto& places = Character().PlaceStatistics;
-    const auto it = places.find(PlaceKindName(kind));
+    const auto it = places.find(kind);
     return it == places.end() ? PlaceTotals{} : it->second;
 }
 

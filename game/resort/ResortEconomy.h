@@ -34,14 +34,6 @@ enum class BuyResult {
 };
 std::string_view BuyResultName(BuyResult r);
 
-// Kinds of earning place, in the order of the statistics page.
-enum class PlaceKind { WaterHouse, Bar, Restaurant, SwimmingPool, SunshineSeat };
-inline constexpr std::array<std::string_view, 5> kPlaceKindNames = {"water_house", "bar", "restaurant",
-                                                                    "swimming_pool", "sunshine_seat"};
-inline std::string_view PlaceKindName(PlaceKind k) {
-    return kPlaceKindNames[static_cast<std::size_t>(k)];
-}
-
 // Where the player's progress stands: the build row and step, the speed and people levels.
 // Each level is the row whose price the next purchase pays.
 struct ResortProgress {
@@ -137,12 +129,11 @@ public:
     // boat for whoever is missing.
     void Restore();
 
-    // The kind of an earning place; none for anything else.
-    static std::optional<PlaceKind> PlaceKindOf(const eng::Component& place);
     // A paid use of a place, kept per kind in the player's record so that it outlives the
     // place's model (upgrades replace it) and the session.
     void RecordUse(const eng::Component& place, int price);
-    PlaceTotals Totals(PlaceKind kind) const;
+    // By the kind's registered name (FacilityKind::name).
+    PlaceTotals Totals(std::string_view kind) const;
 
 private:
     static CharacterData& Character();

@@ -12,6 +12,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "game/battle/FxMgr.h"
 #include "game/config/ConfigMgr.h"
+#include "game/config/TableChecks.h"
 #include "game/data/DataMgr.h"
 #include "game/resort/IStatisticable.h"
 #include "game/resort/ResortEconomy.h"
@@ -139,7 +140,8 @@ void Tourist::SetCurrentBuilding(const Building01Info& info) {
 }
 
 std::optional<Building01Info> Tourist::ReadBuilding01Info(int index) {
-    return ConfigMgr::DicToObject<Building01Info>(ConfigMgr::Instance().getLine(index, "Building01"));
+    // A row refused for a negative price or experience pays nothing rather than taking money.
+    return CheckedRow<Building01Info>(index);
 }
 
 void Tourist::PayMoney(IStatisticable* facility) {

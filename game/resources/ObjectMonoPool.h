@@ -17,10 +17,12 @@ namespace detail {
 eng::Transform* PoolManagerRoot();
 // Live, not about to be destroyed.
 inline bool Usable(const eng::GameObject* go) { return go && !go->IsDestroyPending(); }
-inline void ResetLocalPlacement(eng::Transform* t) {
+// Back to the origin of its parent, unturned, at `scale` (a copy of a template keeps the
+// template's own scale).
+inline void ResetLocalPlacement(eng::Transform* t, const glm::vec3& scale = glm::vec3(1.f)) {
     t->localPosition = glm::vec3(0.f);
     t->localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
-    t->localScale = glm::vec3(1.f);
+    t->localScale = scale;
 }
 // A second return of an idle item must not put it in the pool twice.
 template <class T, class List>

@@ -10,6 +10,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
 
 namespace game {
 
@@ -125,6 +127,32 @@ void ResMgr::StartLoadIcon(const std::string& iconName, IsSprite isSprite, EachA
                 return;
             }
             show(sprites->front());
+        });
+}
+
+void ResMgr::LoadIcon(const std::string& iconName, eng::Handle<eng::Image> image) {
+    const auto showMissing = [this, iconName, image] {
+        if (!missingIcons_[iconName]) {
+            missingIcons_[iconName] = true;
+            eng::Log::Warning("[ResMgr] the icon \"" + iconName + "\" is missing; showing a placeholder");
+        }
+        if (eng::Image* img = image.Get()) img->sprite = kMissingIcon;
+    };
+    if (iconName.empty()) return showMissing();
+    auto found = std::make_shared<std::shared_ptr<eng::Sprite>>();
+    const std::weak_ptr<int> alive = life_;
+    Loader()
+        .LoadAssets(iconName,
+                    [found](const std::shared_ptr<eng::Asset>& a) {
+                        if (auto sprite = std::dynamic_pointer_cast<eng::Sprite>(a); sprite && !*found) *found = sprite;
+                    })
+        .Completed([found, iconName, image, showMissing, alive](const auto&) {
+            if (alive.expired()) return;
+            if (!*found) return showMissing();
+            if (eng::Image* img = image.Get()) {
+                img->sprite = (*found)->address.empty() ? iconName : (*found)->address;
+                img->texture = (*found)->texture;
+            }
         });
 }
 

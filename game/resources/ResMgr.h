@@ -16,6 +16,7 @@
 
 namespace eng {
 class GameObject;
+class Image;
 }
 
 namespace game {
@@ -77,6 +78,12 @@ public:
     template <detail::SpriteHolder Image>
     void LoadIconAsync(const std::string& iconName, eng::Handle<Image> image);
 
+    // The placeholder an image shows for an icon that is not there.
+    static constexpr const char* kMissingIcon = "Icon_Missing";
+    // Shows the icon on a UI image once its sprite has loaded. A name without a sprite puts up the
+    // placeholder and is reported once (as a warning) however often it is asked for.
+    void LoadIcon(const std::string& iconName, eng::Handle<eng::Image> image);
+
     std::string CurScene;
     // The last recorded scene load, for callers to inspect.
     eng::AsyncOp<eng::Handle<eng::Scene>> handleSceneLoader;
@@ -95,6 +102,7 @@ private:
     void StartLoadIcon(const std::string& iconName, IsSprite isSprite, EachAsset show);
 
     std::unordered_map<std::string, eng::Handle<eng::Scene>> sceneInstances;
+    std::unordered_map<std::string, bool> missingIcons_;
     // Expires with the manager, so routines that outlive it stop touching it.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

@@ -13,21 +13,22 @@ ENG_REGISTER_COMPONENT(SceneMusic);
 
 namespace {
 
-bool Ready(const std::string& music) {
-    if (!SoundMgr::HasInstance() || !SoundMgr::Instance().HasClip(music)) return false;
-    SceneObjectPool* pool = ResPoolMgr::Instance().FindPool(SoundMgr::kEmitterPool).Get();
-    return pool && pool->hasTemplate();
-}
+bool Ready(const std::string& music) { return SoundMgr::HasInstance() && SoundMgr::Instance().HasClip(music); }
 
 eng::Task<void> StartWhenReady(eng::Handle<SceneMusic> self, std::string music, float waitSeconds) {
-    // The emitters may not be prepared yet (the first scene of the game, or after a battle
-    // emptied the pools).
+    // The music has its own source; the scene's sound effects need the emitters, which may not
+    // be prepared yet (the first scene of the game, or after a battle emptied the pools).
     if (!ResPoolMgr::Instance().FindPool(SoundMgr::kEmitterPool))
         ResPoolMgr::Instance().InitPool(SoundMgr::kEmitterPool, 5);
     const double until = eng::Time::time() + waitSeconds;
     // A named awaitable: g++ 12 destroys temporaries of a co_await expression twice.
     eng::Until ready([&music, until] { return Ready(music) || eng::Time::time() > until; });
     co_await ready;
+    if (!SoundMgr::HasInstance()) {
+        // A game without its sound manager (a tool, a test of something else) plays nothing.
+        eng::Log::Info("SceneMusic: no sound manager for " + music);
+        co_return;
+    }
     if (!Ready(music)) {
         eng::Log::Warning("SceneMusic: " + music + " is not there to play");
         co_return;

@@ -30,7 +30,7 @@ void SceneObjectPool::OnTemplateLoaded(const std::shared_ptr<eng::PrefabAsset>& 
     for (int i = 0; i < capacity; ++i) {
         eng::GameObject* go = MakeCopy(root);
         if (!go) return;
-        detail::ResetLocalPlacement(go->transform());
+        detail::ResetLocalPlacement(go->transform(), *_templateScale);
         _cached.emplace_back(go);
     }
 }
@@ -38,6 +38,8 @@ void SceneObjectPool::OnTemplateLoaded(const std::shared_ptr<eng::PrefabAsset>& 
 eng::GameObject* SceneObjectPool::MakeCopy(eng::Transform* parent) {
     eng::GameObject* go = eng::Engine::Get().assets().InstantiateNow(*_template, parent, nullptr);
     if (!go) return nullptr;
+    // The scale the template is authored at, as every copy comes out of it.
+    _templateScale = go->transform()->localScale;
     go->SetName(_poolItemName);
     go->SetActive(false);
     return go;
@@ -83,7 +85,7 @@ void SceneObjectPool::Despawn(eng::Handle<eng::GameObject> go) {
     eng::Transform* t = obj->transform();
     t->SetParent(_root ? _root.Get() : transform(), false);
     obj->SetActive(false);
-    detail::ResetLocalPlacement(t);
+    detail::ResetLocalPlacement(t, _templateScale.value_or(t->localScale));
     _cached.push_back(go);
     Untrack(obj);
 }

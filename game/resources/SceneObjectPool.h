@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,7 @@ public:
     void Init(const std::string& name, int capacity = 4);
     // The oldest idle copy, else a new copy of the template, else nothing (template not here yet).
     eng::Handle<eng::GameObject> Spawn();
-    // Back below the pool, inactive, local placement reset.
+    // Back below the pool, inactive, local placement reset (at the template's own scale).
     void Despawn(eng::Handle<eng::GameObject> go);
     // Inactive where it is.
     void DespawnByStay(eng::Handle<eng::GameObject> go);
@@ -55,6 +56,9 @@ private:
     void Untrack(const eng::GameObject* go);
 
     int _capacity = 4;
+    // The template's authored scale, once a copy has shown it; a pool without a template leaves
+    // a returned copy's scale as it is.
+    std::optional<glm::vec3> _templateScale;
     eng::Handle<eng::Transform> _root;
     std::string _poolItemName;
     std::deque<eng::Handle<eng::GameObject>> _cached;

@@ -26,8 +26,20 @@ public:
     // An empty clip table (then filled from the assets labelled "sound") and the two audio
     // sources of the manager's object.
     void Init() override;
+    // Music plays on the manager's own looping source, one piece at a time; a second call with
+    // the piece already playing changes nothing.
     void playBackgrundMusic(const std::string& music_name);
     void playEffect(const std::string& effect_name);
+
+    // The settings' switches, stored under these keys and read again at Init (1 = on).
+    static constexpr const char* kMusicKey = "Setting_MusicOn";
+    static constexpr const char* kSoundKey = "Setting_SoundOn";
+    bool musicOn() const { return _musicOn; }
+    bool soundOn() const { return _soundOn; }
+    // Stored at once; switching the music off stops it, on starts the last piece again.
+    void SetMusicOn(bool on);
+    void SetSoundOn(bool on);
+    const std::string& currentMusic() const { return _currentMusic; }
     // Empties the clip table.
     void Dispose() override;
 
@@ -43,6 +55,9 @@ private:
 
     eng::Handle<eng::AudioSource> m_BgMusicAS;
     eng::Handle<eng::AudioSource> m_effectAS;
+    bool _musicOn = true;
+    bool _soundOn = true;
+    std::string _currentMusic;
     // A new number at every Init, so that clips of an earlier fill are told apart.
     int fillRound_ = 0;
 };

@@ -2,16 +2,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/core/Time.h"
+#include "game/battle/BattleSession.h"
 #include "game/data/DataMgr.h"
 #include "game/resort/Facility.h"
 #include "game/resort/FacilityFacade.h"
+#include "game/resort/FacilityKind.h"
 #include "game/resort/ResortEconomy.h"
 #include "game/resort/SunshineSeat.h"
 #include "game/resort/TouristSystem.h"
@@ -30,6 +35,15 @@ void RunReport::Update() {
         firstTouristTime = eng::Time::time();
         firstTouristReal = RealSeconds();
     }
+    if (!firstIncomeTime && _watched && DataMgr::HasInstance()) {
+        // The first payment of this run, counted from the main menu on (the record is read by
+        // then and may bring earnings of earlier runs).
+        long long income = 0;
+        for (const auto& [kind, totals] : DataMgr::Instance().characterData().PlaceStatistics)
+            income += totals.income;
+        if (!_incomeAtStart) _incomeAtStart = income;
+        if (income > *_incomeAtStart) firstIncomeTime = eng::Time::time();
+    }
     if (!_subscribed) {
         // Every purchase, from the menu or not, goes through the model.
         _subscribed = true;
@@ -43,7 +57,16 @@ void RunReport::Update() {
     if (_watched != view) {
         _watched = view;
         if (!mainMenuWallSeconds) {
-            mainMenuWallSeconds = std::chrono::duration<double>(Clock::now() - processStart).count();
+            const Clock::time_point now = Clock::now();
+            mainMenuWallSeconds = std::chrono::duration<double>(now - processStart).count();
+            Clock::time_point from = processStart;
+            for (const auto& [phase, at] : startupMarks) {
+                startupPhases.emplace_back(phase, std::chrono::duration<double>(at - from).count());
+                from = at;
+            }
+            startupPhases.emplace_back("to_main_menu", std::chrono::duration<double>(now - from).count());
+            if (const auto* nav = eng::Engine::Get().FindSystem<eng::NavSystem>())
+                startupNavMeshSeconds = nav->stats().meshSeconds;
             eng::Log::Info("Main menu up " + std::to_string(static_cast<int>(*mainMenuWallSeconds * 1000.0 + 0.5)) +
                            " ms after the start");
         }
@@ -67,13 +90,14 @@ nlohmann::ordered_json OrNull(const std::optional<double>& v) { return v ? nlohm
 void AddSeries(const RunReport& r, nlohmann::ordered_json& j) {
     j["first_tourist_real"] = OrNull(r.firstTouristReal);
     auto& kinds = j["kinds"] = nlohmann::ordered_json::object();
-    for (std::size_t k = 0; k < RunReport::kKinds; ++k)
-        kinds[std::string(kPlaceKindNames[k])] = {{"opened_real", OrNull(r.kindTimes[k].openedReal)},
-                                                  {"first_income_real", OrNull(r.kindTimes[k].firstIncomeReal)}};
+    for (std::size_t k = 0; k < r.seriesKinds.size(); ++k)
+        kinds[r.seriesKinds[k]] = {{"opened_real", OrNull(r.kindTimes[k].openedReal)},
+                                   {"first_income_real", OrNull(r.kindTimes[k].firstIncomeReal)}};
     auto& list = j["series"] = nlohmann::ordered_json::array();
     for (const RunReport::Sample& s : r.series) {
         nlohmann::ordered_json byKind = nlohmann::ordered_json::object();
-        for (std::size_t k = 0; k < RunReport::kKinds; ++k) byKind[std::string(kPlaceKindNames[k])] = s.incomeByKind[k];
+        for (std::size_t k = 0; k < r.seriesKinds.size() && k < s.incomeByKind.size(); ++k)
+            byKind[r.seriesKinds[k]] = s.incomeByKind[k];
         list.push_back({{"t", s.t},
                         {"real", s.real},
                         {"money", s.money},
@@ -98,7 +122,11 @@ void RunReport::Track() {
     ResortEconomy& economy = ResortEconomy::Instance();
     if (!_startMoney) {
         _startMoney = DataMgr::Instance().characterData().IntMoney;
-        for (std::size_t k = 0; k < kKinds; ++k) _startIncome[k] = economy.Totals(static_cast<PlaceKind>(k)).income;
+        seriesKinds.clear();
+        for (const FacilityKind* k : FacilityKinds::InOrder()) seriesKinds.push_back(k->name);
+        kindTimes.assign(seriesKinds.size(), {});
+        _startIncome.clear();
+        for (const std::string& k : seriesKinds) _startIncome.push_back(economy.Totals(k).income);
         _lastIncome = _startIncome;
         _nextSample = now;
         _nextKindCheck = now;
@@ -107,19 +135,18 @@ void RunReport::Track() {
     if (now < _nextKindCheck) return;
     _nextKindCheck = now + 1.0;
     const double real = RealSeconds();
-    std::array<bool, kKinds> open{};
-    if (FacilityFacade::HasInstance()) {
-        FacilityFacade& registry = FacilityFacade::Instance();
-        open[static_cast<std::size_t>(PlaceKind::SunshineSeat)] = !registry.sunshineSeats.empty();
-        for (const auto& h : registry.Facilities)
-            if (const Facility* f = h.Get())
-                if (const auto kind = ResortEconomy::PlaceKindOf(*f)) open[static_cast<std::size_t>(*kind)] = true;
-    }
-    for (std::size_t k = 0; k < kKinds; ++k) {
+    if (FacilityFacade::HasInstance())
+        FacilityFacade::Instance().ForEachEarningPlace([&](const eng::Component& place) {
+            const FacilityKind* kind = FacilityKinds::Of(place);
+            if (!kind) return;
+            const auto at = std::find(seriesKinds.begin(), seriesKinds.end(), kind->name);
+            if (at == seriesKinds.end()) return;
+            KindTimes& times = kindTimes[static_cast<std::size_t>(at - seriesKinds.begin())];
+            if (!times.openedReal) times.openedReal = real;
+        });
+    for (std::size_t k = 0; k < seriesKinds.size(); ++k) {
         KindTimes& times = kindTimes[k];
-        if (open[k] && !times.openedReal) times.openedReal = real;
-        if (times.openedReal && !times.firstIncomeReal &&
-            economy.Totals(static_cast<PlaceKind>(k)).income > _startIncome[k])
+        if (times.openedReal && !times.firstIncomeReal && economy.Totals(seriesKinds[k]).income > _startIncome[k])
             times.firstIncomeReal = real;
     }
     if (now < _nextSample) return;
@@ -135,8 +162,9 @@ void RunReport::TakeSample() {
     s.real = RealSeconds();
     s.money = c.IntMoney;
     s.earned = c.IntMoney - _startMoney.value_or(0) + _spent;
-    for (std::size_t k = 0; k < kKinds; ++k) {
-        const long long income = economy.Totals(static_cast<PlaceKind>(k)).income;
+    s.incomeByKind.assign(seriesKinds.size(), 0);
+    for (std::size_t k = 0; k < seriesKinds.size(); ++k) {
+        const long long income = economy.Totals(seriesKinds[k]).income;
         s.earnedPlaces += income - _startIncome[k];
         s.incomeByKind[k] = income - _lastIncome[k];
         s.incomePerMinute += s.incomeByKind[k];
@@ -152,28 +180,25 @@ void RunReport::TakeSample() {
 
 std::vector<RunReport::Place> RunReport::CollectPlaces() {
     // The statistics page's rows, in its order.
+    if (!FacilityFacade::HasInstance()) return {};
+    const std::vector<const FacilityKind*> kinds = FacilityKinds::InOrder();
     std::vector<Place> rows;
-    for (std::string_view kind : kPlaceKindNames) rows.push_back({std::string(kind), "", 0, 0, 0});
+    for (const FacilityKind* k : kinds) rows.push_back({k->name, "", 0, 0, 0});
     // Names and counts come from the places there are; the figures from the model, which keeps
     // them per kind over upgrades and sessions.
-    const auto count = [](Place& row, const std::optional<Building01Info>& info) {
-        if (row.count == 0 && info) row.name = info->Name.value_or("");
+    FacilityFacade::Instance().ForEachEarningPlace([&](const eng::Component& place) {
+        const FacilityKind* kind = FacilityKinds::Of(place);
+        if (!kind) return;
+        const auto at = std::find(kinds.begin(), kinds.end(), kind) - kinds.begin();
+        Place& row = rows[static_cast<std::size_t>(at)];
+        if (row.count == 0)
+            if (const auto info = kind->info(place)) row.name = info->Name.value_or("");
         row.count += 1;
-    };
-    if (!FacilityFacade::HasInstance()) return {};
-    FacilityFacade& registry = FacilityFacade::Instance();
-    for (const auto& h : registry.sunshineSeats)
-        if (const SunshineSeat* seat = h.Get()) count(rows[4], seat->GetInfo());
-    for (const auto& h : registry.Facilities) {
-        const Facility* f = h.Get();
-        if (!f) continue;
-        if (const auto kind = ResortEconomy::PlaceKindOf(*f))
-            count(rows[static_cast<std::size_t>(*kind)], Facility::FindConfigInfo(*f));
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const PlaceTotals t = ResortEconomy::Instance().Totals(static_cast<PlaceKind>(i));
-        rows[i].income = t.income;
-        rows[i].uses = t.uses;
+    });
+    for (Place& row : rows) {
+        const PlaceTotals t = ResortEconomy::Instance().Totals(row.kind);
+        row.income = t.income;
+        row.uses = t.uses;
     }
     std::erase_if(rows, [](const Place& p) { return p.count == 0; });
     return rows;
@@ -198,6 +223,8 @@ std::string RunReport::ToJson() const {
     j["build_index"] = c.CurrentBuildingIndex;
     j["build_step"] = c.CurrentNeedBuildingLv;
     j["buildings_finished"] = c.recordedBuildings.size();
+    j["offline_seconds"] = DataMgr::Instance().offlineEarnings().seconds;
+    j["offline_earnings"] = DataMgr::Instance().offlineEarnings().money;
     auto& list = j["purchases"] = nlohmann::ordered_json::array();
     for (const Purchase& p : purchases)
         list.push_back({{"t", p.t}, {"real", p.real}, {"kind", p.kind}, {"price", p.price}});
@@ -205,10 +232,30 @@ std::string RunReport::ToJson() const {
     for (const Place& p : CollectPlaces())
         places.push_back(
             {{"kind", p.kind}, {"name", p.name}, {"count", p.count}, {"income", p.income}, {"uses", p.uses}});
+    auto& battles = j["battles"] = nlohmann::ordered_json::array();
+    if (BattleSession::HasInstance()) {
+        const auto& records = BattleSession::Instance().records();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const BattleSession::Record& b = records[i];
+            // What the places earned from the return until the next battle (or the end of the run).
+            const std::int64_t until = i + 1 < records.size() ? records[i + 1].placeIncomeAtEnd
+                                                              : BattleSession::PlaceIncomeTotal();
+            battles.push_back({{"t", b.t},
+                               {"won", b.won},
+                               {"seconds", b.seconds},
+                               {"reward", b.reward},
+                               {"income_after", until - b.placeIncomeAtEnd}});
+        }
+    }
     j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
+    auto& phases = j["startup_phases_seconds"] = nlohmann::ordered_json::object();
+    for (const auto& [phase, seconds] : startupPhases) phases[phase] = seconds;
+    j["startup_nav_mesh_seconds"] = startupNavMeshSeconds ? nlohmann::ordered_json(*startupNavMeshSeconds) : nullptr;
     j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
+    j["first_income_t"] = firstIncomeTime ? nlohmann::ordered_json(*firstIncomeTime) : nullptr;
     AddSeries(*this, j);
-    return j.dump(2) + "\n";
+    // Names come from tables a patch can change: a bad byte is replaced, never fatal.
+    return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 bool RunReport::Write(const std::string& path, std::string& error) const {

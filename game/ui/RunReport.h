@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -43,12 +44,13 @@ public:
     // tourist made.
     std::optional<double> mainMenuWallSeconds;
     std::optional<double> firstTouristTime;
+    // Game second of the first payment at a place in this run.
+    std::optional<double> firstIncomeTime;
 
     // The balancing series: every game minute a sample of money, income, level, tourists and the
     // three prices, plus when each kind of place opened and first paid.
     static constexpr double kSampleSeconds = 60.0;
     static constexpr double kFramesPerSecond = 30.0;
-    static constexpr std::size_t kKinds = 5;  // the kinds of earning place
     struct Sample {
         double t = 0.0;
         double real = 0.0;
@@ -56,7 +58,7 @@ public:
         long long earned = 0;        // everything earned since the menu came up
         long long earnedPlaces = 0;  // of which paid by tourists
         long long incomePerMinute = 0;
-        std::array<long long, kKinds> incomeByKind{};  // per game minute
+        std::vector<long long> incomeByKind;  // per game minute, one per kind (seriesKinds)
         int level = 0;
         int tourists = 0;
         std::optional<int> priceBuild, priceSpeed, pricePeople;  // none once an upgrade is at its end
@@ -66,9 +68,16 @@ public:
         std::optional<double> firstIncomeReal;
     };
     std::vector<Sample> series;
-    std::array<KindTimes, kKinds> kindTimes{};
+    std::vector<KindTimes> kindTimes;  // one per kind (seriesKinds)
+    std::vector<std::string> seriesKinds;  // the registered kinds of earning place, in their order
     std::optional<double> firstTouristReal;
     static double RealSeconds();
+    // Start-up as the program passed its steps (name, when it was done); the time from the last
+    // one to the main menu is the phase "to_main_menu". The navigation meshes' share is counted
+    // on its own, wherever it fell.
+    std::vector<std::pair<std::string, Clock::time_point>> startupMarks;
+    std::vector<std::pair<std::string, double>> startupPhases;
+    std::optional<double> startupNavMeshSeconds;
 
     void Update() override;
     void OnPurchase(std::string_view kind, int price);
@@ -84,13 +93,14 @@ private:
 
     eng::Handle<UIMainMenuView> _watched;
     bool _subscribed = false;
+    std::optional<long long> _incomeAtStart;
     // The balancing series' state: income is counted from the model's totals per kind, which
     // outlive the places (an upgrade replaces a place and its own total).
     std::optional<long long> _startMoney;
     long long _spent = 0;
     double _nextSample = 0.0;
     double _nextKindCheck = 0.0;
-    std::array<long long, kKinds> _startIncome{}, _lastIncome{};
+    std::vector<long long> _startIncome, _lastIncome;
 };
 
 }  // namespace game

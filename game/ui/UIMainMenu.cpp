@@ -22,4 +22,12 @@ void UIMainMenu::OnStart() {
     view = root->gameObject()->AddComponent<UIMainMenuView>();
 }
 
+void UIMainMenu::OnHide() {
+    if (eng::RectTransform* root = PageUI()) root->gameObject()->SetActive(false);
+}
+
+void UIMainMenu::OnShow() {
+    if (eng::RectTransform* root = PageUI()) root->gameObject()->SetActive(true);
+}
+
 }  // namespace game

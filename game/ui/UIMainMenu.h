@@ -19,8 +19,9 @@ protected:
     void FillStaticContent() override {}
     void FillDynamicContent() override {}
     void RemoveEventListener() override {}
-    void OnHide() override {}
-    void OnShow() override {}
+    // Hidden, the page is out of sight and takes no input; shown, it is back as it was.
+    void OnHide() override;
+    void OnShow() override;
     void OnDispose() override {}
 };
 

@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/config/ConfigMgr.h"
@@ -28,11 +29,15 @@
 #include "game/data/LargeNumberModel.h"
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
+#include "game/framework/ProgressMain.h"
+#include "game/framework/Singleton.h"
 #include "game/resort/BuildingMgr.h"
+#include "game/resources/ResMgr.h"
 #include "game/resort/BuildingNodeView.h"
 #include "game/resort/CameraMgr.h"
 #include "game/resort/ResortEconomy.h"
 #include "game/resort/TouristSystem.h"
+#include "game/ui/PlayerNotices.h"
 #include "game/ui/EUIPageID.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UIMgr.h"
@@ -42,6 +47,9 @@ namespace game {
 ENG_REGISTER_COMPONENT(UIMainMenuView);
 
 namespace {
+
+[[maybe_unused]] const bool kResetRegistered =
+    (detail::RegisterSingletonReset([] { UIMainMenuView::DeveloperKeys = false; }), true);
 
 using ExpDelegate = EventMgr::CoreEventDelegate<std::pair<int, int>>;
 using LvUpDelegate = EventMgr::CoreEventDelegate<int>;
@@ -58,7 +66,9 @@ void SetText(const eng::Handle<eng::Text>& t, std::string s) {
 std::string Decimal(int v) { return std::to_string(v); }
 
 CharacterData& Character() { return DataMgr::Instance().characterData(); }
-ResortEconomy& Economy() { return ResortEconomy::Instance(); }
+ResortEconomy& Economy() {
+    return ResortEconomy::Instance();
+}
 
 // The subtree of a prefab document at a slash path of object names below its root.
 eng::JsonRef FindNode(eng::JsonRef node, std::string_view path) {
@@ -93,15 +103,21 @@ void UIMainMenuView::Awake() {
     InitData();
 }
 
-void UIMainMenuView::Start() { DataMgr::Instance().AddExp(0); }
+void UIMainMenuView::Start() {
+    DataMgr::Instance().AddExp(0);
+    ShowPlayerNotices();
+}
 
 void UIMainMenuView::Update() {
+    // What the player must know about the stored game stays up long enough to be read.
+    if (auto notice = DataMgr::Instance().TakeNotice()) ShowNotice(*notice, 6.f);
     const int money = Character().IntMoney;
     if (money != _lastMoney) {
         _lastMoney = money;
         SetText(text_Text_Dollar_2, LargeNumberModel::GetAbbreviationNumber(Decimal(money)));
     }
 
+    if (!DeveloperKeys) return;
     using eng::Input;
     using eng::KeyCode;
     if (Input::GetKeyDown(KeyCode::Alpha1)) AdditionalBoat(1);
@@ -143,6 +159,8 @@ void UIMainMenuView::InitUI() {
     image_Button_LvUp_7 = FindWidget<eng::Image>(kPathLvUpBadge);
     button_Button_Statistics_8 = FindWidget<eng::Button>(kPathStatistics);
     button_Button_Settings_9 = FindWidget<eng::Button>(kPathSettings);
+    button_Button_Battle = FindWidget<eng::Button>(kPathBattle);
+    firstRunHint = FindWidget<eng::GameObject>(kPathFirstRunHint);
     button_ButtonSpeed = FindWidget<eng::Button>(kPathSpeed);
     text_number_10 = FindWidget<eng::Text>(kPathSpeedPrice);
     text_number_13 = FindWidget<eng::Text>(kPathSpeedLevel);
@@ -166,6 +184,7 @@ void UIMainMenuView::AddEvent() {
         b->onClick.AddListener([] { UIMgr::Instance().Open(EUIPageID::UIStatistics, {}); });
     if (eng::Button* b = button_Button_Settings_9.Get())
         b->onClick.AddListener([] { UIMgr::Instance().Open(EUIPageID::UISetting, {}); });
+    if (eng::Button* b = button_Button_Battle.Get()) b->onClick.AddListener([] { ProgressMain::EnterBattle(); });
     if (eng::Button* b = button_ButtonSpeed.Get()) b->onClick.AddListener(this, &UIMainMenuView::OnButtonSpeedClicked);
     if (eng::Button* b = button_ButtonAddPeople.Get())
         b->onClick.AddListener(this, &UIMainMenuView::OnButtonAddPeopleClicked);
@@ -181,6 +200,11 @@ void UIMainMenuView::AddEvent() {
 void UIMainMenuView::InitData() {
     RefreshButtons();
     Economy().Restore();
+    // Nothing bought yet: the first build step and the first people step are still ahead.
+    const CharacterData& c = Character();
+    const bool firstRun = c.CurrentBuildingIndex <= 1 && c.CurrentNeedBuildingLv <= 1 && c.CurrentPeopleLmLv <= 1 &&
+                          c.CurrentSpeedLv <= 1;
+    if (eng::GameObject* hint = firstRunHint.Get()) hint->SetActive(firstRun);
 }
 
 // --- rows and prices --------------------------------------------------------------------------
@@ -189,7 +213,9 @@ int UIMainMenuView::GetMoneyCusume(const Building01Info& info) {
     return ResortEconomy::StepPrice(info, Character().CurrentNeedBuildingLv);
 }
 
-std::optional<Building01Info> UIMainMenuView::FindBuilding01Info(int index) { return ResortEconomy::BuildRow(index); }
+std::optional<Building01Info> UIMainMenuView::FindBuilding01Info(int index) {
+    return ResortEconomy::BuildRow(index);
+}
 
 std::optional<Building01Info> UIMainMenuView::ReadBuilding01Info(int index) {
     auto row = FindBuilding01Info(index);
@@ -197,11 +223,17 @@ std::optional<Building01Info> UIMainMenuView::ReadBuilding01Info(int index) {
     return row;
 }
 
-std::optional<Scene01Info> UIMainMenuView::ReadScene01Info(int sceneId) { return ResortEconomy::SceneRow(sceneId); }
+std::optional<Scene01Info> UIMainMenuView::ReadScene01Info(int sceneId) {
+    return ResortEconomy::SceneRow(sceneId);
+}
 
-std::optional<SpeedUp01Info> UIMainMenuView::ReadSpeedLimitInfo(int id) { return ResortEconomy::SpeedRow(id); }
+std::optional<SpeedUp01Info> UIMainMenuView::ReadSpeedLimitInfo(int id) {
+    return ResortEconomy::SpeedRow(id);
+}
 
-std::optional<PeopleLimit01Info> UIMainMenuView::ReadPeopleLimitInfo(int id) { return ResortEconomy::PeopleRow(id); }
+std::optional<PeopleLimit01Info> UIMainMenuView::ReadPeopleLimitInfo(int id) {
+    return ResortEconomy::PeopleRow(id);
+}
 
 // --- buttons ----------------------------------------------------------------------------------
 
@@ -241,12 +273,13 @@ void UIMainMenuView::UpgradePeopleLimitBtn(const PeopleLimit01Info& info) {
 }
 
 void UIMainMenuView::UpgradeBuidingBtn(const Building01Info& info, const std::optional<Scene01Info>& fromBuildInfo) {
-    SetText(text_number_23, fmt::format(fmt::runtime(LV_FORMAT), Character().CurrentNeedBuildingLv, info.MaxLv));
+    SetText(text_number_23,
+            fmt::format(fmt::runtime(LV_FORMAT), Character().CurrentNeedBuildingLv, info.MaxLv));
     ShowPrice(text_number_20, PurchaseKind::Build);
     SetText(text_Building_22, info.Name.value_or(""));
-    // Images name their sprite; the renderer finds it when it draws.
-    if (eng::Image* icon = image_Icon_24.Get(); icon && fromBuildInfo && fromBuildInfo->IconName)
-        icon->sprite = *fromBuildInfo->IconName;
+    // The icon comes through the resource manager, which shows a placeholder for a missing one.
+    if (image_Icon_24 && fromBuildInfo)
+        ResMgr::Instance().LoadIcon(fromBuildInfo->IconName.value_or(""), image_Icon_24);
 }
 
 void UIMainMenuView::RenovationBtn(int done) {
@@ -259,6 +292,7 @@ void UIMainMenuView::RenovationBtn(int done) {
 void UIMainMenuView::ShowMaxed(const eng::Handle<eng::Text>& price) { SetText(price, kMaxText); }
 
 void UIMainMenuView::Purchased(std::string_view kind, int price) {
+    if (eng::GameObject* hint = firstRunHint.Get()) hint->SetActive(false);
     RefreshButtons();
     onPurchase.Invoke(kind, price);
 }
@@ -304,11 +338,14 @@ void UIMainMenuView::OnButtonSpeedClicked() {
 void UIMainMenuView::OnButtonAddPeopleClicked() {
     CameraMgr::Instance().SetCameraPosision(CameraMgr::kLandingArea);
     const BuyResult r = Economy().Buy(PurchaseKind::People);
-    if (r == BuyResult::AtLastRow) eng::Log::Info("[UIMainMenuView] the people limit is at its highest level");
+    if (r == BuyResult::AtLastRow)
+        eng::Log::Info("[UIMainMenuView] the people limit is at its highest level");
     ShowRefusal(r);
 }
 
-void UIMainMenuView::AdditionalBoat(int peopleCount) { TouristSystem::Instance().AdditionalBoat(peopleCount); }
+void UIMainMenuView::AdditionalBoat(int peopleCount) {
+    TouristSystem::Instance().AdditionalBoat(peopleCount);
+}
 
 // --- notice -----------------------------------------------------------------------------------
 
@@ -338,7 +375,9 @@ eng::GameObject* UIMainMenuView::CloneNotice() {
     return clone;
 }
 
-void UIMainMenuView::ShowInsufficientMoney() { ShowNotice(nullptr); }
+void UIMainMenuView::ShowInsufficientMoney() {
+    ShowNotice(nullptr);
+}
 
 void UIMainMenuView::ShowNotice(const char* text) {
     eng::GameObject* notice = CloneNotice();
@@ -349,11 +388,46 @@ void UIMainMenuView::ShowNotice(const char* text) {
     // A short pop makes the notice catch the eye even over a busy resort.
     notice->transform()->localScale = glm::vec3(0.6f);
     eng::tween::Scale(notice->transform(), 1.f, 0.2f).SetEase(eng::Ease::OutBack);
-    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice)));
+    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), kNoticeSeconds));
 }
 
-eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice) {
-    co_await eng::Seconds(kNoticeSeconds);
+void UIMainMenuView::ShowNotice(const std::string& text, float seconds) {
+    eng::GameObject* notice = CloneNotice();
+    if (!notice) return;
+    notice->SetActive(true);
+    if (eng::Transform* t = notice->transform()->Find("Fill/Text"))
+        if (auto* label = t->gameObject()->GetComponent<eng::Text>()) {
+            label->fontSize = 26;
+            label->SetText("<b>" + text + "</b>");
+        }
+    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), seconds));
+}
+
+void UIMainMenuView::ShowPlayerNotices() {
+    int row = 0;
+    for (const std::string& text : PlayerNotices::TakeAll()) {
+        eng::GameObject* notice = CloneNotice();
+        if (!notice) {
+            eng::Log::Warning("[UIMainMenuView] a notice cannot be shown: " + text);
+            continue;
+        }
+        // Wider than the money notice, and the text made smaller until it fits its box.
+        if (auto* box = dynamic_cast<eng::RectTransform*>(notice->transform()))
+            box->SetSizeDelta({kPlayerNoticeWidth, box->sizeDelta().y});
+        if (eng::Text* label = notice->GetComponentInChildren<eng::Text>(true)) {
+            label->SetText(text);
+            auto* area = dynamic_cast<eng::RectTransform*>(label->transform());
+            while (area && label->fontSize > 12 && label->preferredHeight() > area->rect().height) label->fontSize -= 2;
+        }
+        // Below one another, from the template's place down.
+        notice->transform()->localPosition.y -= 120.f * static_cast<float>(row++);
+        notice->SetActive(true);
+        StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), kPlayerNoticeSeconds));
+    }
+}
+
+eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds) {
+    co_await eng::Seconds(seconds);
     if (eng::GameObject* n = notice.Get()) eng::Destroy(n);
 }
 
@@ -364,7 +438,8 @@ void UIMainMenuView::OnPlayerGainExp(const CoreEvent<std::pair<int, int>>& e) {
     SetText(lv_label, Decimal(Character().Level));
     // Past the last level there is nothing more to reach: a full bar.
     const bool last = need <= 0;
-    SetText(text_Text_ProgressBar_Level_5, last ? std::string(kMaxText) : fmt::format(fmt::runtime(LV_FORMAT), exp, need));
+    SetText(text_Text_ProgressBar_Level_5,
+            last ? std::string(kMaxText) : fmt::format(fmt::runtime(LV_FORMAT), exp, need));
     if (eng::Slider* bar = expSlider.Get())
         bar->SetValue(last ? 1.f : static_cast<float>(exp) / static_cast<float>(need));
 }

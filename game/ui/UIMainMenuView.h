@@ -45,6 +45,9 @@ public:
     // Build rows at and above this are never read.
     static constexpr int kBuildRowLimit = ResortEconomy::kBuildRowLimit;
     static constexpr float kNoticeSeconds = 2.f;
+    // Notices raised before the menu opened (see PlayerNotices) stay long enough to be read.
+    static constexpr float kPlayerNoticeSeconds = 6.f;
+    static constexpr float kPlayerNoticeWidth = 1000.f;
     static constexpr float kBadgeSeconds = 1.5f;
     // Shown in place of a price once an upgrade has no further level.
     static constexpr const char* kMaxText = "MAX";
@@ -62,6 +65,8 @@ public:
     static constexpr const char* kPathLvUpBadge = "UIMainMenu/UIMain/TopUI/Button_LvUp_7";
     static constexpr const char* kPathStatistics = "UIMainMenu/UIMain/TopUI/Button_Statistics_8";
     static constexpr const char* kPathSettings = "UIMainMenu/UIMain/TopUI/Button_Settings_9";
+    static constexpr const char* kPathBattle = "UIMainMenu/UIMain/TopUI/Button_Battle";
+    static constexpr const char* kPathFirstRunHint = "UIMainMenu/UIMain/FirstRunHint";
     static constexpr const char* kPathSpeed = "UIMainMenu/UIMain/bottomUI/ButtonSpeed";
     static constexpr const char* kPathSpeedPrice = "UIMainMenu/UIMain/bottomUI/ButtonSpeed/Down/NeedMoney/number_10";
     static constexpr const char* kPathSpeedLevel = "UIMainMenu/UIMain/bottomUI/ButtonSpeed/Up/number_13";
@@ -82,6 +87,9 @@ public:
     eng::Handle<eng::Image> image_Button_LvUp_7;
     eng::Handle<eng::Button> button_Button_Statistics_8;
     eng::Handle<eng::Button> button_Button_Settings_9;
+    eng::Handle<eng::Button> button_Button_Battle;
+    // Shown until the player's first purchase.
+    eng::Handle<eng::GameObject> firstRunHint;
     eng::Handle<eng::Button> button_ButtonSpeed;
     eng::Handle<eng::Text> text_number_10;
     eng::Handle<eng::Text> text_number_13;
@@ -95,6 +103,9 @@ public:
     eng::Handle<eng::Image> image_Icon_24;
     // The experience bar: the slider among the children of the experience text's parent.
     eng::Handle<eng::Slider> expSlider;
+
+    // The developer keys (money, jumps in the build order) work only when this is set.
+    static inline bool DeveloperKeys = false;
 
     int _lastMoney = 0;
     int currentIndex = 0;
@@ -151,6 +162,8 @@ public:
     void ShowInsufficientMoney();
     // A copy of the notice with another text (nullptr: the template's own).
     void ShowNotice(const char* text);
+    // A longer text about the stored game, shown for `seconds`.
+    void ShowNotice(const std::string& text, float seconds);
     // The tourist spawner's boat (see TouristSystem::AdditionalBoat).
     void AdditionalBoat(int peopleCount);
 
@@ -168,7 +181,8 @@ private:
     void Purchased(std::string_view kind, int price);
     eng::GameObject* CloneNotice();
     eng::Task<void> LevelUpRoutine(int reward);
-    eng::Task<void> RemoveNoticeLater(eng::Handle<eng::GameObject> notice);
+    eng::Task<void> RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds);
+    void ShowPlayerNotices();
 
     bool _subscribed = false;
     std::shared_ptr<eng::PrefabAsset> _noticePrefab;

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/resources/SoundMgr.h"
 #include "game/ui/EUIPageID.h"
 #include "game/ui/FindWidget.h"
 #include "game/ui/UIMgr.h"
@@ -16,6 +17,24 @@ namespace game {
 void UISettingView::Awake() {
     InitUI();
     AddEvent();
+    if (SoundMgr::HasInstance()) {
+        isMusicOn = SoundMgr::Instance().musicOn();
+        isSoundOn = SoundMgr::Instance().soundOn();
+    }
+    Place(musicOnIcon.Get(), musicOn.Get(), isMusicOn);
+    Place(soundOnIcon.Get(), soundOn.Get(), isSoundOn);
+    if (!kHasGooglePlay)
+        if (eng::Transform* row = transform()->Find(kPathGoogleRow)) row->gameObject()->SetActive(false);
+}
+
+void UISettingView::Place(eng::Transform* knob, eng::Button* background, bool isOn) {
+    if (knob) {
+        glm::vec3 p = knob->localPosition;
+        p.x = isOn ? kKnobOnX : kKnobOffX;
+        knob->localPosition = p;
+    }
+    eng::Image* image = background ? background->gameObject()->GetComponent<eng::Image>() : nullptr;
+    if (image) image->color = isOn ? glm::vec4(1.f) : glm::vec4(kOffGrey, kOffGrey, kOffGrey, 1.f);
 }
 
 void UISettingView::InitUI() {
@@ -48,9 +67,11 @@ void UISettingView::OnButtonCloseClicked() {
 
 void UISettingView::OnButtonMusicToggleClicked() {
     Toggle(musicOnIcon.Get(), musicOn.Get(), isMusicOn);
+    if (SoundMgr::HasInstance()) SoundMgr::Instance().SetMusicOn(isMusicOn);
 }
 void UISettingView::OnButtonSoundToggleClicked() {
     Toggle(soundOnIcon.Get(), soundOn.Get(), isSoundOn);
+    if (SoundMgr::HasInstance()) SoundMgr::Instance().SetSoundOn(isSoundOn);
 }
 void UISettingView::OnButtonGoogleToggleClicked() {
     Toggle(googleOnIcon.Get(), googleOn.Get(), isGoogleOn);

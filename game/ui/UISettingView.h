@@ -9,8 +9,9 @@ class Transform;
 
 namespace game {
 
-// The settings page: three on/off switches that only animate (nothing is stored or applied) and
-// two ways to close. A new page shows every switch on.
+// The settings page: the music and sound switches (stored and applied by the sound manager, and
+// shown as stored when the page opens), a Google Play switch only where there is Google Play,
+// and two ways to close.
 class UISettingView : public UIMonoBase {
     ENG_COMPONENT(UISettingView)
 public:
@@ -43,7 +44,18 @@ public:
 
     void Awake() override;
 
+    // Whether this build runs where Google Play is.
+    static constexpr bool kHasGooglePlay =
+#ifdef __ANDROID__
+        true;
+#else
+        false;
+#endif
+    static constexpr const char* kPathGoogleRow = "Root/UI_AllProfit/UI_GoogleSet";
+
 private:
+    // The switch drawn in its state at once, without the animation.
+    void Place(eng::Transform* knob, eng::Button* background, bool isOn);
     void Toggle(eng::Transform* knob, eng::Button* background, bool& isOn);
 };
 

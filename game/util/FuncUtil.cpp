@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game::FuncUtil {
@@ -41,6 +42,13 @@ void StretchOutLine(eng::RectTransform& rect) {
 
 void StretchOutLine(eng::Transform& transform) {
     if (auto* rect = dynamic_cast<eng::RectTransform*>(&transform)) StretchOutLine(*rect);
+}
+
+void DisableRaycastTarget(eng::Transform* transform) {
+    if (!transform) return;
+    std::vector<eng::Graphic*> graphics;
+    transform->gameObject()->GetComponentsInChildren<eng::Graphic>(graphics, true);
+    for (eng::Graphic* g : graphics) g->raycastTarget = false;
 }
 
 }  // namespace game::FuncUtil

@@ -32,6 +32,10 @@ void DestroyObjectList(std::vector<eng::Handle<eng::GameObject>>& list);
 // parent itself first; nullptr when there is none.
 eng::Transform* FindChild(eng::Transform* parent, std::string_view childName);
 
+// Turns off pointer hit-testing on every UI graphic in the subtree (inactive ones too), so that
+// it no longer takes clicks meant for what lies beneath it.
+void DisableRaycastTarget(eng::Transform* transform);
+
 // Moves ui down in world y by what the safe area takes off the screen height.
 void SetSafeArea(eng::RectTransform& ui, float screenHeight, float safeAreaHeight);
 

@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/battle/BattleDirector.h"
+#include "game/battle/BattleSession.h"
 #include "game/battle/CombatBase.h"
 #include "game/battle/HealthBar.h"
 #include "game/framework/GameMgr.h"
@@ -140,7 +141,7 @@ TEST_F(BattleFlowTest, SpaceIntoTheFightAndTheResultButtonBackToTheResort) {
     for (const auto& r : game::CombatBase::SkillReceivers())
         if (auto* unit = dynamic_cast<game::CombatBase*>(r.Get()); unit && unit->currentHp() < 100) ++hurt;
     EXPECT_GE(hurt, 2);
-    EXPECT_TRUE(In("BattleLoop")) << "nothing but the space key ends the fight";
+    EXPECT_TRUE(In("BattleLoop")) << "the fight is still on";
 
     PressSpace();
     ASSERT_TRUE(In("BattleResult"));
@@ -182,6 +183,25 @@ TEST_F(BattleFlowTest, SpaceIntoTheFightAndTheResultButtonBackToTheResort) {
     }
     EXPECT_EQ(bars, 5);
     for (const auto& e : log_->Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+}
+
+TEST_F(BattleFlowTest, ALoadingScreenLostInTheSceneSwitchDoesNotHoldTheBattleForEver) {
+    PressSpace();
+    ASSERT_TRUE(FramesUntil([] { return Root("UILoading") != nullptr; }, 5));
+    eng::Destroy(Root("UILoading"));
+    ASSERT_TRUE(FramesUntil(
+        [] { return eng::Engine::Get().scenes().GetSceneByName("RTS_Example_With_New_Syntaxe"); }, 10));
+    engine().RunSeconds(game::BattleSession::kLoadingTimeout - 1.0);
+    EXPECT_TRUE(In("BattleLoading"));
+    // The scene is there: past the limit the fight starts without the screen.
+    engine().RunSeconds(2.0);
+    EXPECT_TRUE(In("BattleLoop"));
+    EXPECT_TRUE(log_->Contains(LogLevel::Error, "[ProgressEnterBattleLoading] the loading screen did not finish within 15 s; "
+                                                "the battle starts without it"));
+    // And the fight ends by itself, in a result that leads home.
+    ASSERT_TRUE(FramesUntil([this] { return In("BattleResult"); }, 60 * 30));
+    PressSpace();
+    EXPECT_TRUE(In("Main"));
 }
 
 TEST_F(BattleFlowTest, TheSpaceKeyAlsoLeavesTheResult) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/SkinnedMeshRenderer.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -249,6 +251,11 @@ TEST_F(FxMgrTest, FinishingBlowGhosts) {
         part->AddComponent<eng::MeshRenderer>();
         vertices += mf->sharedMesh->vertexCount();
     }
+    // A skinned part counts too, where its root bone puts it.
+    eng::GameObject* body = eng::GameObject::Create("Body", foe->transform());
+    auto* skin = body->AddComponent<eng::SkinnedMeshRenderer>();
+    skin->sharedMesh = eng::Mesh::SharedPrimitive(eng::PrimitiveType::Cylinder);
+    vertices += skin->sharedMesh->vertexCount();
     fx().Spawn_CoupDeGrace(foe->gameObject());
     eng::GameObject* ghost = Root("CoupDeGrace");
     ASSERT_TRUE(ghost);

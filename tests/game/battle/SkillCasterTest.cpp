@@ -305,3 +305,35 @@ TEST_F(SkillCasterTest, ArcherShotWarnsThenDropsAnArrowOnTheMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkillCasterTest, ADisabledUnitLeavesTheTargetsOfLaterCasts) {
+    CombatBase* a = Unit("A", {0.f, 0.f, 0.f});
+    CombatBase* b = Unit("B", {0.f, 0.f, 3.f}, 180.f);
+    Give(a, {1001, 2902});
+    b->gameObject()->SetActive(false);
+    const auto& all = CombatBase::SkillReceivers();
+    EXPECT_EQ(all.size(), 1u);
+    // A cast prepared from the list now cannot reach the unit taken out.
+    SkillCaster::Receivers targets(all.begin(), all.end());
+    auto cast = Cast(a, targets);
+    caster().CastSkill(cast);
+    EXPECT_EQ(b->currentHp(), 100);
+    b->gameObject()->SetActive(true);
+    EXPECT_EQ(CombatBase::SkillReceivers().size(), 2u);
+}
+
+TEST_F(SkillCasterTest, HealsFillUpToTheMaximumAndNoFurther) {
+    CombatBase* a = Unit("A", {0.f, 0.f, 0.f});
+    a->ApplyDamage(25.f, 0);
+    a->ApplyDamage(-10.f, 0);
+    EXPECT_EQ(a->currentHp(), 85);
+    for (int i = 0; i < 20; ++i) a->ApplyDamage(-30.f, 0);
+    EXPECT_EQ(a->currentHp(), 100);
+    // Damage still takes a unit below zero.
+    a->ApplyDamage(130.f, 0);
+    EXPECT_EQ(a->currentHp(), -30);
+}
+
+}  // namespace

@@ -71,53 +71,73 @@ TEST_F(SoundMgrTest, NamesWithoutAClipPlayNothing) {
     EXPECT_FALSE(Pool(kEmitters)) << "no emitter was asked for";
 }
 
-TEST_F(SoundMgrTest, WithoutPreparedEmittersNothingPlays) {
+TEST_F(SoundMgrTest, TheFirstEffectPreparesTheEmittersAndIsSkippedWhileTheyLoad) {
     mgr().Init();
     Frames(2);
     mgr().playEffect("coin");
-    EXPECT_TRUE(log_->Contains(LogLevel::Warning, "_pools 0 PlayerAtkSoundShoter cannot be found"));
+    EXPECT_TRUE(Pool(kEmitters)) << "asked for by the first sound";
+    EXPECT_FALSE(log_->Contains(LogLevel::Error, "SpawnPlayerAtkSoundShoter error val == null"));
     Frames(2);
     EXPECT_FALSE(Playing());
+    mgr().playEffect("coin");
+    ASSERT_TRUE(Playing());
+    EXPECT_EQ(Playing()->audioSource()->clip->name(), "coin");
 }
 
-TEST_F(SoundMgrTest, MusicStartsAgainOnAFreshEmitterEachTimeItEnds) {
+TEST_F(SoundMgrTest, MusicLoopsOnItsOwnSourceAndTheSwitchesAreStored) {
     mgr().Init();
     Pools({kEmitters}, 2);
     mgr().audioPool["bj"] = eng::AudioClip::Create("bj", 30.f);
+    mgr().audioPool["ingame"] = eng::AudioClip::Create("ingame", 30.f);
+    eng::AudioSource* music = mgr().musicSource();
     mgr().playBackgrundMusic("bj");
-    game::SfxHolder* first = Playing();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(Out(kEmitters), 1u);
-    Frames(29 * 30);
-    EXPECT_EQ(Playing(), first);
-    Frames(2 * 30);
-    game::SfxHolder* second = Playing();
-    ASSERT_TRUE(second);
-    EXPECT_NE(second, first) << "the first emitter went back; the next in the pool plays";
-    EXPECT_EQ(Out(kEmitters), 1u);
-    EXPECT_LT(second->audioSource()->time(), 2.f);
+    ASSERT_TRUE(music->isPlaying());
+    EXPECT_TRUE(music->loop());
+    EXPECT_EQ(Out(kEmitters), 0u) << "music takes no emitter";
+    // Past the end of the clip it is still playing: the source loops it.
+    Frames(31 * 30);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_LT(music->time(), 2.f);
+    // The same piece asked for again (the resort entered again) is not restarted; another one is.
+    Frames(30);
+    const float at = music->time();
+    mgr().playBackgrundMusic("bj");
+    EXPECT_FLOAT_EQ(music->time(), at);
+    mgr().playBackgrundMusic("ingame");
+    EXPECT_EQ(music->clip->name(), "ingame");
 
-    // An effect plays once and gives its emitter back.
+    mgr().SetMusicOn(false);
+    mgr().SetSoundOn(false);
+    EXPECT_FALSE(music->isPlaying());
     mgr().playEffect("coin");
-    EXPECT_EQ(Out(kEmitters), 2u);
-    Frames(15);
-    EXPECT_EQ(Out(kEmitters), 1u);
+    mgr().playBackgrundMusic("bj");
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_EQ(Out(kEmitters), 0u);
+    // Stored: a new start of the manager reads them back.
+    mgr().Init();
+    EXPECT_FALSE(mgr().musicOn());
+    EXPECT_FALSE(mgr().soundOn());
+    mgr().audioPool["bj"] = eng::AudioClip::Create("bj", 30.f);
+    mgr().SetMusicOn(true);
+    EXPECT_TRUE(music->isPlaying()) << "the last piece asked for starts again";
+    EXPECT_EQ(music->clip->name(), "bj");
 }
 
 TEST_F(SoundMgrTest, SceneMusicAndButtonSounds) {
     mgr().Init();
     eng::GameObject* music = eng::GameObject::Create("Music");
     auto* sm = music->AddComponent<game::SceneMusic>();
-    // It prepares the emitters itself and starts once clip and emitters are there.
+    // It prepares the emitters for the scene's sounds and starts the music once its clip is there.
     ASSERT_TRUE(FramesUntil([sm] { return sm->started(); }, 10));
-    ASSERT_TRUE(Playing());
-    EXPECT_EQ(Playing()->audioSource()->clip->name(), "bj");
+    ASSERT_TRUE(mgr().musicSource()->isPlaying());
+    EXPECT_EQ(mgr().musicSource()->clip->name(), "bj");
+    ASSERT_TRUE(FramesUntil([] { return Pool(kEmitters) && Pool(kEmitters)->hasTemplate(); }, 10));
 
     eng::GameObject* go = eng::GameObject::Create("Button");
     auto* button = go->AddComponent<eng::Button>();
     go->AddComponent<game::ButtonSound>();
     button->Press();
-    EXPECT_EQ(Out(kEmitters), 2u);
+    EXPECT_EQ(Out(kEmitters), 1u);
     bool sawClick = false;
     for (eng::GameObject* r : eng::Engine::Get().scenes().AllRoots()) {
         std::vector<game::SfxHolder*> found;

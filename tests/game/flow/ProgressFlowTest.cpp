@@ -201,16 +201,28 @@ TEST_F(ProgressFlowTest, OnlyLaterEntriesIntoMainPutUpALoadingScreenBeforeTheSce
     EXPECT_EQ(LoadingScreens().size(), 1u);
 }
 
-TEST_F(ProgressFlowTest, SpaceInTheResortAsksForTheBattle) {
+TEST_F(ProgressFlowTest, SpaceInTheResortAsksForTheBattleOnceTheResortIsReady) {
     eng::Animator* a = BareGameMgr();
     a->Play("Main");
     game::ProgressMain main;
     main.isFirstEnter = false;
-    eng::InputInjector::KeyDown(eng::KeyCode::Space);
-    Frames(1);
-    main.OnStateUpdate(*a, {a->currentStateName(), 2, 0.f});
-    EXPECT_TRUE(a->IsTriggerSet("enter_battle"));
-    eng::InputInjector::KeyUp(eng::KeyCode::Space);
+    // Whether a press of the key asked for the battle.
+    const auto press = [&] {
+        eng::InputInjector::KeyDown(eng::KeyCode::Space);
+        Frames(1);
+        main.OnStateUpdate(*a, {"Main", 2, 0.f});
+        const bool asked = a->IsTriggerSet("enter_battle");
+        a->ResetTrigger("enter_battle");
+        eng::InputInjector::KeyUp(eng::KeyCode::Space);
+        Frames(1);
+        return asked;
+    };
+    // While the resort is being built the key does nothing.
+    EXPECT_FALSE(press());
+    game::ProgressMain::ResortReady = true;
+    EXPECT_TRUE(press());
+    // Asked once: a second press before the battle loads asks nothing more.
+    EXPECT_FALSE(press());
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ protected:
         EXPECT_FALSE(go->activeSelf());
         EXPECT_EQ(go->transform()->localPosition, glm::vec3(0.f));
         EXPECT_EQ(go->transform()->localRotation, glm::quat(1.f, 0.f, 0.f, 0.f));
-        EXPECT_EQ(go->transform()->localScale, glm::vec3(1.f));
+        // The template is authored at scale 2, and every copy keeps it.
+        EXPECT_EQ(go->transform()->localScale, glm::vec3(2.f));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
 #include "game/config/ConfigMgr.h"
+#include "game/resources/SoundMgr.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UIMgr.h"
 #include "game/ui/UISetting.h"
@@ -76,6 +77,7 @@ TEST_F(UISettingTest, EachSwitchAnimatesToItsEndsAndBack) {
     ASSERT_TRUE(view);
     for (const Switch& s : kSwitches) {
         SCOPED_TRACE(s.name);
+        if (std::string(s.name) == "google") continue;  // hidden on desktop
         ExpectState(*view, s, true);  // as a new page shows it
         (view->*s.button)->Press();
         Frames(2);
@@ -117,11 +119,19 @@ TEST_F(UISettingTest, DoublePressLeavesTheSwitchOn) {
     }
 }
 
-TEST_F(UISettingTest, BothCloseButtonsCloseAndANewPageStartsAllOn) {
+TEST_F(UISettingTest, BothCloseButtonsCloseAndANewPageShowsTheStoredSwitches) {
+    game::SoundMgr::Instance().Init();
+    bool on = true;
     for (auto close : {&UISettingView::closeBtn, &UISettingView::closeBtn2}) {
         UISettingView* view = Open();
         ASSERT_TRUE(view);
-        for (const Switch& s : kSwitches) (view->*s.button)->Press();
+        // A desktop game has no Google Play switch.
+        EXPECT_FALSE(view->transform()->Find(UISettingView::kPathGoogleRow)->gameObject()->activeSelf());
+        for (const Switch& s : kSwitches)
+            if (std::string(s.name) != "google") (view->*s.button)->Press();
+        on = !on;
+        EXPECT_EQ(game::SoundMgr::Instance().musicOn(), on);
+        EXPECT_EQ(game::SoundMgr::Instance().soundOn(), on);
         Frames(8);
         (view->*close)->Press();
         Frames(1);
@@ -130,7 +140,7 @@ TEST_F(UISettingTest, BothCloseButtonsCloseAndANewPageStartsAllOn) {
         ASSERT_TRUE(view);
         for (const Switch& s : kSwitches) {
             SCOPED_TRACE(s.name);
-            ExpectState(*view, s, true);
+            if (std::string(s.name) != "google") ExpectState(*view, s, on);
         }
         game::UIMgr::Instance().Close(7);
         Frames(1);
