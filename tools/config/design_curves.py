@@ -16,9 +16,9 @@ OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'assets', 'config')
 PEOPLE_LEVELS = 70
 PEOPLE_FIRST_BOAT_PRICE = 30
 PEOPLE_FIRST_PRICE = 60  # level 2 -> 3
-PEOPLE_RATE = 1.0891
+PEOPLE_RATE = 1.0832
 # The first levels rise faster, with the quick income of the first quarter hour.
-PEOPLE_EARLY_LEVELS = 23
+PEOPLE_EARLY_LEVELS = 26
 PEOPLE_EARLY_RATE = 1.175
 PEOPLE_STEP_MONEY = 10  # IncreaseMoney of every row
 

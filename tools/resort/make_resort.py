@@ -509,9 +509,9 @@ BUILD_ORDER = [
 # The early steps rise faster, as the income of the first quarter hour does (tourists and places
 # come quickly then); later income grows slowly and the prices with it.
 FIRST_STEP = 40
-EARLY_STEPS = 30
+EARLY_STEPS = 33
 EARLY_RATE = 1.13
-STEP_RATE = 1.064
+STEP_RATE = 1.0611
 EXP_CLICK_FIRST = 6
 
 
