@@ -18,8 +18,8 @@ PEOPLE_FIRST_BOAT_PRICE = 30
 PEOPLE_FIRST_PRICE = 60  # level 2 -> 3
 PEOPLE_RATE = 1.0832
 # The first levels rise faster, with the quick income of the first quarter hour.
-PEOPLE_EARLY_LEVELS = 26
-PEOPLE_EARLY_RATE = 1.175
+PEOPLE_EARLY_LEVELS = 28
+PEOPLE_EARLY_RATE = 1.15
 PEOPLE_STEP_MONEY = 10  # IncreaseMoney of every row
 
 # Speed: a percent bonus on the game's time scale, 3 points per level up to +135 %. MoveSpeed is
@@ -31,7 +31,7 @@ SPEED_STEP_MONEY = 20
 SPEED_BONUS_PER_LEVEL = 3
 
 # Player levels: a level-up every couple of minutes at first.
-PLAYER_LEVELS = 80
+PLAYER_LEVELS = 60
 EXP_FIRST = 80
 EXP_RATE = 1.12
 REWARD_FIRST = 30
