@@ -30,7 +30,7 @@ UPGRADES = ['build', 'speed', 'people']
 FPS = 30.0
 
 DEFAULT_SECONDS = 14400  # 4 game hours: the first two hours of play or so
-FULL_SECONDS = 54000  # 15 game hours: at least 6 hours of play at any speed level the tables reach
+FULL_SECONDS = 46800  # 13 game hours: about 6.5 hours of play with the speed the tables reach
 SIX_HOURS = 6 * 3600
 TEN_MINUTES = 600
 
@@ -316,6 +316,8 @@ def reward_shares(r):
             break
         a = next((x for x in s if x['real'] >= lo), s[0]) if lo else s[0]
         b = [x for x in s if x['real'] <= hi][-1]
+        if b['real'] - lo < (hi - lo) / 2:
+            break  # a stage the run only began
         earned = b['earned'] - (a['earned'] if lo else 0)
         places = b['earned_places'] - (a['earned_places'] if lo else 0)
         if earned > 0:

@@ -13,26 +13,29 @@ OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'assets', 'config')
 # People: the first step (level 1 -> 2) sends the first boat. It is the cheapest thing on the menu
 # at the start, so that even a player who always takes the cheapest upgrade gets tourists (and
 # income) before spending the starting money on buildings nobody visits.
-PEOPLE_LEVELS = 40
+PEOPLE_LEVELS = 70
 PEOPLE_FIRST_BOAT_PRICE = 30
 PEOPLE_FIRST_PRICE = 60  # level 2 -> 3
-PEOPLE_RATE = 1.16
+PEOPLE_RATE = 1.0832
+# The first levels rise faster, with the quick income of the first quarter hour.
+PEOPLE_EARLY_LEVELS = 28
+PEOPLE_EARLY_RATE = 1.15
 PEOPLE_STEP_MONEY = 10  # IncreaseMoney of every row
 
-# Speed: a percent bonus on the game's time scale, 5 points per level up to +150 %. MoveSpeed is
-# the bonus *at* a level: row 1 (a new game) is 0, and buying level 2 gives +5 % at once.
-SPEED_LEVELS = 31
-SPEED_FIRST_PRICE = 1200
-SPEED_RATE = 1.15
+# Speed: a percent bonus on the game's time scale, 3 points per level up to +135 %. MoveSpeed is
+# the bonus *at* a level: row 1 (a new game) is 0, and buying level 2 gives +3 % at once.
+SPEED_LEVELS = 46
+SPEED_FIRST_PRICE = 1600
+SPEED_RATE = 1.0997
 SPEED_STEP_MONEY = 20
-SPEED_BONUS_PER_LEVEL = 5
+SPEED_BONUS_PER_LEVEL = 3
 
 # Player levels: a level-up every couple of minutes at first.
 PLAYER_LEVELS = 60
 EXP_FIRST = 80
 EXP_RATE = 1.12
-REWARD_FIRST = 300
-REWARD_RATE = 1.10
+REWARD_FIRST = 30
+REWARD_RATE = 1.12
 
 
 def nice(x):
@@ -51,7 +54,7 @@ def max_people(level):
         return 0
     if level <= 10:
         return 6 + 3 * (level - 2)  # 6, 9, ..., 30
-    return 30 + 2 * (level - 10)  # ..., 90 at level 40
+    return 30 + (level - 10)  # ..., 90 at level 70
 
 
 def check(name, header, rows, positive=(), non_negative=()):
@@ -73,7 +76,10 @@ def write(name, header, rows):
 def main():
     people = []
     for lv in range(1, PEOPLE_LEVELS + 1):
-        price = PEOPLE_FIRST_BOAT_PRICE if lv == 1 else nice(PEOPLE_FIRST_PRICE * PEOPLE_RATE ** (lv - 2))
+        n = lv - 2
+        price = PEOPLE_FIRST_BOAT_PRICE if lv == 1 else nice(
+            PEOPLE_FIRST_PRICE * PEOPLE_EARLY_RATE ** min(n, PEOPLE_EARLY_LEVELS) *
+            PEOPLE_RATE ** max(0, n - PEOPLE_EARLY_LEVELS))
         people.append([lv, price - lv * PEOPLE_STEP_MONEY, PEOPLE_STEP_MONEY, 0, max_people(lv)])
     header = ['Index', 'BaseMoney', 'IncreaseMoney', 'ExpClick', 'MaxPeople']
     check('PeopleLimit01', header, people, non_negative=('BaseMoney', 'IncreaseMoney', 'MaxPeople'))

@@ -4,13 +4,12 @@ the ten avatars, the coin effect, the money text and the tables Building01 and S
 
 Everything is data built from primitives, so the island is easy to change here and regenerate:
     python3 tools/resort/make_resort.py            # writes assets/
-    python3 tools/resort/make_resort.py --pacing   # also prints the pacing model's timeline
-assets/README.md explains the design; the pacing model at the end checks its targets.
+assets/README.md explains the design. Pacing is measured on the real game by `make balance`
+(tools/balance), not modelled here.
 """
 import json
 import math
 import os
-import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets')
 
@@ -462,11 +461,11 @@ for h, (hname, _, _) in enumerate(WATER_HOUSES):
 # add places and raise the levels.
 
 KINDS = {  # kind: (BuildingType, price per level, exp per level, use time per level, user num per level)
-    "bar": (1, [18, 30, 50], [2, 3, 5], [10, 10, 9], [5, 5, 5]),
-    "restaurant": (2, [26, 44, 72], [3, 4, 6], [16, 15, 14], [5, 5, 5]),
-    "pool": (3, [22, 38, 62], [2, 4, 5], [20, 22, 24], [4, 5, 6]),
-    "house": (4, [50, 85], [5, 8], [30, 32], [2, 3]),
-    "lounger": (5, [14, 22], [1, 2], [25, 25], [1, 1]),
+    "bar": (1, [18, 45, 150], [2, 3, 5], [8, 9, 9], [5, 5, 5]),
+    "restaurant": (2, [26, 65, 210], [3, 4, 6], [9, 12, 12], [5, 5, 5]),
+    "pool": (3, [22, 55, 190], [2, 4, 5], [14, 18, 20], [4, 5, 6]),
+    "house": (4, [50, 250], [5, 8], [8, 18], [2, 3]),
+    "lounger": (5, [14, 45], [1, 2], [15, 20], [1, 1]),
     "reception": (6, [0, 0, 0], [0, 0, 0], [0, 0, 0], [0, 0, 0]),
     "jetty": (7, [0, 0], [0, 0], [0, 0], [0, 0]),
 }
@@ -476,8 +475,8 @@ NAMES = {"bar": "Beach Bar", "restaurant": "Restaurant", "pool": "Swimming Pool"
 BUILD_ORDER = [
     (201, "bar", 1, 2),
     (211, "lounger", 1, 2),
-    (301, "restaurant", 1, 3),
     (221, "lounger", 1, 3),
+    (301, "restaurant", 1, 3),
     (202, "bar", 2, 3),
     (231, "lounger", 1, 3),
     (311, "pool", 1, 3),
@@ -506,8 +505,13 @@ BUILD_ORDER = [
     (442, "house", 2, 5),
 ]
 
+# Step prices: FIRST_STEP × EARLY_RATE^k over the first EARLY_STEPS steps, × STEP_RATE^k after.
+# The early steps rise faster, as the income of the first quarter hour does (tourists and places
+# come quickly then); later income grows slowly and the prices with it.
 FIRST_STEP = 40
-STEP_RATE = 1.072
+EARLY_STEPS = 33
+EARLY_RATE = 1.13
+STEP_RATE = 1.0611
 EXP_CLICK_FIRST = 6
 
 
@@ -520,11 +524,15 @@ def nice(x):
     return int(round(x / step)) * step
 
 
+def step_price(k):
+    return FIRST_STEP * EARLY_RATE ** min(k, EARLY_STEPS) * STEP_RATE ** max(0, k - EARLY_STEPS)
+
+
 def building_rows():
     rows = []
     k = 0
     for index, (sid, kind, lv, steps) in enumerate(BUILD_ORDER, start=1):
-        prices = [nice(FIRST_STEP * STEP_RATE ** (k + j)) for j in range(steps)]
+        prices = [nice(step_price(k + j)) for j in range(steps)]
         k += steps
         inc = max(5, int(round((prices[-1] - prices[0]) / max(1, steps - 1))))
         base = prices[0] - inc
@@ -676,123 +684,6 @@ def hud_text():
     return node
 
 
-# ---------------------------------------------------------------------------------------------
-# Pacing model: a greedy player who buys more tourists when he can and else the cheapest upgrade, with tourists who each
-# pay about once per visit cycle at one of the open kinds.
-
-
-def read_csv(name):
-    with open(os.path.join(ROOT, 'config', name + '.csv')) as f:
-        lines = [l.strip().split(',') for l in f if l.strip()]
-    head = lines[0]
-    return [dict(zip(head, l)) for l in lines[1:]]
-
-
-def pacing(rows, verbose):
-    people = read_csv('PeopleLimit01')
-    speed = read_csv('SpeedUp01')
-    levels = read_csv('LevelUp01')
-    money = int(next(r for r in read_csv('Global') if r['Id'] == '8')['value'])
-    lvl, exp = 1, 0
-    pl, sl = 1, 1
-    bi, step = 0, 1
-    open_kind = {}
-    cycle_extra = 43.0  # walking, queueing and wandering around a use, in seconds
-    t = 0.0
-    dt = 1.0
-    events = []
-    opened = {}
-    last_buy = 0.0
-    gaps = []
-    while t < 8 * 3600 and bi < len(rows):
-        def price_people():
-            r = people[pl - 1]
-            return int(r['BaseMoney']) + pl * int(r['IncreaseMoney'])
-
-        def price_speed():
-            r = speed[sl - 1] if sl - 1 < len(speed) else None
-            return None if not r else int(r['BaseMoney']) + sl * int(r['IncreaseMoney'])
-
-        def price_build():
-            r = rows[bi]
-            return r['BaseMoney'] + step * r['IncreaseMoney']
-
-        bought = True
-        while bought and bi < len(rows):
-            bought = False
-            options = [('build', price_build())]
-            if pl < len(people):
-                options.append(('people', price_people()))
-            ps = price_speed()
-            if ps is not None and sl < len(speed):
-                options.append(('speed', ps))
-            # More tourists first whenever they are affordable, then the cheapest.
-            options.sort(key=lambda o: (o[0] != 'people', o[1]))
-            if int(people[pl - 1]['MaxPeople']) == 0:
-                # Nobody comes before the first people upgrade: that one goes first.
-                options = [o for o in options if o[0] == 'people']
-            for what, cost in options:
-                if cost <= money:
-                    money -= cost
-                    gaps.append((t, t - last_buy, what, cost))
-                    last_buy = t
-                    bought = True
-                    if what == 'build':
-                        r = rows[bi]
-                        if step == r['MaxLv']:
-                            kind = [k for k in KINDS if KINDS[k][0] == r['BuildingType']][0]
-                            if kind not in ('reception', 'jetty'):
-                                open_kind.setdefault(kind, []).append(r)
-                                opened.setdefault(kind, t)
-                            events.append((t, r['Name']))
-                            bi += 1
-                            step = 1
-                        else:
-                            step += 1
-                        exp += rows[min(bi, len(rows) - 1)]['ExpClick']
-                        if bi >= len(rows):
-                            break
-                    elif what == 'people':
-                        pl += 1
-                    else:
-                        sl += 1
-                    break
-        tourists = int(people[pl - 1]['MaxPeople'])
-        scale = 1 + int(speed[sl - 1]['MoveSpeed']) * 0.01
-        if open_kind:
-            # The latest level of each kind stands; houses and loungers add up their places.
-            prices, exps, uses = [], [], []
-            for kind, built in open_kind.items():
-                best = {}
-                for r in built:
-                    best[r['SceneId'] // 10 if kind in ('house', 'lounger') else kind] = r
-                for r in best.values():
-                    prices.append(r['BuildingPrice'])
-                    exps.append(r['ExpUseBuilding'])
-                    uses.append(r['UseTime'])
-            cycle = cycle_extra + sum(uses) / len(uses)
-            rate = tourists * dt * scale / cycle
-            money += rate * sum(prices) / len(prices)
-            exp += rate * sum(exps) / len(exps)
-        while lvl - 1 < len(levels) and exp >= int(levels[lvl - 1]['ExpNeed']):
-            exp -= int(levels[lvl - 1]['ExpNeed'])
-            money += int(levels[lvl - 1]['LvReward'])
-            lvl += 1
-        t += dt
-    if verbose:
-        for when, name in events:
-            print(f"{when / 60:7.1f} min  {name}")
-        early = [g for at, g, _, _ in gaps if at < 600]
-        print(f"longest gap in the first ten minutes: {max(early) if early else 0:.0f} s")
-        if '--gaps' in sys.argv:
-            for at, g, what, cost in gaps:
-                if at < 1800:
-                    print(f"  {at:6.0f} s  +{g:4.0f} s  {what} {cost}")
-        print("kinds opened (min):", {k: round(v / 60, 1) for k, v in opened.items()})
-        print(f"build order done after {t / 3600:.2f} h; player level {lvl}, people level {pl}, speed level {sl}")
-    return t, opened
-
-
 def main():
     rows = building_rows()
     write_csv('Building01', ['Index', 'SceneId', 'Name', 'MaxLv', 'BaseMoney', 'IncreaseMoney', 'ExpClick',
@@ -813,12 +704,6 @@ def main():
     write_json('prefabs', 'Fx_Money', fx_money())
     write_json('prefabs', 'HudText', hud_text())
     write_json('scenes', 'BeachHotel01', island_scene())
-    done, opened = pacing(rows, '--pacing' in sys.argv)
-    missing = {'bar', 'restaurant', 'pool', 'house', 'lounger'} - set(opened)
-    if missing or max(opened.values()) > 3600:
-        print("warning: not every kind opens within the first hour:", opened, file=sys.stderr)
-    if not 3 * 3600 <= done <= 6 * 3600:
-        print(f"warning: the build order takes {done / 3600:.2f} h", file=sys.stderr)
 
 
 if __name__ == '__main__':

@@ -84,7 +84,10 @@ TEST(PatchApp, APatchedTableIsWhatTheGamePlaysWith) {
     const auto j = nlohmann::json::parse(Slurp(report));
     std::vector<std::string> names;
     for (const auto& place : j.at("places")) names.push_back(place.at("name").get<std::string>());
-    EXPECT_NE(std::find(names.begin(), names.end(), "Patched Bar \xef\xbf\xbd lv2"), names.end())
+    // The bar's level by then depends on the prices; its name comes from the patched table.
+    EXPECT_NE(std::find_if(names.begin(), names.end(),
+                           [](const std::string& n) { return n.rfind("Patched Bar \xef\xbf\xbd", 0) == 0; }),
+              names.end())
         << j.at("places").dump();
 }
 
