@@ -1,6 +1,4 @@
 // idle-resort: the game, in a window or headless.
-#include <CLI/CLI.hpp>
-
 #include <any>
 #include <atomic>
 #include <chrono>
@@ -13,17 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "engine/assets/AssetLoader.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/NameRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "game/data/FileSystem.h"
 #include "game/framework/GameMgr.h"
 #include "game/framework/Singleton.h"
 #include "game/patch/PatchMgr.h"
@@ -41,28 +42,45 @@ std::atomic<bool> g_stop{false};
 
 void OnSignal(int) { g_stop.store(true); }
 
+// The assets beside the binary: a build folder links them in, an installed tree keeps them under
+// share/ (found relative to bin/, so the tree may be moved).
 std::string DefaultAssets(const char* argv0) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    // An installed copy sits beside the executable's share folder; a build uses the repository's.
-    const fs::path exe = fs::canonical(fs::path(argv0), ec);
-    if (!ec) {
-        const fs::path installed = exe.parent_path().parent_path() / "share" / "idle-resort" / "assets";
-        if (fs::is_directory(installed, ec)) return installed.string();
-    }
-    return IR_SOURCE_ASSETS;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::canonical(fs::path(argv0), ec);
+    const fs::path bin = exe.parent_path();
+    const fs::path installed = (bin / IR_ASSETS_FROM_BIN).lexically_normal();
+    if (fs::is_directory(bin / "assets", ec)) return (bin / "assets").string();
+    return installed.string();  // when it is missing, the start-up error names where it was looked for
 }
 
-// "1280x720" → width and height; false for anything else.
-bool ParseSize(const std::string& text, int& w, int& h) {
-    int a = 0, b = 0;
-    char x = 0, rest = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X')) return false;
-    if (a < 160 || b < 120 || a > 16384 || b > 16384) return false;
-    w = a;
-    h = b;
-    return true;
-}
+// A data folder of its own for a run that keeps nothing: a copy of the player's, removed at the end.
+class ThrowawayFolder {
+public:
+    ThrowawayFolder() = default;
+    ThrowawayFolder(const ThrowawayFolder&) = delete;
+    ThrowawayFolder& operator=(const ThrowawayFolder&) = delete;
+    ~ThrowawayFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    bool Make(const std::string& copyOf) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "idle-resort-XXXXXX").string();
+        if (ec || !::mkdtemp(pattern.data())) return false;
+        path_ = pattern;
+        // What cannot be read is left out: the run then starts from less, never from someone's save.
+        if (fs::is_directory(copyOf, ec))
+            fs::copy(copyOf, path_, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+        return true;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 // Opens a page at a game time (for screenshots and balancing looks at a running game).
 eng::Task<void> OpenPageAt(int pageId, double at, std::optional<int> param) {
@@ -80,96 +98,65 @@ int CountGameMgrs(eng::GameObject* go) {
 
 int main(int argc, char** argv) {
     const auto processStart = std::chrono::steady_clock::now();
-    CLI::App cli{"Idle Resort: tourists come by boat, you build the island they pay to enjoy."};
-    bool headless = false;
-    double seconds = 0;
-    std::string dataDir;
-    std::string assetsDir;
-    std::string logFile;
-    std::string startScene = "GameStart";
-    std::uint64_t seed = 0;
-    bool realtime = false;
-    bool patchMode = false;
-    bool releaseMode = false;
-    std::string patchServer = game::PatchMgr::kDefaultPatchServer;
-    std::string screenshot;
-    double screenshotAt = -1;
-    std::string windowSize;
-    int width = 0, height = 0;
-    std::string autoplayName;
-    int openPage = -1;
-    double openPageAt = 0;
-    std::optional<int> openPageParam;
-    std::string reportFile;
-    double battleAt = -1;
-    double battleResultAfter = 3;
-    bool dev = false;
-    cli.add_flag("--headless", headless, "run without a window (no pixels, no sound)");
-    cli.add_option("--seconds", seconds, "stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
-    cli.add_option("--data-dir", dataDir, "where stored preferences and files live");
-    cli.add_option("--assets", assetsDir, "the assets folder");
-    cli.add_option("--log", logFile, "also write the log to this file");
-    cli.add_option("--seed", seed, "seed of the game's randomness");
-    cli.add_option("--start-scene", startScene, "address of the scene to start with");
-    cli.add_flag("--realtime", realtime, "pace a run with --seconds at the target frame rate");
-    cli.add_flag("--patch-mode", patchMode, "check the patch server and download updates before the game starts");
-    cli.add_flag("--release-mode", releaseMode, "with --patch-mode: first copy the packaged assets to the data folder");
-    auto* serverOpt = cli.add_option("--patch-server", patchServer, "base address of the patch server")
-                          ->capture_default_str();
-    cli.add_option("--screenshot", screenshot, "write a PNG of the frame to this file (needs a window)");
-    cli.add_option("--screenshot-at", screenshotAt, "game time of the screenshot in seconds (default: the last frame)")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--window", windowSize, "window size in points, WIDTHxHEIGHT (default 1280x720)");
-    cli.add_option("--width", width, "window width in points")->check(CLI::Range(160, 16384));
-    cli.add_option("--height", height, "window height in points")->check(CLI::Range(120, 16384));
-    cli.add_option("--open-page", openPage, "open the page with this id (see UISettings) at --open-page-at");
-    cli.add_option("--open-page-at", openPageAt, "game time in seconds at which --open-page opens")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--open-page-param", openPageParam, "a whole number handed to the page --open-page opens");
-    auto* autoplayOpt =
-        cli.add_option("--autoplay", autoplayName,
-                       "let a simple player buy whenever the resort allows: cheapest (default), random (seeded by "
-                       "--seed), people-first or build-first")
-            ->expected(0, 1)
-            ->check(CLI::IsMember(std::vector<std::string>(game::kAutoplayStrategyNames.begin(),
-                                                           game::kAutoplayStrategyNames.end())));
-    cli.add_option("--report", reportFile, "write a JSON summary of the run to this file when it ends");
-    cli.add_option("--battle-at", battleAt, "enter a battle at this game time in seconds")->check(CLI::NonNegativeNumber);
-    cli.add_option("--battle-result-after", battleResultAfter,
-                   "with --battle-at: take the result page after this many game seconds")
-        ->capture_default_str()
-        ->check(CLI::NonNegativeNumber);
-    cli.add_flag("--dev", dev, "developer keys: R for money, number keys to jump in the build order");
-    CLI11_PARSE(cli, argc, argv);
+    const app::ParseOutcome parsed = app::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+    if (!parsed.options) {
+        std::fputs(parsed.text.c_str(), parsed.exitCode == app::kExitOk ? stdout : stderr);
+        if (parsed.exitCode != app::kExitOk) std::fputc('\n', stderr);
+        return parsed.exitCode;
+    }
+    app::Options opt = *parsed.options;
+
+    if (const std::string problem = app::CheckOutputFiles(opt); !problem.empty()) {
+        std::fprintf(stderr, "idle-resort: %s\n", problem.c_str());
+        return app::kExitBadStart;
+    }
+    if (opt.dataDir.empty()) opt.dataDir = eng::Application::DefaultDataPath();
+    ThrowawayFolder throwaway;
+    if (opt.noSave) {
+        if (!throwaway.Make(opt.dataDir)) {
+            std::fprintf(stderr, "idle-resort: --no-save cannot make a throwaway data folder in %s\n",
+                         std::filesystem::temp_directory_path().c_str());
+            return app::kExitBadStart;
+        }
+    } else if (const std::string problem = app::DataFolderProblem(opt.dataDir); !problem.empty()) {
+        // A game that cannot be saved is not started: the player would lose what they play.
+        std::fprintf(stderr,
+                     "idle-resort: the data folder %s cannot be used (%s); choose another --data-dir, or "
+                     "--no-save for a run that keeps nothing\n",
+                     opt.dataDir.c_str(), problem.c_str());
+        return app::kExitBadStart;
+    }
 
     eng::WindowOptions windowOptions;
-    if (!windowSize.empty() && !ParseSize(windowSize, windowOptions.width, windowOptions.height)) {
-        std::fprintf(stderr, "idle-resort: --window wants WIDTHxHEIGHT (at least 160x120), not \"%s\"\n", windowSize.c_str());
-        return 2;
-    }
-    if (width > 0) windowOptions.width = width;
-    if (height > 0) windowOptions.height = height;
+    if (opt.windowWidth) windowOptions.width = *opt.windowWidth;
+    if (opt.windowHeight) windowOptions.height = *opt.windowHeight;
 
-    if (!logFile.empty() && !eng::Log::ToFile(logFile)) {
-        std::fprintf(stderr, "idle-resort: cannot write the log file %s\n", logFile.c_str());
-        return 2;
+    if (!opt.logFile.empty() && !eng::Log::ToFile(opt.logFile)) {
+        std::fprintf(stderr, "idle-resort: cannot write the log file %s\n", opt.logFile.c_str());
+        return app::kExitBadStart;
     }
-    if (assetsDir.empty()) assetsDir = DefaultAssets(argv[0]);
-    game::GameMgr::OverrideSettings(patchMode ? std::optional<bool>(true) : std::nullopt,
-                                    releaseMode ? std::optional<bool>(true) : std::nullopt);
-    if (serverOpt->count() > 0) game::PatchMgr::SetPatchServer(patchServer);
+    std::string clashes;
+    if (!eng::NameRegistries::Check(clashes)) {
+        eng::Log::Error("Start-up failed: " + clashes);
+        return app::kExitBadStart;
+    }
+    if (opt.noSave) eng::Log::Info("Throwaway run: nothing is kept (data in " + throwaway.path() + ")");
+    if (opt.assetsDir.empty()) opt.assetsDir = DefaultAssets(argv[0]);
+    game::GameMgr::OverrideSettings(opt.patchMode ? std::optional<bool>(true) : std::nullopt,
+                                    opt.releaseMode ? std::optional<bool>(true) : std::nullopt);
+    if (opt.patchServer) game::PatchMgr::SetPatchServer(*opt.patchServer);
+    if (opt.patchDeadline) game::PatchMgr::SetPatchDeadlineSeconds(*opt.patchDeadline);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    if (!screenshot.empty() && seconds <= 0 && screenshotAt < 0) {
-        std::fprintf(stderr, "idle-resort: --screenshot needs --seconds or --screenshot-at to say which frame\n");
-        return 2;
-    }
     // A screenshot at a given time ends the run there unless a longer run was asked for.
-    if (!screenshot.empty() && screenshotAt >= 0 && seconds <= 0) seconds = screenshotAt;
+    double seconds = opt.seconds.value_or(0);
+    if (!opt.screenshot.empty() && opt.screenshotAt && !opt.seconds) seconds = *opt.screenshotAt;
     // Without a time limit, pace the run like a game.
-    if (seconds <= 0) realtime = true;
+    bool realtime = opt.realtime || seconds <= 0;
+    bool headless = opt.headless;
+    const std::string& screenshot = opt.screenshot;
 
     std::unique_ptr<eng::GameWindow> window;
     if (!headless) {
@@ -182,90 +169,96 @@ int main(int argc, char** argv) {
     }
     if (!screenshot.empty() && !window) {
         eng::Log::Error("Cannot take the screenshot " + screenshot + ": it needs a window, and this run is headless");
-        return 2;
+        return app::kExitBadStart;
     }
+    if (headless && seconds <= 0) eng::Log::Info("Running headless until stopped: Ctrl+C or SIGTERM ends the run");
 
     int rc = 0;
     {
         eng::EngineConfig cfg;
-        cfg.dataPath = dataDir;
-        cfg.assetsPath = assetsDir;
+        cfg.dataPath = opt.noSave ? throwaway.path() : opt.dataDir;
+        cfg.assetsPath = opt.assetsDir;
         cfg.headless = headless;
         eng::Engine engine(cfg);
-        eng::Random::Seed(seed);
+        eng::Random::Seed(opt.seed);
         if (window) {
             std::string error;
             if (!window->Attach(engine, error)) {
                 eng::Log::Error("Start-up failed: the window cannot draw: " + error);
-                return 2;
+                return app::kExitBadStart;
             }
         }
 
+        // Files a patch brought to the device come before the packaged ones.
+        engine.assets().SetOverlayRoot(game::FileSystem::LocalDocumentPath());
         if (!engine.assets().InitializeNow()) {
-            eng::Log::Error("Start-up failed: the assets folder " + assetsDir + " cannot be read");
-            return 2;
+            eng::Log::Error("Start-up failed: the assets folder " + opt.assetsDir + " cannot be read");
+            return app::kExitBadStart;
         }
         std::string error;
-        eng::Scene* scene = engine.assets().LoadSceneNow(startScene, eng::LoadSceneMode::Single, error);
+        eng::Scene* scene = engine.assets().LoadSceneNow(opt.startScene, eng::LoadSceneMode::Single, error);
         if (!scene) {
-            eng::Log::Error("Start-up failed: the start scene \"" + startScene + "\" cannot be loaded: " + error);
-            return 2;
+            eng::Log::Error("Start-up failed: the start scene \"" + opt.startScene + "\" cannot be loaded: " + error);
+            return app::kExitBadStart;
         }
         int managers = 0;
         for (eng::GameObject* r : engine.scenes().AllRoots()) managers += CountGameMgrs(r);
         if (managers != 1) {
             eng::Log::Error("Start-up failed: the start scene must hold exactly one GameMgr, it holds " +
                             std::to_string(managers));
-            return 2;
+            return app::kExitBadStart;
         }
 
         // The UI lays out for the size of the screen it is shown on.
         eng::UISystem::Get().SetScreenSize(
             {static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())});
         eng::Handle<game::RunReport> report;
-        if (!reportFile.empty()) {
+        if (!opt.reportFile.empty()) {
             eng::GameObject* go = eng::GameObject::Create("RunReport");
             eng::DontDestroyOnLoad(go);
             report = go->AddComponent<game::RunReport>();
             report->processStart = processStart;
         }
-        if (openPage >= 0) eng::StartDetached(OpenPageAt(openPage, openPageAt, openPageParam));
-        if (autoplayOpt->count() > 0) {
+        if (opt.openPage) eng::StartDetached(OpenPageAt(*opt.openPage, opt.openPageAt, opt.openPageParam));
+        if (opt.autoplay) {
             eng::GameObject* go = eng::GameObject::Create("AutoPlayer");
             eng::DontDestroyOnLoad(go);
             auto* player = go->AddComponent<game::AutoPlayer>();
-            player->strategy = game::AutoplayStrategyFromName(autoplayName).value_or(game::AutoplayStrategy::Cheapest);
-            player->Seed(seed);
+            player->strategy =
+                game::AutoplayStrategyFromName(opt.autoplayStrategy).value_or(game::AutoplayStrategy::Cheapest);
+            player->Seed(opt.seed);
         }
 
-        if (battleAt >= 0) {
+        if (opt.battleAt) {
             eng::GameObject* go = eng::GameObject::Create("BattleAutoPilot");
             eng::DontDestroyOnLoad(go);
             auto* pilot = go->AddComponent<game::BattleAutoPilot>();
-            pilot->battleAt = battleAt;
-            pilot->resultAfter = battleResultAfter;
+            pilot->battleAt = *opt.battleAt;
+            pilot->resultAfter = opt.battleResultAfter.value_or(pilot->resultAfter);
         }
-        game::UIMainMenuView::DeveloperKeys = dev;
+        game::UIMainMenuView::DeveloperKeys = opt.dev;
 
         eng::FrameLoopOptions loop;
         loop.seconds = seconds;
         loop.realtime = realtime;
         loop.screenshotPath = screenshot;
-        loop.screenshotAt = screenshotAt;
+        loop.screenshotAt = opt.screenshotAt.value_or(-1);
         loop.stop = &g_stop;
         // The patch step waits on the network, which runs in real time: pace the frames meanwhile.
         loop.paceWhile = [] { return game::PatchMgr::HasInstance(); };
         const eng::FrameLoopResult result = eng::RunFrameLoop(engine, window.get(), loop);
-        if (!screenshot.empty() && !result.screenshotWritten) {
+        // Something the game cannot run without failed after the start scene (see GameMgr).
+        if (engine.exitCode() != 0) rc = engine.exitCode();
+        if (!screenshot.empty() && !result.screenshotWritten && rc == app::kExitOk) {
             eng::Log::Error("Cannot write the screenshot " + screenshot + ": " + result.screenshotError);
-            rc = 1;
+            rc = app::kExitRunFailed;
         }
-        if (!reportFile.empty()) {
+        if (!opt.reportFile.empty()) {
             std::string reportError;
-            if (!report || !report->Write(reportFile, reportError)) {
-                eng::Log::Error("Cannot write the report " + reportFile + ": " +
+            if (!report || !report->Write(opt.reportFile, reportError)) {
+                eng::Log::Error("Cannot write the report " + opt.reportFile + ": " +
                                 (report ? reportError : std::string("the run lost its recorder")));
-                rc = 1;
+                if (rc == app::kExitOk) rc = app::kExitRunFailed;
             }
         }
         if (window)

@@ -2,6 +2,7 @@
 // record of 100 finished buildings, into a real stored-preferences file.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -33,6 +34,7 @@ game::Scene01Info Building(int i) {
     return s;
 }
 
+// state.range(1) = 1: every save also rotates the backups (as one save a minute does).
 void BM_SaveOnDevice(benchmark::State& state) {
     eng::Log::SetMinimumLevel(eng::LogLevel::Error);
     const auto dir = std::filesystem::temp_directory_path() /
@@ -44,15 +46,25 @@ void BM_SaveOnDevice(benchmark::State& state) {
         game::DataMgr& data = game::DataMgr::Instance();
         for (int i = 0; i < state.range(0); ++i) data.RecordBuilding(Building(i));
         data.AddGold("123456789012345678901234567890");
+        auto steady = std::chrono::steady_clock::now();
+        data.SetClocks({}, [&steady] { return steady; });
         data.SaveOnDevice();  // the file and its tables exist from here on
-        for (auto _ : state) data.SaveOnDevice();
+        for (auto _ : state) {
+            if (state.range(1) == 1) steady += std::chrono::minutes(1);
+            if (!data.SaveOnDevice()) state.SkipWithError("the save failed");
+        }
         state.counters["record_bytes"] =
             static_cast<double>(engine.prefs().GetString(game::DataMgr::kCharacterKey).size());
     }
     game::detail::ResetAllSingletons();
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_SaveOnDevice)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOnDevice)
+    ->ArgNames({"buildings", "backups"})
+    ->Args({0, 0})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,13 +4,15 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev clang-format
+  dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libegl-dev
   libglm-dev libstb-dev libfontconfig-dev nlohmann-json3-dev libgmp-dev
   libcpp-httplib-dev libsqlite3-dev librecast-dev libtweeny-dev
   libspdlog-dev libfmt-dev libcli11-dev
-  xvfb xauth libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core fonts-wqy-microhei
+  libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core fonts-wqy-microhei
+  python3 python3-matplotlib
 )
 
 missing=()

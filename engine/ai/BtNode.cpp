@@ -64,20 +64,12 @@ BtRegistry& BtRegistry::Get() {
     return r;
 }
 
-void BtRegistry::Add(BtNodeType type) {
-    for (auto& t : types_)
-        if (t->name == type.name) {
-            *t = std::move(type);
-            return;
-        }
-    types_.push_back(std::make_unique<BtNodeType>(std::move(type)));
+void BtRegistry::Add(BtNodeType type, std::string_view origin) {
+    std::string name = type.name;
+    types_.Add(std::move(name), std::move(type), origin);
 }
 
-const BtNodeType* BtRegistry::Find(std::string_view name) const {
-    for (const auto& t : types_)
-        if (t->name == name) return t.get();
-    return nullptr;
-}
+const BtNodeType* BtRegistry::Find(std::string_view name) const { return types_.Find(name); }
 
 std::string_view VarTypeName(VarType t) {
     switch (t) {

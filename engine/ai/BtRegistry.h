@@ -13,6 +13,7 @@
 #include "engine/ai/BtNode.h"
 #include "engine/ai/SharedVariable.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/NameRegistry.h"
 
 namespace eng {
 
@@ -74,15 +75,15 @@ private:
 class BtRegistry {
 public:
     static BtRegistry& Get();
-    void Add(BtNodeType type);
+    void Add(BtNodeType type, std::string_view origin = "?");
     const BtNodeType* Find(std::string_view name) const;
 
 private:
-    std::vector<std::unique_ptr<BtNodeType>> types_;  // stable addresses: assets point at them
+    NameRegistry<BtNodeType> types_{"behaviour-tree node"};  // stable addresses: assets point at them
 };
 
 template <class T>
-bool RegisterBtNode() {
+bool RegisterBtNode(std::string_view origin = "?") {
     static_assert(std::is_base_of_v<BtNode, T>);
     BtNodeType t;
     t.name = std::string(T::StaticTypeName());
@@ -95,7 +96,7 @@ bool RegisterBtNode() {
     t.create = [] { return std::unique_ptr<BtNode>(std::make_unique<T>()); };
     BtFields<T> f(t.fields);
     if constexpr (requires(BtFields<T> & x) { T::Reflect(x); }) T::Reflect(f);
-    BtRegistry::Get().Add(std::move(t));
+    BtRegistry::Get().Add(std::move(t), origin);
     return true;
 }
 
@@ -124,6 +125,6 @@ public:                                                  \
 // Put in the task's .cpp: tree assets can then name it.
 #define ENG_REGISTER_BT_TASK(T)                                                      \
     [[maybe_unused]] static const bool ENG_BT_CONCAT(eng_bt_registered_, __LINE__) = \
-        ::eng::RegisterBtNode<T>()
+        ::eng::RegisterBtNode<T>(ENG_REGISTRATION_ORIGIN)
 
 }  // namespace eng

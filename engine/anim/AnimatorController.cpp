@@ -14,25 +14,15 @@ StateBehaviourRegistry& StateBehaviourRegistry::Get() {
     return r;
 }
 
-void StateBehaviourRegistry::Add(std::string name, Factory factory) {
-    for (auto& t : types_)
-        if (t.first == name) {
-            t.second = std::move(factory);
-            return;
-        }
-    types_.emplace_back(std::move(name), std::move(factory));
+void StateBehaviourRegistry::Add(std::string name, Factory factory, std::string_view origin) {
+    types_.Add(std::move(name), std::move(factory), origin);
 }
 
-bool StateBehaviourRegistry::Has(std::string_view name) const {
-    for (const auto& t : types_)
-        if (t.first == name) return true;
-    return false;
-}
+bool StateBehaviourRegistry::Has(std::string_view name) const { return types_.Contains(name); }
 
 std::unique_ptr<StateMachineBehaviour> StateBehaviourRegistry::Create(std::string_view name) const {
-    for (const auto& t : types_)
-        if (t.first == name) return t.second();
-    return nullptr;
+    const Factory* f = types_.Find(name);
+    return f && *f ? (*f)() : nullptr;
 }
 
 int AnimatorController::FindState(std::string_view name) const {

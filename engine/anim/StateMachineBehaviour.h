@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/NameRegistry.h"
+
 namespace eng {
 
 class Animator;
@@ -44,17 +46,18 @@ class StateBehaviourRegistry {
 public:
     using Factory = std::function<std::unique_ptr<StateMachineBehaviour>()>;
     static StateBehaviourRegistry& Get();
-    void Add(std::string name, Factory factory);
+    void Add(std::string name, Factory factory, std::string_view origin = "?");
     bool Has(std::string_view name) const;
     std::unique_ptr<StateMachineBehaviour> Create(std::string_view name) const;
 
 private:
-    std::vector<std::pair<std::string, Factory>> types_;
+    NameRegistry<Factory> types_{"state behaviour"};
 };
 
 template <class T>
-bool RegisterStateBehaviour() {
-    StateBehaviourRegistry::Get().Add(std::string(T::StaticTypeName()), [] { return std::make_unique<T>(); });
+bool RegisterStateBehaviour(std::string_view origin = "?") {
+    StateBehaviourRegistry::Get().Add(std::string(T::StaticTypeName()), [] { return std::make_unique<T>(); },
+                                      origin);
     return true;
 }
 
@@ -63,6 +66,6 @@ bool RegisterStateBehaviour() {
 // Put in the behaviour's .cpp so controller assets can name it.
 #define ENG_REGISTER_STATE_BEHAVIOUR(T)                                              \
     [[maybe_unused]] static const bool ENG_SB_CONCAT(eng_sb_registered_, __LINE__) = \
-        ::eng::RegisterStateBehaviour<T>()
+        ::eng::RegisterStateBehaviour<T>(ENG_REGISTRATION_ORIGIN)
 
 }  // namespace eng

@@ -104,6 +104,34 @@ bool AssetLoader::ReadText(const std::string& path, std::string& out, std::strin
 
 void AssetLoader::RegisterKind(const std::string& kind, Factory factory) { factories_[kind] = std::move(factory); }
 
+namespace {
+
+// Files of a folder by their path below it ("prefabs/Bar.json"), leaving out hidden files,
+// notes and the leftovers of unfinished writes.
+// Keyed by fs::path so that the catalogue keeps the folder walk's order.
+using FileList = std::map<fs::path, fs::path>;
+
+bool ListFiles(const std::string& root, FileList& out, std::string& error) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const fs::path& p = it->path();
+        const std::string name = p.filename().string();
+        if (name.empty() || name[0] == '.' || p.extension() == ".md" || p.extension() == ".part" ||
+            p.extension() == ".unreadable" || name.find(".tmp-") != std::string::npos)
+            continue;
+        out[fs::relative(p, root, ec)] = p;
+    }
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool AssetLoader::InitializeNow() {
     if (initialized_) return true;
     if (initFailed_) return false;
@@ -113,30 +141,31 @@ bool AssetLoader::InitializeNow() {
         initFailed_ = true;
         return false;
     }
-    std::vector<fs::path> files;
-    for (fs::recursive_directory_iterator it(root_, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const fs::path& p = it->path();
-        const std::string name = p.filename().string();
-        if (name.empty() || name[0] == '.' || p.extension() == ".md") continue;
-        files.push_back(p);
-    }
-    if (ec) {
-        Log::Error("Cannot read the assets folder " + root_ + ": " + ec.message());
+    FileList files;  // by the path below the folder
+    std::string error;
+    if (!ListFiles(root_, files, error)) {
+        Log::Error("Cannot read the assets folder " + root_ + ": " + error);
         initFailed_ = true;
         return false;
     }
-    std::sort(files.begin(), files.end());
+    if (!overlay_.empty() && fs::is_directory(overlay_, ec)) {
+        FileList patched;
+        if (!ListFiles(overlay_, patched, error)) {
+            Log::Error("Cannot read the patch folder " + overlay_ + ": " + error + "; the packaged assets are used");
+        } else {
+            for (auto& [rel, path] : patched) {
+                // Loose files at the top (the manifest and the like) are not assets.
+                if (!files.count(rel) && !rel.has_parent_path()) continue;
+                files[rel] = std::move(path);
+            }
+        }
+    }
     bool ok = true;
-    for (const auto& p : files) {
+    for (const auto& [rel, p] : files) {
         CatalogueEntry e;
         e.address = p.stem().string();
         e.path = p.string();
-        const fs::path rel = fs::relative(p, root_, ec);
-        const std::string folder = rel.begin() != rel.end() && std::next(rel.begin()) != rel.end()
-                                       ? rel.begin()->string()
-                                       : std::string();
+        const std::string folder = rel.has_parent_path() ? rel.begin()->string() : std::string();
         e.kind = KindFor(folder, p.extension().string());
         if (!folder.empty()) e.labels.push_back(folder);
         if (byAddress_.count(e.address)) {
@@ -151,6 +180,16 @@ bool AssetLoader::InitializeNow() {
     initialized_ = true;
     if (!ok) Log::Error("The asset catalogue has duplicate addresses; the first of each is served");
     return true;
+}
+
+bool AssetLoader::Refresh() {
+    entries_.clear();
+    byAddress_.clear();
+    // A file may have changed in place (a patch of a patch): nothing cached is trusted.
+    cache_.clear();
+    initialized_ = false;
+    initFailed_ = false;
+    return InitializeNow();
 }
 
 AsyncOp<bool> AssetLoader::Initialize() {
@@ -284,8 +323,18 @@ AsyncOp<std::vector<std::shared_ptr<Asset>>> AssetLoader::LoadAssets(
 
 void AssetLoader::Release(const std::string& address) { cache_.erase(address); }
 
+bool AssetLoader::CountObject(PrefabContext& ctx) {
+    if (overLimit_) return false;
+    if (++built_ <= maxObjects_) return true;
+    overLimit_ = true;
+    Log::Error("[Prefab] " + ctx.source() + ": more than " + std::to_string(maxObjects_) +
+               " objects; it is not built");
+    return false;
+}
+
 GameObject* AssetLoader::BuildNode(const JsonRef& node, Transform* parent, Scene* scene, PrefabContext& ctx,
                                    int depth) {
+    if (overLimit_) return nullptr;
     if (depth > 64) {
         Log::Error("[Prefab] " + ctx.source() + ": nesting too deep");
         return nullptr;
@@ -303,6 +352,7 @@ GameObject* AssetLoader::BuildNode(const JsonRef& node, Transform* parent, Scene
         go = BuildNode(asset->root(), parent, scene, ctx, depth + 1);
         if (!go) return nullptr;
     } else {
+        if (!CountObject(ctx)) return nullptr;
         go = parent ? GameObject::Create("GameObject", parent) : nullptr;
         if (!go) {
             Scene* prev = Engine::Get().scenes().activeScene();
@@ -351,7 +401,8 @@ GameObject* AssetLoader::BuildNode(const JsonRef& node, Transform* parent, Scene
         }
     }
     const JsonRef children = node.Get("children");
-    for (std::size_t i = 0; i < children.Size(); ++i) BuildNode(children.At(i), t, scene, ctx, depth + 1);
+    for (std::size_t i = 0; i < children.Size() && !overLimit_; ++i)
+        BuildNode(children.At(i), t, scene, ctx, depth + 1);
     return go;
 }
 
@@ -361,7 +412,15 @@ GameObject* AssetLoader::InstantiateNow(const PrefabAsset& prefab, Transform* pa
     {
         GameObject::ConstructionScope building;
         if (!scene) scene = Engine::Get().scenes().activeScene();
+        built_ = 0;
+        overLimit_ = false;
         root = BuildNode(prefab.root(), parent, scene, ctx, 0);
+        if (overLimit_) {
+            // Nothing of a prefab that was cut short is kept: half an object tree is worse than none.
+            if (root) Engine::Get().DestroyImmediate(root);
+            overLimit_ = false;
+            return nullptr;
+        }
         if (!root) return nullptr;
         ctx.SetRoot(root);
         ctx.ResolveAll();
@@ -424,9 +483,17 @@ Scene* AssetLoader::LoadSceneNow(const std::string& address, LoadSceneMode mode,
     {
         PrefabContext ctx(address);
         GameObject::ConstructionScope building;
-        for (std::size_t i = 0; i < objects.Size(); ++i) {
+        built_ = 0;
+        overLimit_ = false;
+        for (std::size_t i = 0; i < objects.Size() && !overLimit_; ++i) {
             GameObject* r = BuildNode(objects.At(i), nullptr, scene, ctx, 0);
             if (r) roots.push_back(r);
+        }
+        if (overLimit_) {
+            overLimit_ = false;
+            sm.UnloadScene(scene);
+            error = "more than " + std::to_string(maxObjects_) + " objects";
+            return nullptr;
         }
         // References in a scene are relative to the referring object; "/Name" means a root.
         ctx.SetRoot(nullptr);

@@ -29,11 +29,25 @@ public:
     const std::string& root() const { return root_; }
     void SetLatencyFrames(int frames) { latency_ = frames < 1 ? 1 : frames; }
     int latencyFrames() const { return latency_; }
+    // Most objects one prefab instance or one scene may build, nested prefabs included: a few
+    // children nested a few levels deep multiply into millions.
+    static constexpr std::size_t kDefaultMaxPrefabObjects = 100000;
+    void SetMaxPrefabObjects(std::size_t n) { maxObjects_ = n < 1 ? 1 : n; }
+    std::size_t maxPrefabObjects() const { return maxObjects_; }
+
+    // A folder laid out like the assets folder whose files come first: one at the same path
+    // replaces the packaged file, one at a new path inside a folder adds an asset. It holds the
+    // downloaded patch files. Set before the catalogue is built (or call Refresh).
+    void SetOverlayRoot(std::string root) { overlay_ = std::move(root); }
+    const std::string& overlayRoot() const { return overlay_; }
 
     // Builds the catalogue. Fails (logged) when the folder is missing or holds a duplicate address.
     AsyncOp<bool> Initialize();
     // Synchronous form for start-up checks; other operations initialise on demand.
     bool InitializeNow();
+    // Builds the catalogue again, for files that changed on disk (a patch step), and forgets the
+    // loaded assets; objects made from them keep what they have.
+    bool Refresh();
     bool initialized() const { return initialized_; }
     bool initializationFailed() const { return initFailed_; }
 
@@ -85,8 +99,15 @@ private:
     void Enqueue(std::function<void()> run);
     GameObject* BuildNode(const JsonRef& node, Transform* parent, Scene* scene, PrefabContext& ctx, int depth);
 
+    // Counts the objects of the build in progress; false once over the limit (logged once).
+    bool CountObject(PrefabContext& ctx);
+
     std::string root_;
+    std::string overlay_;
     int latency_;
+    std::size_t maxObjects_ = kDefaultMaxPrefabObjects;
+    std::size_t built_ = 0;
+    bool overLimit_ = false;
     bool initialized_ = false;
     bool initFailed_ = false;
     std::vector<CatalogueEntry> entries_;

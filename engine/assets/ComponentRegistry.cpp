@@ -142,20 +142,12 @@ ComponentRegistry& ComponentRegistry::Get() {
     return r;
 }
 
-void ComponentRegistry::Add(ComponentType type) {
-    for (auto& t : types_)
-        if (t.name == type.name) {
-            t = std::move(type);
-            return;
-        }
-    types_.push_back(std::move(type));
+void ComponentRegistry::Add(ComponentType type, std::string_view origin) {
+    std::string name = type.name;
+    types_.Add(std::move(name), std::move(type), origin);
 }
 
-const ComponentType* ComponentRegistry::Find(std::string_view name) const {
-    for (const auto& t : types_)
-        if (t.name == name) return &t;
-    return nullptr;
-}
+const ComponentType* ComponentRegistry::Find(std::string_view name) const { return types_.Find(name); }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) const {
     const ComponentType* t = Find(name);
@@ -163,8 +155,7 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) cons
 }
 
 std::vector<std::string> ComponentRegistry::Names() const {
-    std::vector<std::string> out;
-    for (const auto& t : types_) out.push_back(t.name);
+    std::vector<std::string> out = types_.Names();
     std::sort(out.begin(), out.end());
     return out;
 }

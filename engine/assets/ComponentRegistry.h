@@ -14,6 +14,7 @@
 #include "engine/assets/Json.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/NameRegistry.h"
 
 namespace eng {
 
@@ -137,17 +138,17 @@ private:
 class ComponentRegistry {
 public:
     static ComponentRegistry& Get();
-    void Add(ComponentType type);
+    void Add(ComponentType type, std::string_view origin = "?");
     const ComponentType* Find(std::string_view name) const;
     std::unique_ptr<Component> Create(std::string_view name) const;
     std::vector<std::string> Names() const;
 
 private:
-    std::vector<ComponentType> types_;
+    NameRegistry<ComponentType> types_{"component"};
 };
 
 template <class T>
-bool RegisterComponent() {
+bool RegisterComponent(std::string_view origin = "?") {
     ComponentType t;
     t.name = std::string(T::StaticTypeName());
     t.create = [] {
@@ -157,7 +158,7 @@ bool RegisterComponent() {
     };
     Fields<T> f(t.fields);
     if constexpr (requires(Fields<T>& x) { T::Reflect(x); }) T::Reflect(f);
-    ComponentRegistry::Get().Add(std::move(t));
+    ComponentRegistry::Get().Add(std::move(t), origin);
     return true;
 }
 
@@ -165,6 +166,6 @@ bool RegisterComponent() {
 #define ENG_CONCAT(a, b) ENG_CONCAT_INNER(a, b)
 // Put in the component's .cpp: makes the type available to prefabs and scenes by name.
 #define ENG_REGISTER_COMPONENT(T) \
-    [[maybe_unused]] static const bool ENG_CONCAT(eng_registered_, __LINE__) = ::eng::RegisterComponent<T>()
+    [[maybe_unused]] static const bool ENG_CONCAT(eng_registered_, __LINE__) = ::eng::RegisterComponent<T>(ENG_REGISTRATION_ORIGIN)
 
 }  // namespace eng

@@ -21,6 +21,15 @@ bool Tag(const std::uint8_t* p, const char* tag) {
     return std::memcmp(p, tag, std::strlen(tag)) == 0;
 }
 
+// Well above any real rate (768 kHz) and channel count; larger header values are damage, and a
+// rate of 2^31 or more would turn negative as an int.
+constexpr std::uint32_t kMaxSampleRate = 1000000;
+constexpr std::uint32_t kMaxChannels = 255;
+
+bool SaneFormat(std::uint32_t channels, std::uint32_t rate) {
+    return channels >= 1 && channels <= kMaxChannels && rate >= 1 && rate <= kMaxSampleRate;
+}
+
 }  // namespace
 
 bool ReadWavInfo(std::span<const std::uint8_t> b, AudioFileInfo& out, std::string& error) {
@@ -53,6 +62,11 @@ bool ReadWavInfo(std::span<const std::uint8_t> b, AudioFileInfo& out, std::strin
             }
             if (channels == 0 || rate == 0 || blockAlign == 0) {
                 error = "WAVE format with no channels, rate or block size";
+                return false;
+            }
+            if (!SaneFormat(channels, rate)) {
+                error = "WAVE format with " + std::to_string(channels) + " channels at " + std::to_string(rate) +
+                        " Hz is not a real sound";
                 return false;
             }
             if (format != 1 && format != 3 && format != 0xFFFE) {
@@ -102,23 +116,27 @@ bool ReadOggInfo(std::span<const std::uint8_t> b, AudioFileInfo& out, std::strin
         if (first) {
             serial = pageSerial;
             const std::uint8_t* h = b.data() + body;
+            std::uint32_t channels = 0, rate = 0;
             if (bodySize >= 16 && h[0] == 1 && Tag(h + 1, "vorbis")) {
                 out.format = "vorbis";
-                out.channels = h[11];
-                out.sampleRate = static_cast<int>(U32(h + 12));
+                channels = h[11];
+                rate = U32(h + 12);
             } else if (bodySize >= 19 && Tag(h, "OpusHead")) {
                 out.format = "opus";
-                out.channels = h[9];
+                channels = h[9];
                 preSkip = U16(h + 10);
-                out.sampleRate = 48000;  // Opus positions always count 48 kHz samples
+                rate = 48000;  // Opus positions always count 48 kHz samples
             } else {
                 error = "Ogg stream is neither Vorbis nor Opus";
                 return false;
             }
-            if (out.channels <= 0 || out.sampleRate <= 0) {
-                error = "Ogg stream with no channels or rate";
+            if (!SaneFormat(channels, rate)) {
+                error = "Ogg stream with " + std::to_string(channels) + " channels at " + std::to_string(rate) +
+                        " Hz is not a real sound";
                 return false;
             }
+            out.channels = static_cast<int>(channels);
+            out.sampleRate = static_cast<int>(rate);
             first = false;
         } else if (pageSerial == serial && granule >= 0) {
             lastGranule = granule;

@@ -41,9 +41,11 @@ void CameraBrain::Apply(float dt) {
     Transform* t = cam->transform();
     t->SetPosition(state.position);
     t->SetRotation(state.rotation);
-    if (cam->orthographic)
-        cam->orthographicSize = state.lens.orthographicSize;
-    else
+    if (cam->orthographic) {
+        const float a = cam->aspect();
+        const bool upright = state.lens.sizeOnShortSide && a > 0.f && a < 1.f;
+        cam->orthographicSize = upright ? state.lens.orthographicSize / a : state.lens.orthographicSize;
+    } else
         cam->fieldOfView = state.lens.fieldOfView;
     cam->nearClipPlane = state.lens.nearClipPlane;
     cam->farClipPlane = state.lens.farClipPlane;

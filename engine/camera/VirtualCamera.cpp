@@ -15,6 +15,7 @@ ENG_REGISTER_COMPONENT(VirtualCamera);
 bool ReadField(const JsonRef& v, LensSettings& out, PrefabContext& ctx) {
     if (!v.IsObject()) return false;
     if (v.Has("orthographicSize")) ReadField(v.Get("orthographicSize"), out.orthographicSize, ctx);
+    if (v.Has("sizeOnShortSide")) ReadField(v.Get("sizeOnShortSide"), out.sizeOnShortSide, ctx);
     if (v.Has("fieldOfView")) ReadField(v.Get("fieldOfView"), out.fieldOfView, ctx);
     if (v.Has("nearClipPlane")) ReadField(v.Get("nearClipPlane"), out.nearClipPlane, ctx);
     if (v.Has("farClipPlane")) ReadField(v.Get("farClipPlane"), out.farClipPlane, ctx);

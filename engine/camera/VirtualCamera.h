@@ -19,11 +19,15 @@ class PrefabContext;
 
 struct LensSettings {
     float orthographicSize = 5.f;
+    // The orthographic size is half the screen's short side instead of half its height, so that a
+    // screen held upright shows the world at the same scale as one held across.
+    bool sizeOnShortSide = false;
     float fieldOfView = 60.f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.f;
 };
-// Prefab form: {"orthographicSize": 120, "fieldOfView": 40, "nearClipPlane": 1, "farClipPlane": 2000}.
+// Prefab form: {"orthographicSize": 120, "sizeOnShortSide": true, "fieldOfView": 40, "nearClipPlane": 1,
+// "farClipPlane": 2000}.
 bool ReadField(const JsonRef& v, LensSettings& out, PrefabContext& ctx);
 
 // What the brain applies to the camera.

@@ -95,6 +95,12 @@ public:
     void NotifyPause(bool paused);
     void NotifyQuit();
     void RequestQuit() { quitRequested_ = true; }
+    // Ends the run with a process exit code (the first non-zero code asked for is kept).
+    void RequestQuit(int exitCode) {
+        if (exitCode_ == 0) exitCode_ = exitCode;
+        quitRequested_ = true;
+    }
+    int exitCode() const { return exitCode_; }
     bool quitRequested() const { return quitRequested_; }
     bool paused() const { return paused_; }
 
@@ -126,6 +132,7 @@ private:
     bool listsDirty_ = false;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> destroyQueue_;  // (slot, generation)
     bool quitRequested_ = false;
+    int exitCode_ = 0;
     bool paused_ = false;
     bool quitNotified_ = false;
 };

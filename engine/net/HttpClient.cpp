@@ -13,6 +13,7 @@ struct HttpClient::Impl {
     mutable std::mutex mutex;
     httplib::Client* active = nullptr;  // guarded by mutex
     HttpTimeouts timeouts;              // guarded by mutex
+    std::int64_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes;  // guarded by mutex
     std::atomic<bool> cancelled{false};
 };
 
@@ -58,6 +59,16 @@ void HttpClient::SetTimeouts(const HttpTimeouts& t) {
 HttpTimeouts HttpClient::timeouts() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->timeouts;
+}
+
+void HttpClient::SetMaxBodyBytes(std::int64_t bytes) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->maxBodyBytes = bytes < 0 ? 0 : bytes;
+}
+
+std::int64_t HttpClient::maxBodyBytes() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->maxBodyBytes;
 }
 
 void HttpClient::Cancel() {
@@ -106,6 +117,43 @@ bool HttpClient::SplitUrl(const std::string& urlIn, std::string& origin, std::st
 
 namespace {
 
+// Ends a request that is still running when its time is up, by closing its connection from
+// another thread (the way Cancel does).
+class Deadline {
+public:
+    Deadline(httplib::Client& cli, int totalMs) {
+        if (totalMs <= 0) return;
+        thread_ = std::thread([this, &cli, totalMs] {
+            std::unique_lock lock(mutex_);
+            if (!cv_.wait_for(lock, std::chrono::milliseconds(totalMs), [this] { return done_; })) {
+                expired_ = true;
+                cli.stop();
+            }
+        });
+    }
+    ~Deadline() { Stop(); }
+    void Stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    bool expired() {
+        std::lock_guard lock(mutex_);
+        return expired_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    bool expired_ = false;
+    std::thread thread_;
+};
+
 // Runs one request on a fresh connection that Cancel() can close.
 template <class F>
 HttpResponse Perform(HttpClient::Impl& impl, const std::string& url, F&& fn) {
@@ -126,9 +174,11 @@ HttpResponse Perform(HttpClient::Impl& impl, const std::string& url, F&& fn) {
         return out;
     }
     HttpTimeouts t;
+    std::int64_t maxBody = 0;
     {
         std::lock_guard lock(impl.mutex);
         t = impl.timeouts;
+        maxBody = impl.maxBodyBytes;
         impl.active = &cli;
     }
     cli.set_connection_timeout(std::chrono::milliseconds(t.connectMs));
@@ -136,8 +186,14 @@ HttpResponse Perform(HttpClient::Impl& impl, const std::string& url, F&& fn) {
     cli.set_write_timeout(std::chrono::milliseconds(t.writeMs));
     cli.set_keep_alive(false);
     cli.set_decompress(false);
-    // Cancelled between the first check and registering: the request must not start.
-    if (!impl.cancelled.load()) fn(cli, path, out);
+    bool expired = false;
+    {
+        Deadline deadline(cli, t.totalMs);
+        // Cancelled between the first check and registering: the request must not start.
+        if (!impl.cancelled.load()) fn(cli, path, out, maxBody);
+        deadline.Stop();
+        expired = deadline.expired();
+    }
     {
         std::lock_guard lock(impl.mutex);
         impl.active = nullptr;
@@ -146,6 +202,10 @@ HttpResponse Perform(HttpClient::Impl& impl, const std::string& url, F&& fn) {
         out.ok = false;
         out.cancelled = true;
         out.error = "cancelled";
+    } else if (expired) {
+        out.ok = false;
+        out.timedOut = true;
+        out.error = "no complete answer within " + std::to_string(t.totalMs) + " ms";
     }
     return out;
 }
@@ -153,13 +213,39 @@ HttpResponse Perform(HttpClient::Impl& impl, const std::string& url, F&& fn) {
 // Byte-exact transfers: ask the server not to compress.
 httplib::Headers BaseHeaders() { return {{"Accept-Encoding", "identity"}}; }
 
-void FinishWhole(const httplib::Result& res, HttpResponse& out) {
-    if (!res) {
-        out.error = httplib::to_string(res.error());
+// A request whose whole answer is read into memory, up to `maxBody` bytes.
+void SendWhole(httplib::Client& cli, httplib::Request& req, HttpResponse& out, std::int64_t maxBody) {
+    bool tooLarge = false;
+    req.response_handler = [&](const httplib::Response& r) {
+        FillHeaders(r, out);
+        if (out.contentLength > maxBody) {
+            tooLarge = true;
+            return false;
+        }
+        return true;
+    };
+    req.content_receiver = [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
+        if (static_cast<std::int64_t>(out.body.size() + size) > maxBody) {
+            tooLarge = true;
+            return false;
+        }
+        out.body.append(data, size);
+        return true;
+    };
+    httplib::Response res;
+    httplib::Error error = httplib::Error::Success;
+    const bool sent = cli.send(req, res, error);
+    if (tooLarge) {
+        out.body.clear();
+        out.error = "the answer is larger than " + std::to_string(maxBody) + " bytes";
         return;
     }
-    FillHeaders(res.value(), out);
-    out.body = res->body;
+    if (!sent) {
+        out.body.clear();
+        out.error = httplib::to_string(error);
+        return;
+    }
+    FillHeaders(res, out);
     out.ok = Is2xx(out.status);
     if (!out.ok) out.error = "HTTP " + std::to_string(out.status);
 }
@@ -167,21 +253,32 @@ void FinishWhole(const httplib::Result& res, HttpResponse& out) {
 }  // namespace
 
 HttpResponse HttpClient::Get(const std::string& url) {
-    return Perform(*impl_, url, [](httplib::Client& cli, const std::string& path, HttpResponse& out) {
-        FinishWhole(cli.Get(path, BaseHeaders()), out);
+    return Perform(*impl_, url, [](httplib::Client& cli, const std::string& path, HttpResponse& out, std::int64_t max) {
+        httplib::Request req;
+        req.method = "GET";
+        req.path = path;
+        req.headers = BaseHeaders();
+        SendWhole(cli, req, out, max);
     });
 }
 
 HttpResponse HttpClient::PostForm(const std::string& url, const Fields& fields) {
-    return Perform(*impl_, url, [&fields](httplib::Client& cli, const std::string& path, HttpResponse& out) {
-        httplib::Params params;
-        for (const auto& [k, v] : fields) params.emplace(k, v);
-        FinishWhole(cli.Post(path, BaseHeaders(), params), out);
-    });
+    return Perform(*impl_, url,
+                   [&fields](httplib::Client& cli, const std::string& path, HttpResponse& out, std::int64_t max) {
+                       httplib::Params params;
+                       for (const auto& [k, v] : fields) params.emplace(k, v);
+                       httplib::Request req;
+                       req.method = "POST";
+                       req.path = path;
+                       req.headers = BaseHeaders();
+                       req.headers.emplace("Content-Type", "application/x-www-form-urlencoded");
+                       req.body = httplib::detail::params_to_query_str(params);
+                       SendWhole(cli, req, out, max);
+                   });
 }
 
 HttpResponse HttpClient::GetContentLength(const std::string& url) {
-    return Perform(*impl_, url, [](httplib::Client& cli, const std::string& path, HttpResponse& out) {
+    return Perform(*impl_, url, [](httplib::Client& cli, const std::string& path, HttpResponse& out, std::int64_t) {
         bool seen = false;
         auto res = cli.Get(
             path, BaseHeaders(),
@@ -202,7 +299,8 @@ HttpResponse HttpClient::GetContentLength(const std::string& url) {
 
 HttpResponse HttpClient::GetStream(const std::string& url, std::int64_t from, const HeadersFn& onHeaders,
                                    const ChunkFn& onChunk) {
-    return Perform(*impl_, url, [&, from](httplib::Client& cli, const std::string& path, HttpResponse& out) {
+    return Perform(*impl_, url, [&, from](httplib::Client& cli, const std::string& path, HttpResponse& out,
+                                          std::int64_t) {
         httplib::Headers headers = BaseHeaders();
         if (from > 0) headers.emplace("Range", "bytes=" + std::to_string(from) + "-");
         bool seen = false, refused = false, stopped = false;
@@ -253,16 +351,19 @@ HttpResponse HttpClient::GetStream(const std::string& url, std::int64_t from, co
     });
 }
 
-std::shared_ptr<HttpRequestOp> HttpRequestOp::Get(std::string url, HttpTimeouts t) {
+std::shared_ptr<HttpRequestOp> HttpRequestOp::Get(std::string url, HttpTimeouts t, std::int64_t maxBodyBytes) {
     std::shared_ptr<HttpRequestOp> op(new HttpRequestOp());
     op->client_.SetTimeouts(t);
+    op->client_.SetMaxBodyBytes(maxBodyBytes);
     op->Run([url = std::move(url)](HttpClient& c) { return c.Get(url); });
     return op;
 }
 
-std::shared_ptr<HttpRequestOp> HttpRequestOp::PostForm(std::string url, HttpClient::Fields fields, HttpTimeouts t) {
+std::shared_ptr<HttpRequestOp> HttpRequestOp::PostForm(std::string url, HttpClient::Fields fields, HttpTimeouts t,
+                                                       std::int64_t maxBodyBytes) {
     std::shared_ptr<HttpRequestOp> op(new HttpRequestOp());
     op->client_.SetTimeouts(t);
+    op->client_.SetMaxBodyBytes(maxBodyBytes);
     op->Run([url = std::move(url), fields = std::move(fields)](HttpClient& c) { return c.PostForm(url, fields); });
     return op;
 }

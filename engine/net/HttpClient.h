@@ -21,6 +21,9 @@ struct HttpTimeouts {
     int connectMs = 10000;
     int readMs = 10000;
     int writeMs = 10000;
+    // The whole request, answer included; 0 for none. A server that trickles a byte at a time
+    // resets the read time-out at every byte, but not this one.
+    int totalMs = 0;
 };
 
 struct HttpResponse {
@@ -31,12 +34,15 @@ struct HttpResponse {
     std::string body;                // whole-body requests only
     std::string error;               // why it is not ok
     bool cancelled = false;
+    bool timedOut = false;           // the request's whole time (totalMs) ran out
 };
 
 class HttpClient {
 public:
     // Streams arrive in pieces of at most this many bytes.
     static constexpr std::size_t kChunkSize = 1024;
+    // Whole-body answers (Get, PostForm) longer than this are refused unless set otherwise.
+    static constexpr std::int64_t kDefaultMaxBodyBytes = 1 << 20;
 
     using Fields = std::vector<std::pair<std::string, std::string>>;
     // Sees status, content length and range start before any body byte; false refuses the body.
@@ -51,6 +57,8 @@ public:
 
     void SetTimeouts(const HttpTimeouts& t);
     HttpTimeouts timeouts() const;
+    void SetMaxBodyBytes(std::int64_t bytes);
+    std::int64_t maxBodyBytes() const;
 
     HttpResponse Get(const std::string& url);
     // application/x-www-form-urlencoded
@@ -78,8 +86,10 @@ private:
 // `co_await eng::WaitCompletion{op}`. Dropping the op cancels the request and waits for the thread.
 class HttpRequestOp : public detail::Completion {
 public:
-    static std::shared_ptr<HttpRequestOp> Get(std::string url, HttpTimeouts t = {});
-    static std::shared_ptr<HttpRequestOp> PostForm(std::string url, HttpClient::Fields fields, HttpTimeouts t = {});
+    static std::shared_ptr<HttpRequestOp> Get(std::string url, HttpTimeouts t = {},
+                                              std::int64_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes);
+    static std::shared_ptr<HttpRequestOp> PostForm(std::string url, HttpClient::Fields fields, HttpTimeouts t = {},
+                                                   std::int64_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes);
     ~HttpRequestOp() override;
 
     bool IsDone() const override { return done_.load(std::memory_order_acquire); }

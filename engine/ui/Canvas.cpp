@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/ComponentRegistry.h"
@@ -25,6 +26,24 @@ bool ReadField(const JsonRef& v, Canvas::RenderMode& out, PrefabContext&) {
     const int i = v.Int();
     if (i != 0 && i != 2) return false;
     out = static_cast<Canvas::RenderMode>(i);
+    return true;
+}
+
+bool ReadField(const JsonRef& v, CanvasScaler::ScreenMatchMode& out, PrefabContext&) {
+    static constexpr const char* kNames[] = {"MatchWidthOrHeight", "Expand", "Shrink"};
+    if (v.IsString()) {
+        const std::string s = v.String();
+        for (int i = 0; i < 3; ++i)
+            if (s == kNames[i]) {
+                out = static_cast<CanvasScaler::ScreenMatchMode>(i);
+                return true;
+            }
+        return false;
+    }
+    if (!v.IsNumber()) return false;
+    const int i = v.Int();
+    if (i < 0 || i > 2) return false;
+    out = static_cast<CanvasScaler::ScreenMatchMode>(i);
     return true;
 }
 
@@ -85,6 +104,10 @@ float CanvasScaler::ScaleFor(glm::vec2 screen) const {
     if (!(referenceResolution.x > 0.f) || !(referenceResolution.y > 0.f))
         return bad("reference resolution is not positive");
     if (!(screen.x > 0.f) || !(screen.y > 0.f)) return 1.f;  // no screen yet
+    const float sx = screen.x / referenceResolution.x;
+    const float sy = screen.y / referenceResolution.y;
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::min(sx, sy);
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(sx, sy);
     float m = matchWidthOrHeight;
     if (!(m >= 0.f)) m = 0.f;
     if (m > 1.f) m = 1.f;

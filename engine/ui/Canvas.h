@@ -53,8 +53,14 @@ class CanvasScaler : public Component {
     ENG_COMPONENT(CanvasScaler)
 public:
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+    // MatchWidthOrHeight blends by matchWidthOrHeight. Expand scales so that the whole reference
+    // rectangle fits the screen (the canvas is at least that large both ways); Shrink so that the
+    // screen fits inside it. With a square reference, Expand matches the screen's short side,
+    // whichever way the screen is turned.
+    enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float constantScaleFactor = 1.f;
     glm::vec2 referenceResolution{1080.f, 1920.f};
     // 0 matches the width, 1 the height, between them a blend (in log space).
@@ -64,7 +70,8 @@ public:
         f.Add("uiScaleMode", &CanvasScaler::uiScaleMode)
             .Add("scaleFactor", &CanvasScaler::constantScaleFactor)
             .Add("referenceResolution", &CanvasScaler::referenceResolution)
-            .Add("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+            .Add("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+            .Add("screenMatchMode", &CanvasScaler::screenMatchMode);
     }
 
     // The factor for a screen of this size; 1 when the settings or the screen make no sense.
@@ -73,5 +80,8 @@ public:
 private:
     mutable bool warned_ = false;
 };
+
+// Reads "MatchWidthOrHeight" / "Expand" / "Shrink" or the number.
+bool ReadField(const JsonRef& v, CanvasScaler::ScreenMatchMode& out, PrefabContext& ctx);
 
 }  // namespace eng

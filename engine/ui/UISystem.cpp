@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenLayout.h"
 
 namespace eng {
 
@@ -96,6 +97,18 @@ std::vector<Canvas*> UISystem::canvases() const {
     return out;
 }
 
+void UISystem::RegisterLayoutController(LayoutController* controller) {
+    if (!controller) return;
+    for (const auto& h : controllers_)
+        if (h.Get() == controller) return;
+    controllers_.emplace_back(controller);
+}
+
+void UISystem::UnregisterLayoutController(LayoutController* controller) {
+    std::erase_if(controllers_,
+                  [controller](const Handle<LayoutController>& h) { return !h || h.Get() == controller; });
+}
+
 void UISystem::UpdateLayouts() {
     for (const auto& h : canvases_) {
         Canvas* c = h.Get();
@@ -105,6 +118,19 @@ void UISystem::UpdateLayouts() {
             r->UpdateLayoutRecursive();
         }
     }
+    if (controllers_.empty()) return;
+    // Parents first: a child's placement depends on the size its parent was just given.
+    controllerOrder_.clear();
+    for (const auto& h : controllers_) {
+        LayoutController* c = h.Get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        int depth = 0;
+        for (GameObject* g = c->gameObject()->parentObject(); g; g = g->parentObject()) ++depth;
+        controllerOrder_.emplace_back(depth, c);
+    }
+    std::stable_sort(controllerOrder_.begin(), controllerOrder_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, c] : controllerOrder_) c->ApplyLayout();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,6 +16,7 @@ class CanvasDrawer;
 class Graphic;
 class GameObject;
 class EventSystem;
+class LayoutController;
 
 // One raycast target under a screen point. Valid only until the hierarchy changes.
 struct RaycastResult {
@@ -53,6 +55,10 @@ public:
     // Enabled canvases, in registration order.
     std::vector<Canvas*> canvases() const;
 
+    // Components that place elements by the screen's shape; run, parents first, by UpdateLayouts.
+    void RegisterLayoutController(LayoutController* controller);
+    void UnregisterLayoutController(LayoutController* controller);
+
     // Brings the layout of every enabled canvas up to date.
     void UpdateLayouts();
     // Active graphics of every enabled canvas in draw order, bottom first: world-space canvases
@@ -74,6 +80,8 @@ private:
     glm::vec2 screen_{1080.f, 1920.f};
     ScreenRayFn screenRay_;
     std::vector<Handle<Canvas>> canvases_;
+    std::vector<Handle<LayoutController>> controllers_;
+    std::vector<std::pair<int, LayoutController*>> controllerOrder_;
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<CanvasDrawer> drawer_;
 };

@@ -12,6 +12,7 @@
 #include "game/battle/BuffEntity.h"
 #include "game/battle/FxHolder.h"
 #include "game/battle/FxMgr.h"
+#include "game/battle/SkillIds.h"
 
 namespace game {
 
@@ -142,7 +143,7 @@ int BuffSystem::GetAttr(const BuffInfo& config, const IBuffable* getter) {
 
 void BuffSystem::SpecializeBuffFunction(const std::shared_ptr<BuffEntity>& buff, IBuffable*) {
     const int id = buff->ConfigInfo.Id;
-    if (id != 20040 && id != 20250) return;
+    if (id != BuffId::AcidCloudBurn && id != BuffId::FistOfHeavenBurn) return;
     const std::weak_ptr<BuffEntity> weak = buff;
     buff->OnTriggerHandler = [weak](IBuffable* holder) {
         if (auto b = weak.lock()) BuffSystem::Instance().TryDamageDot(*b, holder);

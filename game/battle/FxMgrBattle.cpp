@@ -39,6 +39,7 @@
 #include "game/battle/SfxHolder.h"
 #include "game/battle/SkillEnchantment.h"
 #include "game/battle/SkillMissle.h"
+#include "game/battle/SkillIds.h"
 #include "game/config/BuffInfo.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/MissileInfo.h"
@@ -532,8 +533,9 @@ std::optional<SkillInfo> FxMgr::GetSkillInfo(int skillId) const {
 
 std::vector<SkillInfo> FxMgr::GetRandomSkill() {
     if (_loadedSkillPool.empty()) {
-        for (int id : {2025, 2014, 2004, 1004, 2011, 2001, 2004})
-            if (auto row = GetSkillInfo(id)) _loadedSkillPool.push_back(*row);
+        for (const SkillOffer& offer : SKILL_OFFERS)
+            if (auto row = GetSkillInfo(offer.id))
+                for (int i = 0; i < offer.weight; ++i) _loadedSkillPool.push_back(*row);
     }
     std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
     for (std::size_t i = 0; i < _loadedSkillPool.size(); ++i) keyed.emplace_back(eng::Random::NextU64(), i);

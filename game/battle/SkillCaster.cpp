@@ -21,6 +21,7 @@
 #include "game/battle/SkillEnchantment.h"
 #include "game/battle/SkillEntity.h"
 #include "game/battle/SkillMissle.h"
+#include "game/battle/SkillIds.h"
 #include "game/config/MissileInfo.h"
 
 namespace game {
@@ -78,17 +79,18 @@ void SkillCaster::AddSkill(ISkillCaster* unit, int skillId) {
     auto& list = unit->SkillEntities();
     for (const auto& s : list)
         if (s->ConfigInfo.Id == probe.ConfigInfo.Id) return;
-    if (skillId < 2000) std::erase_if(list, [](const auto& s) { return s->ConfigInfo.Id < 2000; });
+    if (SkillId::IsActive(skillId))
+        std::erase_if(list, [](const auto& s) { return SkillId::IsActive(s->ConfigInfo.Id); });
     auto skill = std::make_shared<SkillEntity>(probe.ConfigInfo);
     list.push_back(skill);
     const UnitRef<ISkillCaster> self(unit);
     if (skill->ConfigInfo.Trigger == 7)
         ApplyBuff(skill->ConfigInfo.Buff1Id, dynamic_cast<IBuffable*>(unit), self);
-    if (skill->ConfigInfo.Id == 2004) AddFx(*skill, unit);
+    if (skill->ConfigInfo.Id == SkillId::AcidCloud) AddFx(*skill, unit);
 }
 
 void SkillCaster::AddFx(const SkillEntity& skill, ISkillCaster* reciever) {
-    if (skill.ConfigInfo.Id != 2004) return;
+    if (skill.ConfigInfo.Id != SkillId::AcidCloud) return;
     eng::GameObject* owner = ObjectOf(reciever);
     if (!owner) return;
     FxHolder* fx =
@@ -149,7 +151,7 @@ bool SkillCaster::CastRangedAttack(DamageCollection& c) {
     if (!caster) return false;
     for (const auto& s : caster->SkillEntities()) {
         c.CurrentSkill = s;
-        if (s->ConfigInfo.Id == 1030) {
+        if (s->ConfigInfo.Id == SkillId::ArcherShot) {
             Skill_1030_ArcherShot(c);
             return true;
         }
@@ -161,7 +163,7 @@ void SkillCaster::CastNormalAttack(DamageCollection& c) {
     ISkillCaster* caster = c.Caster.Get();
     if (!caster) return;
     for (const auto& s : caster->SkillEntities()) {
-        if (s->ConfigInfo.Id < 2000 && s->ConfigInfo.SkillChange == 1000) {
+        if (SkillId::IsActive(s->ConfigInfo.Id) && s->ConfigInfo.SkillChange == 1000) {
             CastHaTo(c);
             return;
         }
@@ -182,7 +184,7 @@ void SkillCaster::CastHaTo(DamageCollection& c) {
     if (!from) return;
     const auto& skills = caster->SkillEntities();
     auto wave = std::find_if(skills.begin(), skills.end(), [](const auto& s) {
-        return s->ConfigInfo.Id < 2000 && s->ConfigInfo.SkillChange == 1000;
+        return SkillId::IsActive(s->ConfigInfo.Id) && s->ConfigInfo.SkillChange == 1000;
     });
     if (wave == skills.end()) return;
     SkillMissle* m = FxMgr::Instance().Spawn_SkillMissle((*wave)->ConfigInfo.Missile);
@@ -260,17 +262,17 @@ void SkillCaster::UpdatePassiveSkills(ISkillCaster* caster, const Receivers& rec
 void SkillCaster::TrickPassiveSkill(DamageCollection& c) {
     SkillEntity& s = *c.CurrentSkill;
     switch (s.ConfigInfo.Id) {
-        case 2001:
+        case SkillId::FlashHeal:
             Skill_2001_Flash_Heal(c);
             s.ResetCD();
             break;
-        case 2004:
+        case SkillId::AcidCloud:
             Skill_2004_Acid_Cloud(c);
             s.ResetCD(0.25f);
             break;
-        case 2023:
+        case SkillId::Stillness:
             break;
-        case 2025:
+        case SkillId::FistOfHeaven:
             if (Skill_2025_Fist_of_Heaven(c)) s.ResetCD(0.25f);
             break;
         default:

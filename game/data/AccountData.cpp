@@ -4,31 +4,20 @@
 
 namespace game {
 
-using stored::Json;
+namespace {
+constexpr auto kFields = std::make_tuple(stored::Plain("Account", &AccountData::Account),
+                                         stored::Plain("OpenId", &AccountData::OpenId),
+                                         stored::Plain("PayedDiamond", &AccountData::PayedDiamond),
+                                         stored::Plain("FreeDiamond", &AccountData::FreeDiamond));
+}  // namespace
 
 std::string AccountData::ToJsonText() const {
-    Json j = Json::object();
-    j["Account"] = stored::Text(Account);
-    j["OpenId"] = stored::Text(OpenId);
-    j["PayedDiamond"] = PayedDiamond;
-    j["FreeDiamond"] = FreeDiamond;
-    return j.dump();
+    return stored::WriteFields(*this, kFields).dump();
 }
 
 bool AccountData::FromJsonText(std::string_view text, AccountData& out, std::string& error,
                                std::vector<std::string>& skipped) {
-    const Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = j.is_discarded() ? "it is not well-formed JSON" : "it is not a JSON object";
-        return false;
-    }
-    stored::ReadNotes notes;
-    stored::Read(j, "AccountData", "Account", out.Account, notes);
-    stored::Read(j, "AccountData", "OpenId", out.OpenId, notes);
-    stored::Read(j, "AccountData", "PayedDiamond", out.PayedDiamond, notes);
-    stored::Read(j, "AccountData", "FreeDiamond", out.FreeDiamond, notes);
-    skipped.insert(skipped.end(), notes.skipped.begin(), notes.skipped.end());
-    return true;
+    return stored::ReadRecordText(text, "AccountData", out, kFields, error, skipped);
 }
 
 }  // namespace game

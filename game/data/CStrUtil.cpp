@@ -83,16 +83,26 @@ std::string CStrUtil::toRealStr(std::string_view src) {
     return text;
 }
 
+namespace {
+// "{i}", built by appending: g++ 12 warns falsely on "{" + std::string at -O3.
+std::string Placeholder(std::size_t i) {
+    std::string key(1, '{');
+    key += std::to_string(i);
+    key += '}';
+    return key;
+}
+}  // namespace
+
 std::string CStrUtil::KnitString(std::string_view info, std::span<const std::string> values) {
     std::string text(info);
-    for (std::size_t i = 0; i < values.size(); ++i) ReplaceAll(text, "{" + std::to_string(i) + "}", values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) ReplaceAll(text, Placeholder(i), values[i]);
     return text;
 }
 
 std::string CStrUtil::KnitString(std::string_view info, std::span<const std::uint32_t> values) {
     std::string text(info);
     for (std::size_t i = 0; i < values.size(); ++i)
-        ReplaceAll(text, "{" + std::to_string(i) + "}", std::to_string(values[i]));
+        ReplaceAll(text, Placeholder(i), std::to_string(values[i]));
     return text;
 }
 

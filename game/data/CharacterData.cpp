@@ -1,6 +1,7 @@
 #include "game/data/CharacterData.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "game/data/StoredJson.h"
@@ -66,16 +67,15 @@ Json ModelList(const std::vector<P>& list) {
 }
 
 template <class M, class ReadFn>
-void ReadModelList(const Json& j, std::string_view name, std::vector<std::shared_ptr<M>>& out,
+void ReadModelList(const stored::ReadJson& value, std::string_view name, std::vector<std::shared_ptr<M>>& out,
                    stored::ReadNotes& notes, ReadFn read) {
-    const Json* v = stored::Member(j, name);
-    if (!v) return;
+    const stored::ReadJson* v = &value;
     if (!v->is_array()) {
         notes.Skip("CharacterData", name);
         return;
     }
     out.clear();
-    for (const Json& e : *v) {
+    for (const stored::ReadJson& e : *v) {
         if (!e.is_object()) {
             notes.Skip("CharacterData", name);
             continue;
@@ -93,10 +93,9 @@ Json PlaceStatisticsJson(const std::map<std::string, PlaceTotals, std::less<>>& 
 }
 
 // Entries that are not two whole numbers are left out; a negative figure reads as 0.
-void ReadPlaceStatistics(const Json& j, std::map<std::string, PlaceTotals, std::less<>>& out,
+void ReadPlaceStatistics(const stored::ReadJson& value, std::map<std::string, PlaceTotals, std::less<>>& out,
                          stored::ReadNotes& notes) {
-    const Json* v = stored::Member(j, "PlaceStatistics");
-    if (!v) return;
+    const stored::ReadJson* v = &value;
     if (!v->is_object()) {
         notes.Skip("CharacterData", "PlaceStatistics");
         return;
@@ -104,8 +103,8 @@ void ReadPlaceStatistics(const Json& j, std::map<std::string, PlaceTotals, std::
     out.clear();
     for (const auto& [kind, e] : v->items()) {
         PlaceTotals t;
-        const Json* income = e.is_object() ? stored::Member(e, "income") : nullptr;
-        const Json* uses = e.is_object() ? stored::Member(e, "uses") : nullptr;
+        const stored::ReadJson* income = e.is_object() ? stored::Member(e, "income") : nullptr;
+        const stored::ReadJson* uses = e.is_object() ? stored::Member(e, "uses") : nullptr;
         if (!income || !uses || !stored::ToInt64(*income, t.income) || !stored::ToInt64(*uses, t.uses)) {
             notes.Skip("CharacterData", "PlaceStatistics." + kind);
             continue;
@@ -126,94 +125,102 @@ bool CharacterData::IsWholeNumberText(std::string_view s) {
     return true;
 }
 
+bool CharacterData::IsNewGame() const {
+    const bool noBuildings = recordedBuildings.empty() && (!reccordBytes || reccordBytes->empty());
+    return noBuildings && Level == 1 && CurrentLvExp == 0 && CurrentBuildingIndex == 1 &&
+           CurrentNeedBuildingLv == 1 && CurrentSpeedLv == 1 && CurrentPeopleLmLv == 1;
+}
+
+// The stored members, in stored order: one list gives the writing, the reading and the ranges.
+// Levels and indexes start at 1; money and experience are never negative. The upper limits lie
+// far beyond any table, low enough that no sum built on them overflows.
+auto CharacterData::StoredFields() {
+    using C = CharacterData;
+    using stored::Json;
+    using stored::ReadJson;
+    using stored::ReadNotes;
+    constexpr std::int32_t kMaxLevel = 100000;
+    constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+    return std::make_tuple(
+        stored::Plain("Id", &C::Id), stored::Plain("NickName", &C::NickName),
+        // A reference to a live object means nothing to another run; only "none" is written as 0.
+        stored::Custom<C>(
+            "HeadImage",
+            [](const C& c) {
+                const eng::Object* head = c.HeadImage.Get();
+                return Json{{"instanceID", head ? static_cast<std::int64_t>(head->SlotIndex()) + 1 : 0}};
+            },
+            [](const ReadJson&, C&, ReadNotes&) {}),
+        stored::Ranged("Level", &C::Level, 1, kMaxLevel), stored::Plain("WatchVideoTime", &C::WatchVideoTime),
+        // Gold must stay a whole number for the big-integer arithmetic.
+        stored::Custom<C>(
+            "Gold", [](const C& c) { return Json(c.Gold); },
+            [](const ReadJson& v, C& c, ReadNotes& notes) {
+                if (v.is_null()) return;
+                if (v.is_string() && IsWholeNumberText(v.get_ref<const std::string&>()))
+                    c.Gold = v.get<std::string>();
+                else
+                    notes.Skip("CharacterData", "Gold");
+            }),
+        stored::Plain("CurSelectedChapterID", &C::CurSelectedChapterID),
+        stored::Plain("CurStageLevel", &C::CurStageLevel), stored::Plain("OfflineMinite", &C::OfflineMinite),
+        stored::Plain("OfflineHour", &C::OfflineHour), stored::Plain("OfflineSecond", &C::OfflineSecond),
+        stored::Ranged("CurrentBuildingIndex", &C::CurrentBuildingIndex, 1, kMaxLevel),
+        stored::Ranged("CurrentNeedBuildingLv", &C::CurrentNeedBuildingLv, 1, kMaxLevel),
+        stored::Ranged("CurrentSpeedLv", &C::CurrentSpeedLv, 1, kMaxLevel),
+        stored::Ranged("CurrentPeopleLmLv", &C::CurrentPeopleLmLv, 1, kMaxLevel),
+        stored::Ranged("IntMoney", &C::IntMoney, 0, kMaxInt), stored::Ranged("CurrentLvExp", &C::CurrentLvExp, 0, kMaxInt),
+        // The JSON list has no values of its own: the buildings come from their binary form.
+        stored::Custom<C>(
+            "recordedBuildings",
+            [](const C& c) {
+                Json a = Json::array();
+                for (std::size_t i = 0; i < c.recordedBuildings.size(); ++i) a.push_back(Json::object());
+                return a;
+            },
+            [](const ReadJson&, C&, ReadNotes&) {}),
+        stored::Plain("reccordBytes", &C::reccordBytes), stored::Plain("OfflineRecord", &C::OfflineRecord),
+        stored::Custom<C>(
+            "_equipedList", [](const C& c) { return ModelList(c._equipedList); },
+            [](const ReadJson& v, C& c, ReadNotes& notes) {
+                ReadModelList(v, "_equipedList", c._equipedList, notes, ReadEquipModel);
+            }),
+        stored::Custom<C>(
+            "_equipList", [](const C& c) { return ModelList(c._equipList); },
+            [](const ReadJson& v, C& c, ReadNotes& notes) {
+                ReadModelList(v, "_equipList", c._equipList, notes, ReadEquipModel);
+            }),
+        stored::Custom<C>(
+            "_itemList", [](const C& c) { return ModelList(c._itemList); },
+            [](const ReadJson& v, C& c, ReadNotes& notes) {
+                ReadModelList(v, "_itemList", c._itemList, notes, ReadItemModel);
+            }),
+        stored::Plain("allList", &C::allList),
+        stored::Custom<C>(
+            "PlaceStatistics", [](const C& c) { return PlaceStatisticsJson(c.PlaceStatistics); },
+            [](const ReadJson& v, C& c, ReadNotes& notes) { ReadPlaceStatistics(v, c.PlaceStatistics, notes); }),
+        stored::Ranged("IncomePerSecond", &C::IncomePerSecond, 0.f, static_cast<float>(kMaxInt)),
+        stored::Ranged("Renovations", &C::Renovations, 0, kMaxInt));
+}
+
 std::string CharacterData::ToJsonText() const {
-    Json j = Json::object();
-    j["Id"] = Id;
-    j["NickName"] = stored::Text(NickName);
-    // A reference to a live object means nothing to another run; only "none" is written as 0.
-    const eng::Object* head = HeadImage.Get();
-    j["HeadImage"] = Json{{"instanceID", head ? static_cast<std::int64_t>(head->SlotIndex()) + 1 : 0}};
-    j["Level"] = Level;
-    j["WatchVideoTime"] = WatchVideoTime;
-    j["Gold"] = Gold;
-    j["CurSelectedChapterID"] = CurSelectedChapterID;
-    j["CurStageLevel"] = CurStageLevel;
-    j["OfflineMinite"] = OfflineMinite;
-    j["OfflineHour"] = OfflineHour;
-    j["OfflineSecond"] = OfflineSecond;
-    j["CurrentBuildingIndex"] = CurrentBuildingIndex;
-    j["CurrentNeedBuildingLv"] = CurrentNeedBuildingLv;
-    j["CurrentSpeedLv"] = CurrentSpeedLv;
-    j["CurrentPeopleLmLv"] = CurrentPeopleLmLv;
-    j["IntMoney"] = IntMoney;
-    j["CurrentLvExp"] = CurrentLvExp;
-    Json buildings = Json::array();
-    for (std::size_t i = 0; i < recordedBuildings.size(); ++i) buildings.push_back(Json::object());
-    j["recordedBuildings"] = std::move(buildings);
-    j["reccordBytes"] = stored::Bytes(reccordBytes);
-    j["OfflineRecord"] = stored::Text(OfflineRecord);
-    j["_equipedList"] = ModelList(_equipedList);
-    j["_equipList"] = ModelList(_equipList);
-    j["_itemList"] = ModelList(_itemList);
-    j["allList"] = stored::Bytes(allList);
-    j["PlaceStatistics"] = PlaceStatisticsJson(PlaceStatistics);
-    return j.dump();
+    return stored::WriteFields(*this, StoredFields()).dump();
 }
 
 bool CharacterData::FromJsonText(std::string_view text, CharacterData& out, std::string& error,
                                  std::vector<std::string>& skipped) {
-    const Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        error = "it is not well-formed JSON";
-        return false;
-    }
-    if (!j.is_object()) {
-        error = "it is not a JSON object";
-        return false;
-    }
+    stored::ReadJson j;
+    if (!stored::ParseObject(text, j, error)) return false;
     stored::ReadNotes notes;
-    constexpr std::string_view kOwner = "CharacterData";
-    stored::Read(j, kOwner, "Id", out.Id, notes);
-    stored::Read(j, kOwner, "NickName", out.NickName, notes);
-    stored::Read(j, kOwner, "Level", out.Level, notes);
-    stored::Read(j, kOwner, "WatchVideoTime", out.WatchVideoTime, notes);
-    {
-        // Gold must stay a whole number for the big-integer arithmetic.
-        std::string gold = out.Gold;
-        stored::Read(j, kOwner, "Gold", gold, notes);
-        if (IsWholeNumberText(gold))
-            out.Gold = std::move(gold);
-        else
-            notes.Skip(kOwner, "Gold");
-    }
-    stored::Read(j, kOwner, "CurSelectedChapterID", out.CurSelectedChapterID, notes);
-    stored::Read(j, kOwner, "CurStageLevel", out.CurStageLevel, notes);
-    stored::Read(j, kOwner, "OfflineMinite", out.OfflineMinite, notes);
-    stored::Read(j, kOwner, "OfflineHour", out.OfflineHour, notes);
-    stored::Read(j, kOwner, "OfflineSecond", out.OfflineSecond, notes);
-    stored::Read(j, kOwner, "CurrentBuildingIndex", out.CurrentBuildingIndex, notes);
-    stored::Read(j, kOwner, "CurrentNeedBuildingLv", out.CurrentNeedBuildingLv, notes);
-    stored::Read(j, kOwner, "CurrentSpeedLv", out.CurrentSpeedLv, notes);
-    stored::Read(j, kOwner, "CurrentPeopleLmLv", out.CurrentPeopleLmLv, notes);
-    stored::Read(j, kOwner, "IntMoney", out.IntMoney, notes);
-    stored::Read(j, kOwner, "CurrentLvExp", out.CurrentLvExp, notes);
-    stored::Read(j, kOwner, "reccordBytes", out.reccordBytes, notes);
-    stored::Read(j, kOwner, "OfflineRecord", out.OfflineRecord, notes);
-    ReadModelList(j, "_equipedList", out._equipedList, notes, ReadEquipModel);
-    ReadModelList(j, "_equipList", out._equipList, notes, ReadEquipModel);
-    ReadModelList(j, "_itemList", out._itemList, notes, ReadItemModel);
-    stored::Read(j, kOwner, "allList", out.allList, notes);
-    ReadPlaceStatistics(j, out.PlaceStatistics, notes);
+    stored::ReadFields(j, "CharacterData", out, StoredFields(), notes);
     // Worn models are equipped: the flag itself is not stored.
     for (const auto& m : out._equipedList) m->isEquiped = true;
-
-    // The JSON list has no values of its own: the buildings come from their binary form.
     out.recordedBuildings.clear();
     if (out.reccordBytes && !out.reccordBytes->empty()) {
         if (auto list = FuncUtil::BytesToObject<std::vector<Scene01Info>>(*out.reccordBytes))
             out.recordedBuildings = std::move(*list);
         else
-            notes.Skip(kOwner, "reccordBytes");
+            notes.Skip("CharacterData", "reccordBytes");
     }
     skipped.insert(skipped.end(), notes.skipped.begin(), notes.skipped.end());
     return true;

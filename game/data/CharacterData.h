@@ -56,6 +56,14 @@ public:
     // Per kind of earning place ("bar", "restaurant", ...); stored after allList, absent in
     // older records (which then start from zero).
     std::map<std::string, PlaceTotals, std::less<>> PlaceStatistics;
+    // Renovations bought after the build order; stored after IncomePerSecond, absent in older records (none).
+    std::int32_t Renovations = 0;
+    // Money per second of real time the resort earned over its last minutes of play, written at
+    // every save: what it earns while the player is away. Old records without it read as 0.
+    float IncomePerSecond = 0.f;
+
+    // A record with no progress at all: the map loader starts such a game with the starting money.
+    bool IsNewGame() const;
 
     const std::vector<ItemModelPtr>& ItemList() const { return _itemList; }
     const std::vector<EquipModelPtr>& EquipList() const { return _equipList; }
@@ -82,6 +90,8 @@ public:
 
 private:
     friend class EquipModel;
+    // The list of stored members (CharacterData.cpp).
+    static auto StoredFields();
     std::vector<EquipModelPtr> _equipedList;
     std::vector<EquipModelPtr> _equipList;
     std::vector<ItemModelPtr> _itemList;

@@ -14,6 +14,7 @@
 #include "engine/async/Task.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/storage/Prefs.h"
 #include "game/config/ADMultipleItemInfo.h"
 #include "game/config/AbilityExInfo.h"
@@ -51,9 +52,8 @@ void Announce(int id, T payload) {
 
 // The current UTC time as the JSON writer writes a date-time: a quoted ISO 8601 text with up to
 // seven fraction digits, ending in Z.
-std::string NowAsJsonDate() {
+std::string AsJsonDate(std::chrono::system_clock::time_point now) {
     using namespace std::chrono;
-    const auto now = system_clock::now();
     const auto secs = floor<seconds>(now);
     const auto ticks = duration_cast<duration<std::int64_t, std::ratio<1, 10000000>>>(now - secs).count();
     const std::time_t t = system_clock::to_time_t(secs);
@@ -72,6 +72,36 @@ std::string NowAsJsonDate() {
     }
     out += "Z\"";
     return out;
+}
+
+// Reads what AsJsonDate writes (the quotes, the fraction and the Z are required as written).
+std::optional<std::chrono::system_clock::time_point> ParseJsonDate(std::string_view text) {
+    using namespace std::chrono;
+    if (text.size() < 22 || text.front() != '"' || text.back() != '"') return std::nullopt;
+    text = text.substr(1, text.size() - 2);
+    if (text.back() != 'Z') return std::nullopt;
+    text.remove_suffix(1);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    char tail[2] = {};
+    const std::string main(text.substr(0, 19));
+    if (std::sscanf(main.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%1c", &y, &mo, &d, &h, &mi, &sec, tail) != 6)
+        return std::nullopt;
+    const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    if (!ymd.ok() || h > 23 || mi > 59 || sec > 60 || h < 0 || mi < 0 || sec < 0) return std::nullopt;
+    std::int64_t ticks = 0;
+    std::string_view frac = text.substr(19);
+    if (!frac.empty()) {
+        if (frac.front() != '.' || frac.size() < 2 || frac.size() > 8) return std::nullopt;
+        frac.remove_prefix(1);
+        for (std::size_t i = 0; i < 7; ++i) {
+            const char c = i < frac.size() ? frac[i] : '0';
+            if (c < '0' || c > '9') return std::nullopt;
+            ticks = ticks * 10 + (c - '0');
+        }
+    }
+    const auto t = sys_days{ymd} + hours{h} + minutes{mi} + seconds{sec};
+    return time_point_cast<system_clock::duration>(t) +
+           duration_cast<system_clock::duration>(duration<std::int64_t, std::ratio<1, 10000000>>(ticks));
 }
 
 bool ParseBig(std::string_view text, mpz_class& out) {
@@ -107,9 +137,17 @@ void DataMgr::Init() {
     if (!_skillData) _skillData = std::make_unique<SkillData>();
     // A record already in memory is at least as new as the stored one (changes are made in memory
     // and only saves write them out): reading it again would only lose changes.
-    if (!_deviceSettingData || !_accountData) LoadOnDevice();
+    if (!_deviceSettingData) LoadDeviceData();
+    if (!_accountData) _accountData = ReadStoredRecord<AccountData>(kAccountKey);
     _dateTime = std::chrono::sys_seconds{};
     SingletonComponent<DataMgr>::Init();
+}
+
+std::optional<std::string> DataMgr::TakeNotice() {
+    if (_notices.empty()) return std::nullopt;
+    std::string n = std::move(_notices.front());
+    _notices.erase(_notices.begin());
+    return n;
 }
 
 template <class R>
@@ -117,28 +155,78 @@ std::unique_ptr<R> DataMgr::ReadStoredRecord(const char* key) {
     auto fresh = std::make_unique<R>();
     if (!eng::Engine::Exists()) return fresh;
     eng::Prefs& prefs = eng::Engine::Get().prefs();
-    const std::string text = prefs.GetString(key, "");
-    if (text.empty()) return fresh;
+    if (!_storeChecked) {
+        _storeChecked = true;
+        if (!prefs.movedAsideTo().empty()) {
+            eng::Log::Warning(std::string(kUnreadableStoreNotice) + " (" + prefs.movedAsideTo() + ")");
+            _notices.emplace_back(kUnreadableStoreNotice);
+        }
+    }
+    _storedGood.insert(key);
+    std::string text = prefs.GetString(key, "");
+    std::string kindNote;
+    if (text.empty() && prefs.HasKey(key)) {
+        // Stored under another kind: its text still is the record when it is text.
+        if (auto any = prefs.GetText(key)) {
+            text = std::move(*any);
+            kindNote = " (it was stored as another kind of value)";
+        } else {
+            text.clear();
+            _storedGood.erase(key);
+            const std::string backup = std::string(key) + kUnreadableSuffix;
+            const bool kept = prefs.Copy(key, backup);
+            eng::Log::Warning("[DataMgr] the stored " + std::string(key) + " is not text" +
+                              (kept ? "; it is kept under " + backup : "; it could not be kept"));
+        }
+    }
+    if (text.empty()) return ReadBackup<R>(key).value_or(std::move(fresh));
 
     auto read = std::make_unique<R>();
     std::string error;
     std::vector<std::string> skipped;
     const bool parsed = R::FromJsonText(text, *read, error, skipped);
-    if (parsed && skipped.empty()) return read;
+    if (parsed && skipped.empty()) {
+        if (!kindNote.empty())
+            eng::Log::Warning("[DataMgr] the stored " + std::string(key) + " is read by its text" + kindNote);
+        return read;
+    }
 
     // Keep the text as it is: the next save writes the record over it.
+    _storedGood.erase(key);
     const std::string backup = std::string(key) + kUnreadableSuffix;
     const bool kept = prefs.SetString(backup, text);
     std::string why;
     if (!parsed) {
-        why = "cannot be read (" + error + "); a fresh record is used";
+        why = "cannot be read (" + error + ")";
     } else {
-        why = "has members that cannot be read, which keep their fresh values:";
+        why = "has members that cannot be read:";
         for (const auto& s : skipped) why += " " + s;
     }
-    eng::Log::Warning("[DataMgr] the stored " + std::string(key) + " " + why +
+    eng::Log::Warning("[DataMgr] the stored " + std::string(key) + " " + why + kindNote +
                       (kept ? "; its text is kept under " + backup : "; its text could not be kept"));
+    if (auto older = ReadBackup<R>(key)) return std::move(*older);
+    eng::Log::Warning("[DataMgr] there is no readable backup of " + std::string(key) +
+                      (parsed ? "; the members that cannot be read keep their fresh values"
+                              : "; a fresh record is used"));
     return parsed ? std::move(read) : std::move(fresh);
+}
+
+template <class R>
+std::optional<std::unique_ptr<R>> DataMgr::ReadBackup(const char* key) {
+    eng::Prefs& prefs = eng::Engine::Get().prefs();
+    for (int i = 1; i <= kBackupCount; ++i) {
+        const std::string name = std::string(key) + kBackupSuffix + std::to_string(i);
+        const auto text = prefs.GetText(name);
+        if (!text || text->empty()) continue;
+        auto read = std::make_unique<R>();
+        std::string error;
+        std::vector<std::string> skipped;
+        if (R::FromJsonText(*text, *read, error, skipped) && skipped.empty()) {
+            eng::Log::Warning("[DataMgr] " + std::string(key) + " is read from its backup " + name);
+            return read;
+        }
+    }
+    return std::nullopt;
 }
 
 void DataMgr::LoadOnDevice() {
@@ -153,24 +241,158 @@ void DataMgr::LoadDeviceData() {
 
 void DataMgr::LoadPlayerRecord() {
     eng::Log::Info("读取本地数据");
+    // Values out of range are clamped by the record's field list, each with a warning.
     _characterData = ReadStoredRecord<CharacterData>(kCharacterKey);
+    // Income is measured from here on; until enough is measured the stored rate stands.
+    _incomeBucket.fill(0);
+    _incomeBucketId.fill(-1);
+    _incomeSince = eng::Engine::Exists() ? eng::Time::time() : 0.0;
 }
 
-void DataMgr::SaveOnDevice() {
-    if (!eng::Engine::Exists()) return;
+void DataMgr::SetClocks(WallClock wall, SteadyClock steady) {
+    _wallClock = std::move(wall);
+    _steadyClock = std::move(steady);
+}
+
+bool DataMgr::SaveOnDevice() {
+    if (!eng::Engine::Exists()) return false;
+    _saveRequested = false;
     CharacterData& character = characterData();
-    character.OfflineRecord = NowAsJsonDate();
+    const auto wallNow = _wallClock ? _wallClock() : std::chrono::system_clock::now();
+    character.OfflineRecord = AsJsonDate(wallNow);
+    if (_incomeSince >= 0 && eng::Time::time() - _incomeSince >= 30.0)
+        character.IncomePerSecond = static_cast<float>(MeasuredIncomeRate());
     const std::string characterText = character.ToJsonText();
     const std::string accountText = accountData().ToJsonText();
     const std::string deviceText = deviceSettingData().ToJsonText();
 
     eng::Prefs& prefs = eng::Engine::Get().prefs();
-    eng::Prefs::Transaction transaction(prefs);
-    bool ok = transaction.active() && prefs.SetString(kCharacterKey, characterText) &&
-              prefs.SetString(kAccountKey, accountText) && prefs.SetString(kDeviceKey, deviceText);
-    ok = ok && transaction.Commit();
-    if (!ok)
-        eng::Log::Error("[DataMgr] the player records could not be saved; the stored ones are unchanged");
+    const auto steadyNow = _steadyClock ? _steadyClock() : std::chrono::steady_clock::now();
+    const bool rotate =
+        !_lastBackup || std::chrono::duration<double>(steadyNow - *_lastBackup).count() >= kBackupIntervalSeconds;
+    bool ok = false;
+    {
+        eng::Prefs::Transaction transaction(prefs);
+        ok = transaction.active();
+        // The stored copies were good saves: they move down the backups, the oldest drops off.
+        for (const char* key : {kCharacterKey, kAccountKey, kDeviceKey}) {
+            // A stored copy that could not be read is kept aside already; it is no backup.
+            const bool good = rotate && _storedGood.contains(key);
+            for (int i = kBackupCount; ok && good && i >= 1; --i) {
+                const std::string from =
+                    i == 1 ? std::string(key) : std::string(key) + kBackupSuffix + std::to_string(i - 1);
+                ok = prefs.Copy(from, std::string(key) + kBackupSuffix + std::to_string(i));
+            }
+        }
+        ok = ok && prefs.SetString(kCharacterKey, characterText) && prefs.SetString(kAccountKey, accountText) &&
+             prefs.SetString(kDeviceKey, deviceText);
+        ok = ok && transaction.Commit();
+    }
+    if (ok) {
+        _storedGood = {kCharacterKey, kAccountKey, kDeviceKey};
+        if (rotate) _lastBackup = steadyNow;
+    }
+    _lastSaveWall = steadyNow;
+    _lastSaveGame = eng::Time::time();
+    if (!ok) {
+        if (!_saveFailing)
+            eng::Log::Error("[DataMgr] the player records could not be saved; the stored ones are unchanged");
+        _saveFailing = true;
+        if (std::find(_notices.begin(), _notices.end(), kSaveFailingNotice) == _notices.end())
+            _notices.emplace_back(kSaveFailingNotice);
+        return false;
+    }
+    if (_saveFailing) eng::Log::Info("[DataMgr] the player records are saved again");
+    _saveFailing = false;
+    return true;
+}
+
+void DataMgr::RequestSave() {
+    if (_saveRequested || !eng::Engine::Exists()) return;
+    _saveRequested = true;
+    StartRoutine(SaveAtEndOfFrame());
+}
+
+eng::Task<void> DataMgr::SaveAtEndOfFrame() {
+    co_await eng::EndOfFrame{};
+    if (_saveRequested) SaveOnDevice();
+}
+
+void DataMgr::Update() {
+    // Only a game in play autosaves: before the record is read there is nothing of the player's.
+    if (!_characterData || _incomeSince < 0) return;
+    const auto now = _steadyClock ? _steadyClock() : std::chrono::steady_clock::now();
+    if (!_autosaveStarted) {
+        _autosaveStarted = true;
+        _lastSaveWall = now;
+        _lastSaveGame = eng::Time::time();
+        return;
+    }
+    const double wall = std::chrono::duration<double>(now - _lastSaveWall).count();
+    const double game = eng::Time::time() - _lastSaveGame;
+    if (wall >= kAutosaveWallSeconds || game >= kAutosaveGameSeconds) SaveOnDevice();
+}
+
+void DataMgr::CountIncome(int num) {
+    if (num <= 0 || !eng::Engine::Exists()) return;
+    const auto id = static_cast<std::int64_t>(std::floor(eng::Time::time() / 10.0));
+    const auto slot = static_cast<std::size_t>(id % kIncomeBuckets);
+    if (_incomeBucketId[slot] != id) {
+        _incomeBucketId[slot] = id;
+        _incomeBucket[slot] = 0;
+    }
+    _incomeBucket[slot] += num;
+}
+
+double DataMgr::MeasuredIncomeRate() const {
+    if (_incomeSince < 0 || !eng::Engine::Exists()) return 0.0;
+    const double now = eng::Time::time();
+    const double span = std::min(kIncomeWindowSeconds, now - _incomeSince);
+    if (span <= 0) return 0.0;
+    // The buckets wholly or partly inside the window; the oldest may reach a little before it.
+    const auto last = static_cast<std::int64_t>(std::floor(now / 10.0));
+    const auto first = static_cast<std::int64_t>(std::floor((now - span) / 10.0));
+    std::int64_t sum = 0;
+    for (int i = 0; i < kIncomeBuckets; ++i)
+        if (_incomeBucketId[i] >= first && _incomeBucketId[i] <= last) sum += _incomeBucket[i];
+    // Game time runs at the resort's speed: a second of real time holds timeScale of it.
+    return static_cast<double>(sum) / span * eng::Time::timeScale();
+}
+
+void DataMgr::PayOfflineEarnings() {
+    if (_offlinePaid) return;
+    _offlinePaid = true;
+    _offline = {};
+    CharacterData& c = characterData();
+    const auto why = [](const std::string& text) { eng::Log::Info("[DataMgr] no earnings while away: " + text); };
+    if (!c.OfflineRecord) return why("the game was never saved");
+    const auto saved = ParseJsonDate(*c.OfflineRecord);
+    if (!saved) {
+        eng::Log::Warning("[DataMgr] no earnings while away: the stored save time " + *c.OfflineRecord +
+                          " cannot be read");
+        return;
+    }
+    const auto now = _wallClock ? _wallClock() : std::chrono::system_clock::now();
+    const std::int64_t away = std::chrono::floor<std::chrono::seconds>(now - *saved).count();
+    if (away < 0) {
+        eng::Log::Warning(fmt::format("[DataMgr] no earnings while away: the stored save time {0} is {1} s "
+                                      "in the future (the clock was set back)",
+                                      *c.OfflineRecord, -away));
+        return;
+    }
+    if (away < kOfflineMinSeconds)
+        return why(fmt::format("{0} s away is less than {1} s", away, kOfflineMinSeconds));
+    if (c.IncomePerSecond <= 0.f) return why("the resort had no measured income");
+    const std::int64_t paidFor = std::min(away, kOfflineMaxSeconds);
+    const double money = std::floor(static_cast<double>(c.IncomePerSecond) * static_cast<double>(paidFor));
+    const int amount = Clamp32(static_cast<std::int64_t>(std::min(money, static_cast<double>(kIntMax))));
+    AddMoney(amount);
+    _offline.seconds = paidFor;
+    _offline.money = amount;
+    eng::Log::Info(fmt::format("[DataMgr] earnings while away: {0} s away, {1} paid for, {2} money", away,
+                               paidFor, amount));
+    // The payment and the new save time land together: a start after a crash cannot pay again.
+    SaveOnDevice();
 }
 
 void DataMgr::ClearDataCache() {
@@ -238,13 +460,23 @@ bool DataMgr::IsPlayed() {
 }
 
 bool DataMgr::UseMoney(int num) {
+    if (num < 0) {
+        eng::Log::Warning(fmt::format("[DataMgr] UseMoney: a negative amount {0} is refused", num));
+        return false;
+    }
     CharacterData& c = characterData();
     if (c.IntMoney < num) return false;
     c.IntMoney = SatSub(c.IntMoney, num);
+    RequestSave();
     return true;
 }
 
 void DataMgr::EarnMoney(int num) {
+    AddMoney(num);
+    CountIncome(num);
+}
+
+void DataMgr::AddMoney(int num) {
     CharacterData& c = characterData();
     c.IntMoney = SatAdd(c.IntMoney, num);
 }
@@ -263,8 +495,9 @@ void DataMgr::AddExp(int exp) {
     if (c.CurrentLvExp < level->ExpNeed || c.Level == kIntMax) return;
     c.Level += 1;
     c.CurrentLvExp = SatSub(c.CurrentLvExp, level->ExpNeed);
-    EarnMoney(level->LvReward);
+    AddMoney(level->LvReward);
     Announce(ECoreEventType::EID_PlayerLvUp, static_cast<int>(level->LvReward));
+    RequestSave();
     // The left-over experience may reach the next level too: look again in 100 ms, adding
     // nothing. One check waits at a time; it sees whatever arrives meanwhile.
     if (!_levelCheckPending) {

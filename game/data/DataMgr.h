@@ -1,9 +1,12 @@
 #pragma once
 #include <chrono>
+#include <array>
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +51,25 @@ public:
     static constexpr const char* kVibrateKey = "VIBRATE";
     // Where an unreadable stored record is kept: the record's key followed by this.
     static constexpr const char* kUnreadableSuffix = ".unreadable";
+    // Earlier good saves of each record: the key followed by ".backup1" (the newest) to ".backup3".
+    static constexpr const char* kBackupSuffix = ".backup";
+    static constexpr int kBackupCount = 3;
+    // Backups rotate at most this often in wall-clock time, so that the three of them reach back
+    // minutes rather than three purchases (and most saves write one copy of each record, not four).
+    static constexpr double kBackupIntervalSeconds = 60;
+
+    // Saves while playing: at least this often in wall-clock time and in game time, and after
+    // every purchase and level-up.
+    static constexpr double kAutosaveWallSeconds = 30;
+    static constexpr double kAutosaveGameSeconds = 300;
+    // Earnings while away: nothing below the minimum, nothing beyond the cap.
+    static constexpr std::int64_t kOfflineMinSeconds = 60;
+    static constexpr std::int64_t kOfflineMaxSeconds = 8 * 3600;
+    // The income rate stored with the record is measured over this much recent game time.
+    static constexpr double kIncomeWindowSeconds = 300;
+
+    using WallClock = std::function<std::chrono::system_clock::time_point()>;
+    using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
 
     ~DataMgr() override;
 
@@ -56,8 +78,16 @@ public:
     void LoadOnDevice();
     void LoadDeviceData();
     void LoadPlayerRecord();
-    // Writes the three records in one transaction: either all of them land or none does.
-    void SaveOnDevice();
+    // Writes the three records in one transaction, with the previous good copies rotated into
+    // the backups: either all of it lands or none does. False when it did not land (the stored
+    // records are then unchanged and the next autosave tries again).
+    bool SaveOnDevice();
+    // A save at the end of this frame (after the purchase or level-up that asked for it is whole).
+    void RequestSave();
+    // Pays the earnings while away into the record and saves at once; called once per start,
+    // after the character record is read. A second call pays nothing.
+    void PayOfflineEarnings();
+    void Update() override;
     void ClearDataCache();
     void Dispose() override;
     void OnApplicationPause(bool paused) override;
@@ -87,11 +117,34 @@ public:
     // Whole seconds from `since` to now.
     static std::int64_t SecondsSince(std::chrono::sys_seconds since);
 
+    // Clocks of the saves and of the earnings while away (tests give their own).
+    void SetClocks(WallClock wall, SteadyClock steady);
+
+    // What the last PayOfflineEarnings paid: the seconds away that were paid for and the money.
+    struct OfflineEarnings {
+        std::int64_t seconds = 0;
+        int money = 0;
+        bool shown = false;  // the "Welcome back" page has shown it
+    };
+    OfflineEarnings& offlineEarnings() { return _offline; }
+    // Money per second of real time the resort earned over its recent game time, at its speed.
+    double MeasuredIncomeRate() const;
+    // True while the last save failed (the player is told; the next autosave tries again).
+    bool saveFailing() const { return _saveFailing; }
+    // What the player must be told about the stored game (the store was unreadable, a save
+    // failed), oldest first; the main menu shows each once.
+    static constexpr const char* kUnreadableStoreNotice = "Your saved game could not be read; a copy was kept";
+    static constexpr const char* kSaveFailingNotice =
+        "Your game could not be saved (is the storage full?); it is tried again shortly";
+    std::optional<std::string> TakeNotice();
+
     std::vector<int> itemIDList;  // scratch list of the expired shop items of the last refresh
 
     // Resort money and progress. IntMoney, experience and diamonds stop at the 32-bit limits.
     bool IsPlayed();
+    // Spends money; a negative amount is refused. A spend asks for a save at the end of the frame.
     bool UseMoney(int num);
+    // Money the resort earns; it counts towards the measured income rate.
     void EarnMoney(int num);
     // Adds experience and announces the progress; a level reached starts the next check 100 ms
     // of game time later, so that several level-ups follow one another.
@@ -146,8 +199,14 @@ public:
 
 private:
     eng::Task<void> AddExpAgainLater();
+    eng::Task<void> SaveAtEndOfFrame();
+    void AddMoney(int num);
+    void CountIncome(int num);
     template <class R>
     std::unique_ptr<R> ReadStoredRecord(const char* key);
+    // The newest backup of the record that reads without a fault.
+    template <class R>
+    std::optional<std::unique_ptr<R>> ReadBackup(const char* key);
     // Removes the expired items, answers the product of the running items' multipliers.
     int RefreshShopItems(std::int64_t now);
     void PayOrAddGold(std::string_view amount, bool pay);
@@ -169,6 +228,26 @@ private:
     std::chrono::sys_seconds _dateTime{};
     bool _levelCheckPending = false;
     bool _disposed = false;
+
+    // Records whose stored copy is a good save (read without a fault, or written by this run).
+    std::set<std::string, std::less<>> _storedGood;
+    WallClock _wallClock;
+    SteadyClock _steadyClock;
+    bool _saveRequested = false;
+    bool _storeChecked = false;
+    std::vector<std::string> _notices;
+    bool _saveFailing = false;
+    bool _offlinePaid = false;
+    OfflineEarnings _offline;
+    std::chrono::steady_clock::time_point _lastSaveWall{};
+    std::optional<std::chrono::steady_clock::time_point> _lastBackup;
+    double _lastSaveGame = 0;
+    bool _autosaveStarted = false;
+    // Income in 10-s buckets of game time over the measuring window.
+    static constexpr int kIncomeBuckets = 30;
+    std::array<std::int64_t, kIncomeBuckets> _incomeBucket{};
+    std::array<std::int64_t, kIncomeBuckets> _incomeBucketId{};
+    double _incomeSince = -1;  // game time the measuring began, -1 before the record is read
 };
 
 }  // namespace game

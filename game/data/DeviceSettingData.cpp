@@ -4,31 +4,21 @@
 
 namespace game {
 
-using stored::Json;
+namespace {
+constexpr auto kFields =
+    std::make_tuple(stored::Plain("EnableVibration", &DeviceSettingData::EnableVibration),
+                    stored::Plain("GlobalVolume", &DeviceSettingData::GlobalVolume),
+                    stored::Plain("AgreePrivacypolicy", &DeviceSettingData::AgreePrivacypolicy),
+                    stored::Plain("IsUseLocalSaving", &DeviceSettingData::IsUseLocalSaving));
+}  // namespace
 
 std::string DeviceSettingData::ToJsonText() const {
-    Json j = Json::object();
-    j["EnableVibration"] = EnableVibration;
-    j["GlobalVolume"] = stored::Float(GlobalVolume);
-    j["AgreePrivacypolicy"] = AgreePrivacypolicy;
-    j["IsUseLocalSaving"] = IsUseLocalSaving;
-    return j.dump();
+    return stored::WriteFields(*this, kFields).dump();
 }
 
 bool DeviceSettingData::FromJsonText(std::string_view text, DeviceSettingData& out, std::string& error,
                                      std::vector<std::string>& skipped) {
-    const Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = j.is_discarded() ? "it is not well-formed JSON" : "it is not a JSON object";
-        return false;
-    }
-    stored::ReadNotes notes;
-    stored::Read(j, "DeviceSettingData", "EnableVibration", out.EnableVibration, notes);
-    stored::Read(j, "DeviceSettingData", "GlobalVolume", out.GlobalVolume, notes);
-    stored::Read(j, "DeviceSettingData", "AgreePrivacypolicy", out.AgreePrivacypolicy, notes);
-    stored::Read(j, "DeviceSettingData", "IsUseLocalSaving", out.IsUseLocalSaving, notes);
-    skipped.insert(skipped.end(), notes.skipped.begin(), notes.skipped.end());
-    return true;
+    return stored::ReadRecordText(text, "DeviceSettingData", out, kFields, error, skipped);
 }
 
 }  // namespace game

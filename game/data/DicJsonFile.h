@@ -34,12 +34,13 @@ std::map<std::int32_t, V> Load(const std::string& path, std::string_view root,
     const auto bytes = FileSystem::ReadFileByte(path);
     if (!bytes) return out;  // the read error is logged
     const std::string text(bytes->begin(), bytes->end());
-    const stored::Json j = stored::Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) {
-        KeepUnreadable(path, text, "cannot be read as JSON; starting empty");
+    stored::ReadJson j;
+    std::string error;
+    if (!stored::ParseObject(text, j, error)) {
+        KeepUnreadable(path, text, "cannot be read (" + error + "); starting empty");
         return out;
     }
-    const stored::Json* dic = stored::Member(j, root);
+    const stored::ReadJson* dic = stored::Member(j, root);
     if (!dic || dic->is_null()) return out;
     if (!dic->is_object()) {
         KeepUnreadable(path, text, std::string(root) + " is not an object; starting empty");

@@ -40,7 +40,7 @@ void to_json(nlohmann::ordered_json& j, const EquipModel& m) {
     j["currrentLv"] = m.currrentLv;
 }
 
-void ReadEquipModel(const nlohmann::ordered_json& j, EquipModel& m, std::vector<std::string>& skipped) {
+void ReadEquipModel(const nlohmann::json& j, EquipModel& m, std::vector<std::string>& skipped) {
     stored::ReadNotes notes;
     stored::Read(j, "EquipModel", "ConfigId", m.ConfigId, notes);
     stored::Read(j, "EquipModel", "Name", m.Name, notes);

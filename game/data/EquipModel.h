@@ -37,7 +37,7 @@ public:
 private:
     friend class CharacterData;
     friend void to_json(nlohmann::ordered_json& j, const EquipModel& m);
-    friend void ReadEquipModel(const nlohmann::ordered_json& j, EquipModel& m,
+    friend void ReadEquipModel(const nlohmann::json& j, EquipModel& m,
                                std::vector<std::string>& skipped);
 
     bool isEquiped = false;
@@ -47,6 +47,6 @@ private:
 
 // Stored members: ConfigId, Name, currrentLv.
 void to_json(nlohmann::ordered_json& j, const EquipModel& m);
-void ReadEquipModel(const nlohmann::ordered_json& j, EquipModel& m, std::vector<std::string>& skipped);
+void ReadEquipModel(const nlohmann::json& j, EquipModel& m, std::vector<std::string>& skipped);
 
 }  // namespace game

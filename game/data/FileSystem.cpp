@@ -127,6 +127,32 @@ const std::string& FileSystem::PlatformPath() {
     return kPlatform;
 }
 
+std::string FileSystem::PlayerFilesPath() { return GetUserDocumentPath() + "Player/"; }
+
+std::string FileSystem::PlayerFile(const std::string& name) {
+    const std::string path = PlayerFilesPath() + name;
+    std::error_code ec;
+    if (fs::exists(path, ec)) return path;
+    const std::string old = LocalDocumentPath() + name;
+    if (!fs::is_regular_file(old, ec)) return path;
+    if (!CreateDirIfNotExist(PlayerFilesPath())) return path;
+    for (const std::string suffix : {"", ".unreadable"}) {
+        if (!fs::is_regular_file(old + suffix, ec)) continue;
+        fs::rename(old + suffix, path + suffix, ec);
+        if (ec) {
+            // Another file system: copy, and drop the old one only once the copy is in place.
+            fs::copy_file(old + suffix, path + suffix, fs::copy_options::overwrite_existing, ec);
+            if (!ec) fs::remove(old + suffix, ec);
+        }
+        if (ec) {
+            eng::Log::Error("[FileSystem] cannot move " + old + suffix + " to " + path + suffix + ": " + ec.message());
+            return old;  // keep using it where it is rather than start empty
+        }
+    }
+    eng::Log::Info("[FileSystem] moved " + old + " to " + path);
+    return path;
+}
+
 std::string FileSystem::GetUserDocumentPath() { return GetAndroidDocumentsPath(); }
 
 std::string FileSystem::GetAndroidDocumentsPath() { return eng::Application::persistentDataPath() + "/"; }

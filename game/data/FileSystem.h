@@ -21,6 +21,12 @@ public:
     // The device's asset folder under the persistent data folder, ending with "/AssetsAndroid/".
     static const std::string& LocalDocumentPath();
     static const std::string& PlatformPath();
+    // The player's own files, beside (not inside) the device's asset folder, so that no patch
+    // manifest can name them; ends with "/".
+    static std::string PlayerFilesPath();
+    // The path of the player's file `name` there. A file of that name an older version kept in
+    // the asset folder is moved over first.
+    static std::string PlayerFile(const std::string& name);
 
     static std::string GetUserDocumentPath();
     static std::string GetAndroidDocumentsPath();

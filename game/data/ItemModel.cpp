@@ -19,14 +19,14 @@ void to_json(nlohmann::ordered_json& j, const ItemModel& m) {
     j["CurrrentShard"] = m.CurrrentShard;
 }
 
-void ReadItemModel(const nlohmann::ordered_json& j, ItemModel& m, std::vector<std::string>& skipped) {
+void ReadItemModel(const nlohmann::json& j, ItemModel& m, std::vector<std::string>& skipped) {
     stored::ReadNotes notes;
     if (const auto* info = stored::Member(j, "ConfigData")) {
         if (info->is_null()) {
             m.ConfigData.reset();
         } else if (info->is_object()) {
             ItemInfo read{};
-            from_json(*info, read);
+            stored::ReadConfigRecord(*info, read, notes);
             m.ConfigData = read;
         } else {
             notes.Skip("ItemModel", "ConfigData");

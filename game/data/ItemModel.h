@@ -25,6 +25,6 @@ public:
 
 // Stored members: ConfigData, Id, Name, CurrrentShard.
 void to_json(nlohmann::ordered_json& j, const ItemModel& m);
-void ReadItemModel(const nlohmann::ordered_json& j, ItemModel& m, std::vector<std::string>& skipped);
+void ReadItemModel(const nlohmann::json& j, ItemModel& m, std::vector<std::string>& skipped);
 
 }  // namespace game

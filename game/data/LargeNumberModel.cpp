@@ -43,7 +43,7 @@ std::string FormatSevenDigits(float value) {
     if (exponent >= 0) {
         out = digits;
         if (out.size() < static_cast<std::size_t>(exponent) + 1) out.append(exponent + 1 - out.size(), '0');
-        else if (out.size() > static_cast<std::size_t>(exponent) + 1) out.insert(exponent + 1, ".");
+        else if (out.size() > static_cast<std::size_t>(exponent) + 1) out.insert(static_cast<std::size_t>(exponent) + 1, 1, '.');
     } else {
         out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     }
@@ -96,7 +96,11 @@ float RoundOneDecimal(float value) {
 }  // namespace
 
 std::string LargeNumberModel::GetAbbreviationNumber(std::string_view s) {
-    if (!s.empty() && s[0] == '-') return "-" + GetAbbreviationNumber(s.substr(1));
+    if (!s.empty() && s[0] == '-') {
+        std::string positive = GetAbbreviationNumber(s.substr(1));
+        positive.insert(positive.begin(), '-');
+        return positive;
+    }
     const std::size_t len = s.size();
     if (len < 4) return std::string(s);
 
@@ -153,7 +157,7 @@ std::string LargeNumberModel::GetFloatGold(float title, int unit, bool isTrim) {
         out = text.substr(0, static_cast<std::size_t>(p));
     } else {
         out = text;
-        out.insert(static_cast<std::size_t>(p), ".");
+        out.insert(static_cast<std::size_t>(p), 1, '.');
     }
     if (negative && out.find_first_not_of("0.") != std::string::npos) out.insert(out.begin(), '-');
     return out;

@@ -21,6 +21,6 @@ struct MySkillInfo {
 };
 
 void to_json(nlohmann::ordered_json& j, const MySkillInfo& s);
-void ReadMySkillInfo(const nlohmann::ordered_json& j, MySkillInfo& s, std::vector<std::string>& skipped);
+void ReadMySkillInfo(const nlohmann::json& j, MySkillInfo& s, std::vector<std::string>& skipped);
 
 }  // namespace game

@@ -20,7 +20,7 @@ ShopData::ShopData() {
 }
 
 const std::string& ShopData::shopDicPath() {
-    if (_shopDicPath.empty()) _shopDicPath = FileSystem::LocalDocumentPath() + "/ShopDic.json";
+    if (_shopDicPath.empty()) _shopDicPath = FileSystem::PlayerFile("ShopDic.json");
     return _shopDicPath;
 }
 

@@ -4,22 +4,21 @@
 
 namespace game {
 
+namespace {
+constexpr auto kFields = std::make_tuple(stored::Plain("itemID", &ShopItemInfo::itemID),
+                                         stored::Plain("isActive", &ShopItemInfo::isActive),
+                                         stored::Plain("itemActiveTime", &ShopItemInfo::itemActiveTime),
+                                         stored::Plain("COUNTDOWN_TIME", &ShopItemInfo::COUNTDOWN_TIME),
+                                         stored::Plain("atkMultiple", &ShopItemInfo::atkMultiple));
+}  // namespace
+
 void to_json(nlohmann::ordered_json& j, const ShopItemInfo& s) {
-    j = nlohmann::ordered_json::object();
-    j["itemID"] = s.itemID;
-    j["isActive"] = s.isActive;
-    j["itemActiveTime"] = s.itemActiveTime;
-    j["COUNTDOWN_TIME"] = s.COUNTDOWN_TIME;
-    j["atkMultiple"] = s.atkMultiple;
+    j = stored::WriteFields(s, kFields);
 }
 
-void ReadShopItemInfo(const nlohmann::ordered_json& j, ShopItemInfo& s, std::vector<std::string>& skipped) {
+void ReadShopItemInfo(const nlohmann::json& j, ShopItemInfo& s, std::vector<std::string>& skipped) {
     stored::ReadNotes notes;
-    stored::Read(j, "ShopItemInfo", "itemID", s.itemID, notes);
-    stored::Read(j, "ShopItemInfo", "isActive", s.isActive, notes);
-    stored::Read(j, "ShopItemInfo", "itemActiveTime", s.itemActiveTime, notes);
-    stored::Read(j, "ShopItemInfo", "COUNTDOWN_TIME", s.COUNTDOWN_TIME, notes);
-    stored::Read(j, "ShopItemInfo", "atkMultiple", s.atkMultiple, notes);
+    stored::ReadFields(j, "ShopItemInfo", s, kFields, notes);
     skipped.insert(skipped.end(), notes.skipped.begin(), notes.skipped.end());
 }
 

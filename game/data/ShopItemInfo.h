@@ -19,6 +19,6 @@ struct ShopItemInfo {
 };
 
 void to_json(nlohmann::ordered_json& j, const ShopItemInfo& s);
-void ReadShopItemInfo(const nlohmann::ordered_json& j, ShopItemInfo& s, std::vector<std::string>& skipped);
+void ReadShopItemInfo(const nlohmann::json& j, ShopItemInfo& s, std::vector<std::string>& skipped);
 
 }  // namespace game

@@ -17,7 +17,7 @@ SkillData::SkillData() {
 }
 
 const std::string& SkillData::skillDicPath() {
-    if (_skillDicPath.empty()) _skillDicPath = FileSystem::LocalDocumentPath() + "/SkillDic.json";
+    if (_skillDicPath.empty()) _skillDicPath = FileSystem::PlayerFile("SkillDic.json");
     return _skillDicPath;
 }
 

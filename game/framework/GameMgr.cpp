@@ -1,5 +1,7 @@
 #include "game/framework/GameMgr.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/config/ConfigMgr.h"
@@ -26,6 +28,18 @@ void GameMgr::Awake() {
     if (s_patchModeOverride) PatchMode = *s_patchModeOverride;
     if (s_releaseModeOverride) AndriodRleaseMode = *s_releaseModeOverride;
     Init();
+}
+
+void GameMgr::Start() {
+    // The progress controller drives every step of the game from the login on.
+    eng::Animator* progress = gameObject()->GetComponent<eng::Animator>();
+    if (progress && !progress->runtimeController())
+        FailStartup("the progress controller \"" + progress->controller + "\" cannot be used");
+}
+
+void GameMgr::FailStartup(const std::string& reason) {
+    eng::Log::Error("Start-up failed: " + reason);
+    if (eng::Engine::Exists()) eng::Engine::Get().RequestQuit(2);
 }
 
 void GameMgr::Init() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <optional>
 
 #include "engine/assets/ComponentRegistry.h"
@@ -27,6 +28,10 @@ public:
     static void ClearSettingOverrides() { OverrideSettings(std::nullopt, std::nullopt); }
 
     void Awake() override;
+    void Start() override;
+    // Something the game cannot run without is missing or damaged: the run ends with exit code
+    // 2, as when the start scene cannot be loaded, rather than as a blank game.
+    static void FailStartup(const std::string& reason);
     void Init() override;
     void Dispose() override;
 

@@ -1,5 +1,7 @@
 #include "game/framework/ProgressMain.h"
 
+#include "game/data/DataMgr.h"
+
 #include <fmt/core.h>
 
 #include <exception>
@@ -15,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "game/config/ConfigMgr.h"
+#include "game/framework/GameMgr.h"
 #include "game/framework/ProgressMgr.h"
 #include "game/framework/Singleton.h"
 #include "game/resort/CameraMgr.h"
@@ -69,6 +72,7 @@ eng::Task<void> ProgressMain::SceneLoad() {
         .Completed([](const eng::AsyncOp<eng::Handle<eng::Scene>>& op) {
             if (!op.Succeeded()) {
                 eng::Log::Error(fmt::format("[ProgressMain] the scene {} cannot be loaded: {}", MAIN_SCENE_NAME, op.Error()));
+                GameMgr::FailStartup(fmt::format("the resort scene {} cannot be loaded", MAIN_SCENE_NAME));
                 return;
             }
             // Started from the completion, before the scene's objects have their first frame.
@@ -84,6 +88,7 @@ eng::Task<void> ProgressMain::ProgressMain_Completed() {
         co_await enter;
     } catch (const std::exception& e) {
         eng::Log::Error(fmt::format("[ProgressMain] entering the resort stopped: {}", e.what()));
+        GameMgr::FailStartup("the resort cannot be entered");
         co_return;
     }
     ProgressMain_completed();
@@ -98,6 +103,9 @@ void ProgressMain::ProgressMain_completed() {
     for (eng::GameObject* root : eng::Engine::Get().scenes().AllRoots())
         if (root->GetComponent<UILoadingView>()) FuncUtil::DisableRaycastTarget(root->transform());
     ResortReady = true;
+    // What the resort earned while the player was away, once per start.
+    const DataMgr::OfflineEarnings& away = DataMgr::Instance().offlineEarnings();
+    if (away.money > 0 && !away.shown) UIMgr::Instance().Open(EUIPageID::UIWelcomeBack, {});
 }
 
 }  // namespace game

@@ -24,6 +24,7 @@ void ProgressPrepareLoad::OnStateEnter(eng::Animator&, const eng::AnimatorStateI
 eng::Task<void> ProgressPrepareLoad::InitAll() {
     co_await eng::Seconds(0.1);
     DataMgr::Instance().LoadPlayerRecord();
+    DataMgr::Instance().PayOfflineEarnings();
     FinishLoading();
 }
 

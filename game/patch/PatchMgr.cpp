@@ -2,13 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "engine/assets/AssetLoader.h"
 #include "engine/async/Awaitables.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -21,6 +25,7 @@
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
 #include "game/framework/GameMgr.h"
+#include "game/ui/PlayerNotices.h"
 
 namespace game {
 
@@ -29,6 +34,14 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<std::string> g_patchServer;  // explicit setting; none = built-in address
+double g_deadlineSeconds = PatchMgr::kDefaultDeadlineSeconds;
+
+// A text from the server, cut short for a log line.
+std::string Excerpt(std::string_view text) {
+    constexpr std::size_t kMax = 200;
+    if (text.size() <= kMax) return std::string(text);
+    return std::string(text.substr(0, kMax)) + "… (" + std::to_string(text.size()) + " bytes)";
+}
 
 std::string TrimSlashes(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
@@ -93,15 +106,49 @@ std::vector<std::string_view> Cells(std::string_view line, char sep) {
     }
 }
 
-void Announce() { EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_PatchMgrOver, 1)); }
+void Announce() {
+    // What the patch step wrote is served from now on.
+    if (eng::Engine::Exists() && eng::Engine::Get().assets().initialized()) eng::Engine::Get().assets().Refresh();
+    EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_PatchMgrOver, 1));
+}
 
 }  // namespace
 
 void PatchMgr::SetPatchServer(std::string base) { g_patchServer = TrimSlashes(std::move(base)); }
 std::string PatchMgr::PatchServer() { return g_patchServer ? *g_patchServer : std::string(kDefaultPatchServer); }
-void PatchMgr::ResetPatchServer() { g_patchServer.reset(); }
+void PatchMgr::ResetPatchServer() {
+    g_patchServer.reset();
+    g_deadlineSeconds = kDefaultDeadlineSeconds;
+}
+void PatchMgr::SetPatchDeadlineSeconds(double seconds) {
+    g_deadlineSeconds = std::isfinite(seconds) && seconds > 0 ? seconds : kDefaultDeadlineSeconds;
+}
+double PatchMgr::PatchDeadlineSeconds() { return g_deadlineSeconds; }
 
-PatchMgr::PatchMgr() { patchStringBuilder.reserve(1024); }
+int PatchMgr::RemainingMs() const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return 0;
+    return static_cast<int>(std::min<std::int64_t>(left.count(), std::numeric_limits<int>::max()));
+}
+
+bool PatchMgr::PastDeadline() const { return std::chrono::steady_clock::now() >= deadline_; }
+
+PatchMgr::ResumeAction PatchMgr::ResumeFrom(std::int64_t from, const eng::HttpResponse& head) {
+    if (head.status < 200 || head.status >= 300) return ResumeAction::Refuse;
+    if (from <= 0) return head.status == 200 ? ResumeAction::Append : ResumeAction::Refuse;
+    if (head.status == 200) return ResumeAction::Restart;
+    if (head.status == 206 && head.rangeStart == from) return ResumeAction::Append;
+    return ResumeAction::Refuse;
+}
+
+namespace {
+std::chrono::steady_clock::time_point DeadlineFromNow() {
+    return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(g_deadlineSeconds));
+}
+}  // namespace
+
+PatchMgr::PatchMgr() : deadline_(DeadlineFromNow()) { patchStringBuilder.reserve(1024); }
 PatchMgr::~PatchMgr() { StopDownloadThread(); }
 
 std::string PatchMgr::CurDownloadFileName() const {
@@ -115,6 +162,7 @@ void PatchMgr::Init() {
     const std::string server = PatchServer();
     m_strResourceServerURL = server.empty() ? std::string() : server + kVersionPath;
     routinesStopped_ = false;
+    deadline_ = DeadlineFromNow();
     if (GameMgr::HasInstance() && GameMgr::Instance().PatchMode) {
         CheckAndriodRleaseMode();
         return;
@@ -227,18 +275,36 @@ eng::Task<void> PatchMgr::getVersionUrl() {
         Dispose();
         co_return;
     }
-    const eng::HttpTimeouts t{requestTimeoutMs, requestTimeoutMs, requestTimeoutMs};
-    std::shared_ptr<eng::HttpRequestOp> op = eng::HttpRequestOp::PostForm(m_strResourceServerURL, std::move(form), t);
+    const eng::HttpTimeouts t{requestTimeoutMs, requestTimeoutMs, requestTimeoutMs, std::max(1, RemainingMs())};
+    std::shared_ptr<eng::HttpRequestOp> op =
+        eng::HttpRequestOp::PostForm(m_strResourceServerURL, std::move(form), t, kMaxListBytes);
     co_await eng::WaitCompletion{op};
-    if (!op->Response().ok) {
-        SetPatchLable("版本已更新，请重新下载安装包 \n " + op->Response().error);
+    const eng::HttpResponse& answer = op->Response();
+    if (!answer.ok && answer.status == kReinstallStatus) {
+        // The one answer that means this package cannot be patched any more.
+        SetPatchLable("版本已更新，请重新下载安装包 \n " + answer.error);
         op.reset();
         StopPatchRoutines();
         co_return;
     }
-    versionAnswer_ = op->Response().body;
+    if (!answer.ok) {
+        const std::string why = answer.error;
+        op.reset();
+        GoOnOffline("the version check failed: " + why);
+        co_return;
+    }
+    versionAnswer_ = answer.body;
     op.reset();
     co_await ReadPatchList();
+}
+
+void PatchMgr::GoOnOffline(const std::string& why) {
+    eng::Log::Warning("[PatchMgr] " + why + "; the game starts with the files on this device");
+    PlayerNotices::Post(kOfflineNotice);
+    SetPatchLable(kOfflineNotice);
+    patchMode = EnumPatchMode::PatchOver;
+    Announce();
+    Dispose();
 }
 
 // The version endpoint answers with the base address of the patch files on its first line; an
@@ -253,18 +319,19 @@ eng::Task<void> PatchMgr::ReadPatchList() {
     }
     std::string origin, path;
     if (!eng::HttpClient::SplitUrl(url, origin, path)) {
-        eng::Log::Warning("[PatchMgr] the version answer is not a patch address, patching skipped: " + url);
+        eng::Log::Warning("[PatchMgr] the version answer is not a patch address, patching skipped: " + Excerpt(url));
         Finish();
         co_return;
     }
     m_strPatchURL = TrimSlashes(url);
 
-    const eng::HttpTimeouts t{requestTimeoutMs, requestTimeoutMs, requestTimeoutMs};
-    std::shared_ptr<eng::HttpRequestOp> op = eng::HttpRequestOp::Get(PatchFileUrl(kManifestName), t);
+    const eng::HttpTimeouts t{requestTimeoutMs, requestTimeoutMs, requestTimeoutMs, std::max(1, RemainingMs())};
+    std::shared_ptr<eng::HttpRequestOp> op = eng::HttpRequestOp::Get(PatchFileUrl(kManifestName), t, kMaxListBytes);
     co_await eng::WaitCompletion{op};
     if (!op->Response().ok) {
-        eng::Log::Warning("[PatchMgr] the patch list cannot be read, patching skipped: " + op->Response().error);
-        Finish();
+        const std::string why = op->Response().error;
+        op.reset();
+        GoOnOffline("the patch list cannot be read: " + why);
         co_return;
     }
     const std::string remoteText = op->Response().body;
@@ -406,19 +473,15 @@ void PatchMgr::DownFileThread() {
             eng::Log::Warning("[PatchMgr] mainfest.csv is not updated: a file of this download failed");
             continue;
         }
-        if (!DownloadOne(info, url, *local)) {
+        if (PastDeadline()) {
             anyFailed = true;
-            if (!cancel_) Pause(failurePauseMs);
+            eng::Log::Warning("[PatchMgr] out of time before " + info.fileName + "; it is fetched at a later start");
             continue;
         }
-        if (!info.md5.empty()) {
-            const std::optional<std::string> md5 = eng::Md5::HexOfFile(*local);
-            if (!md5 || !SameMd5(*md5, info.md5)) {
-                std::error_code ec;
-                fs::remove(*local, ec);
-                anyFailed = true;
-                eng::Log::Warning("[PatchMgr] MD5 mismatch, the file is removed to be fetched again: " + info.fileName);
-            }
+        if (!DownloadOne(info, url, *local)) {
+            anyFailed = true;
+            if (!cancel_ && !PastDeadline()) Pause(failurePauseMs);
+            continue;
         }
     }
     if (!cancel_ && !anyFailed && pendingManifest_) {
@@ -434,59 +497,77 @@ void PatchMgr::DownFileThread() {
     threadCv_.notify_all();
 }
 
+// Downloads into "<name>.part" beside the file, resuming a part left by an earlier start; the
+// file itself is replaced only by a part that is complete and matches the manifest.
 bool PatchMgr::DownloadOne(const DownloadFileInfo& info, const std::string& url, const std::string& local) {
     eng::HttpClient& http = *downloadClient_;
+    http.SetTimeouts({downloadTimeoutMs, downloadTimeoutMs, downloadTimeoutMs, std::max(1, RemainingMs())});
+    const std::int64_t limit = info.fileLenghth > 0 ? info.fileLenghth : maxFileBytes;
     const eng::HttpResponse probe = http.GetContentLength(url);
     if (!probe.ok) {
         if (!probe.cancelled)
             eng::Log::Warning("[PatchMgr] cannot reach " + info.fileName + ": " + probe.error);
         return false;
     }
-    std::error_code ec;
-    const fs::path path(local);
-    fs::create_directories(path.parent_path(), ec);
-    std::FILE* file = nullptr;
-    std::int64_t len = 0;
-    bool complete = false;
-    if (fs::exists(path, ec)) {
-        file = std::fopen(local.c_str(), "r+b");
-        if (file && std::fseek(file, 0, SEEK_END) == 0) len = std::ftell(file);
-        if (len < 0) len = 0;
-        curTotalDownloadedLength += len;
-        curDownloadedLength = len;
-        complete = probe.contentLength >= 0 && probe.contentLength - len < 1;
-    } else {
-        file = std::fopen(local.c_str(), "wbx");
-        curDownloadedLength = 0;
+    if (probe.contentLength > limit) {
+        eng::Log::Warning(fmt::format("[PatchMgr] {0} is {1} bytes on the server, more than the {2} expected",
+                                      info.fileName, probe.contentLength, limit));
+        return false;
     }
+    std::error_code ec;
+    const std::string part = local + ".part";
+    fs::create_directories(fs::path(local).parent_path(), ec);
+    std::int64_t have = 0;
+    if (fs::is_regular_file(part, ec)) {
+        const auto size = fs::file_size(part, ec);
+        have = ec ? 0 : static_cast<std::int64_t>(size);
+        // A part longer than the file is not a beginning of it.
+        if (have > limit || (probe.contentLength >= 0 && have > probe.contentLength)) {
+            fs::remove(part, ec);
+            have = 0;
+        }
+    }
+    std::FILE* file = std::fopen(part.c_str(), have > 0 ? "ab" : "wb");
     if (!file) {
         eng::Log::Warning("[PatchMgr] cannot write " + info.fileName);
         return false;
     }
+    curTotalDownloadedLength += have;
+    curDownloadedLength = have;
+    const bool complete = have > 0 && probe.contentLength >= 0 && have == probe.contentLength;
     if (complete) {
-        std::fclose(file);
-        return true;
+        const bool closed = std::fclose(file) == 0;
+        return closed && VerifyAndPlace(info, part, local);
     }
-    const std::int64_t from = curDownloadedLength.load();
-    bool writeFailed = false;
+    const std::int64_t from = have;
+    bool writeFailed = false, tooLong = false;
     const eng::HttpResponse res = http.GetStream(
         url, from,
         [&](const eng::HttpResponse& head) {
-            if (from > 0 && head.status == 200) {
+            const ResumeAction action = ResumeFrom(from, head);
+            if (action == ResumeAction::Refuse) return false;
+            const std::int64_t start = action == ResumeAction::Restart ? 0 : from;
+            if (head.contentLength >= 0 && start + head.contentLength > limit) {
+                tooLong = true;
+                return false;
+            }
+            if (action == ResumeAction::Restart) {
                 // The server sent the whole file: start it over.
-                std::fflush(file);
-                if (!std::freopen(local.c_str(), "wb", file)) {
+                if (!std::freopen(part.c_str(), "wb", file)) {
                     file = nullptr;
                     writeFailed = true;
                     return false;
                 }
                 curTotalDownloadedLength -= curDownloadedLength.load();
                 curDownloadedLength = 0;
-                return true;
             }
-            return from <= 0 || head.rangeStart == from;
+            return true;
         },
         [&](const char* data, std::size_t size) {
+            if (curDownloadedLength.load() + static_cast<std::int64_t>(size) > limit) {
+                tooLong = true;
+                return false;
+            }
             if (std::fwrite(data, 1, size, file) != size) {
                 writeFailed = true;
                 return false;
@@ -497,12 +578,44 @@ bool PatchMgr::DownloadOne(const DownloadFileInfo& info, const std::string& url,
         });
     bool closed = true;
     if (file) closed = std::fflush(file) == 0 && std::fclose(file) == 0;
+    if (tooLong) {
+        fs::remove(part, ec);
+        eng::Log::Warning(fmt::format("[PatchMgr] {0} is longer than the {1} bytes expected; it is not used",
+                                      info.fileName, limit));
+        return false;
+    }
     if (writeFailed || !closed) {
         eng::Log::Warning("[PatchMgr] cannot write " + info.fileName);
         return false;
     }
     if (!res.ok) {
+        // The part stays: the next start resumes it.
         if (!res.cancelled) eng::Log::Warning("[PatchMgr] download of " + info.fileName + " failed: " + res.error);
+        return false;
+    }
+    return VerifyAndPlace(info, part, local);
+}
+
+bool PatchMgr::VerifyAndPlace(const DownloadFileInfo& info, const std::string& part, const std::string& local) {
+    std::error_code ec;
+    bool good = true;
+    if (!info.md5.empty()) {
+        const std::optional<std::string> md5 = eng::Md5::HexOfFile(part);
+        good = md5 && SameMd5(*md5, info.md5);
+    } else if (info.fileLenghth > 0) {
+        const auto size = fs::file_size(part, ec);
+        good = !ec && static_cast<std::int64_t>(size) == info.fileLenghth;
+    }
+    if (!good) {
+        fs::remove(part, ec);
+        eng::Log::Warning("[PatchMgr] MD5 mismatch, the file is removed to be fetched again: " + info.fileName);
+        return false;
+    }
+    // A rename replaces the old file in one step: a reader sees the old file or the new one.
+    fs::rename(part, local, ec);
+    if (ec) {
+        eng::Log::Warning("[PatchMgr] cannot put " + info.fileName + " in place: " + ec.message());
+        fs::remove(part, ec);
         return false;
     }
     return true;
@@ -511,6 +624,10 @@ bool PatchMgr::DownloadOne(const DownloadFileInfo& info, const std::string& url,
 void PatchMgr::Update() {
     const EnumPatchMode mode = patchMode.load();
     if (mode == EnumPatchMode::Null || mode == EnumPatchMode::Release) return;
+    if ((mode == EnumPatchMode::PatchList || mode == EnumPatchMode::Patching) && !downloadStatus && PastDeadline()) {
+        GoOnOffline(fmt::format("the patch step did not end within {0} s", g_deadlineSeconds));
+        return;
+    }
     if (mode == EnumPatchMode::Patching) {
         if (downloadStatus || eng::Time::frameCount() % 5 != 0) return;
         patchStringBuilder.clear();

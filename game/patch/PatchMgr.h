@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,6 +18,7 @@
 
 namespace eng {
 class HttpClient;
+struct HttpResponse;
 }
 
 namespace game {
@@ -57,6 +59,27 @@ public:
     static std::string PatchServer();
     static void ResetPatchServer();
 
+    // The whole patch step, downloads included, ends by this time after it starts: a slow, silent
+    // or trickling server never holds the game at start-up. Set once at start-up.
+    static constexpr double kDefaultDeadlineSeconds = 60.0;
+    static void SetPatchDeadlineSeconds(double seconds);
+    static double PatchDeadlineSeconds();
+    // The version answer and the manifest are short texts; longer answers are refused.
+    static constexpr std::int64_t kMaxListBytes = 1 << 20;
+    // A patch file whose manifest line gives no length may be at most this long.
+    static constexpr std::int64_t kDefaultMaxFileBytes = std::int64_t{64} << 20;
+    // The version endpoint answers with this status when the installed package is too old to be
+    // patched: only then is the player asked to reinstall.
+    static constexpr int kReinstallStatus = 426;
+    // Shown to the player when the server cannot be used; the game goes on with its files.
+    static constexpr const char* kOfflineNotice =
+        "The update server could not be reached; the game goes on with the files on this device";
+
+    // What a download resumed from byte `from` does with an answer's headers: append to the part
+    // already on disk, start the file over (the server sent all of it), or refuse the answer.
+    enum class ResumeAction { Append, Restart, Refuse };
+    static ResumeAction ResumeFrom(std::int64_t from, const eng::HttpResponse& head);
+
     PatchMgr();
     ~PatchMgr() override;
 
@@ -89,6 +112,7 @@ public:
     int downloadTimeoutMs = 10000;
     int failurePauseMs = 1000;
     int requestTimeoutMs = 10000;
+    std::int64_t maxFileBytes = kDefaultMaxFileBytes;
 
     void Init() override;
     void CheckAndriodRleaseMode();
@@ -123,9 +147,17 @@ private:
     // Queues the entries of `source` that `device` lacks or holds with another or no MD5.
     void QueueChanged(const Manifest& source, const Manifest* device);
     void Finish();
+    // The server cannot be used (no answer, an error status, too long, too slow): the player is
+    // told and the game starts with the files it has.
+    void GoOnOffline(const std::string& why);
     bool DownloadOne(const DownloadFileInfo& info, const std::string& url, const std::string& local);
+    bool VerifyAndPlace(const DownloadFileInfo& info, const std::string& part, const std::string& local);
     void Pause(int ms);
+    // Milliseconds left before the deadline of the patch step (at least 1 while time is left).
+    int RemainingMs() const;
+    bool PastDeadline() const;
 
+    std::chrono::steady_clock::time_point deadline_{};
     bool routinesStopped_ = false;
     std::string versionAnswer_;
     std::string lastLabel_;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/resort/FacilityFacade.h"
+#include "game/resort/FacilityKind.h"
 
 namespace game {
 
@@ -10,5 +11,6 @@ void BarFacility::Reflect(eng::Fields<BarFacility>& f) { f.Base<Facility>(); }
 void BarFacility::Register() { FacilityFacade::Instance().BarF = this; }
 
 ENG_REGISTER_COMPONENT(BarFacility);
+RESORT_FACILITY_KIND(BarFacility, "bar", 1);
 
 }  // namespace game

@@ -1,6 +1,9 @@
 #include "game/resort/BuildingMgr.h"
 
 #include <algorithm>
+#include <optional>
+
+#include <fmt/format.h>
 
 #include "engine/assets/AssetLoader.h"
 #include "engine/async/Awaitables.h"
@@ -10,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/config/Building01Info.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/GlobalInfo.h"
 #include "game/data/DataMgr.h"
@@ -103,21 +107,44 @@ eng::Task<void> BuildingMgr::LoadMapAsync(bool useRecord) {
         eng::Log::Error("[BuildingMgr] the table Scene01 is not loaded; the map is empty");
     }
     CharacterData& character = DataMgr::Instance().characterData();
-    if (!character.reccordBytes || character.reccordBytes->empty()) useRecord = false;
-    if (useRecord) {
-        // Unreadable bytes count as an empty record; the money is not reset either way.
-        std::vector<Scene01Info> record =
-            FuncUtil::BytesToObject<std::vector<Scene01Info>>(*character.reccordBytes).value_or(std::vector<Scene01Info>{});
-        character.recordedBuildings = record;
-        co_await Build(std::move(record), true);
-    } else {
+    // A new game is told by the record itself: a save made after the first payment and before
+    // the first building is finished has no buildings yet, and keeps its money.
+    (void)useRecord;
+    if (character.IsNewGame()) {
         const auto start = ConfigMgr::DicToObject<GlobalInfo>(ConfigMgr::Instance().getLine(kStartMoneyRow, "Global"));
         if (start)
             character.IntMoney = start->value;
         else
             eng::Log::Error("[BuildingMgr] Global row 8 (the starting money) is missing; the money is left as it is");
         co_await Build({}, false);
+        co_return;
     }
+    std::optional<std::vector<Scene01Info>> record;
+    if (character.reccordBytes && !character.reccordBytes->empty())
+        record = FuncUtil::BytesToObject<std::vector<Scene01Info>>(*character.reccordBytes);
+    if (!record || (record->empty() && character.CurrentBuildingIndex > 1)) {
+        // The finished buildings are every building before the one being built.
+        record = FinishedBuildingsBefore(character.CurrentBuildingIndex);
+        if (!record->empty()) {
+            eng::Log::Warning(fmt::format("[BuildingMgr] the record of finished buildings cannot be read; the {0} "
+                                          "buildings before build step {1} are taken as finished",
+                                          record->size(), character.CurrentBuildingIndex));
+            character.reccordBytes = FuncUtil::ObjectToBytes(*record);
+        }
+    }
+    character.recordedBuildings = *record;
+    co_await Build(std::move(*record), true);
+}
+
+std::vector<Scene01Info> BuildingMgr::FinishedBuildingsBefore(int buildIndex) {
+    std::vector<Scene01Info> out;
+    for (int i = 1; i < buildIndex; ++i) {
+        const auto row = ConfigMgr::DicToObject<Building01Info>(ConfigMgr::Instance().getLine(i, "Building01"));
+        if (!row) break;
+        if (auto scene = ConfigMgr::DicToObject<Scene01Info>(ConfigMgr::Instance().getLine(row->SceneId, "Scene01")))
+            out.push_back(std::move(*scene));
+    }
+    return out;
 }
 
 eng::Task<void> BuildingMgr::Build(std::vector<Scene01Info> record, bool withRecord) {

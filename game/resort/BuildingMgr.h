@@ -36,6 +36,9 @@ public:
     // Completes when every depth of the tree has been processed; model loads started on the way
     // complete later. useRecord: the player has played before.
     eng::Task<void> LoadMapAsync(bool useRecord);
+    // The map nodes of the buildings before build step `buildIndex`, from the tables: what the
+    // player has finished, when the stored record of it cannot be read.
+    static std::vector<Scene01Info> FinishedBuildingsBefore(int buildIndex);
 
     const std::vector<eng::Handle<BuildingNodeView>>& AllNodeViews() const { return _allNodes; }
     // The first current view whose node has this scene id; nullptr if none.

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -101,25 +103,70 @@ void CameraMgr::Update() {
     _lastPos = f->position();
     const float w = static_cast<float>(eng::Screen::width());
     const float h = static_cast<float>(eng::Screen::height());
-    // In the focus' own frame; the view follows the finger.
-    const glm::vec3 step = _tempRight * (g.deltaPosition.x / w) * -2.f * 0.8f +
-                           _tempForward * (g.deltaPosition.y / h) * -2.f * 0.8f;
+    // In the focus' own frame; the view follows the finger: a swipe over the whole screen pans
+    // by as much ground as the screen shows, at any zoom and either way the screen is turned.
+    const glm::vec2 span = PanSpan();
+    const auto unit = [](const glm::vec3& v) {
+        const float len = glm::length(v);
+        return len > 0.f ? v / len : v;
+    };
+    const glm::vec3 step = unit(_tempRight) * (g.deltaPosition.x / w) * -span.x +
+                           unit(_tempForward) * (g.deltaPosition.y / h) * -span.y;
     f->SetPosition(f->position() + f->rotation() * step);
 
-    const glm::vec3 offset = f->position() - _startPos;
+    if (!WithinBounds(f->position())) f->SetPosition(_lastPos);
+}
+
+glm::vec2 CameraMgr::PanSpan() const {
+    const eng::Camera* cam = _tempMainCam.Get();
+    if (!cam || !cam->orthographic || !(cam->orthographicSize > 0.f))
+        return {1.6f * glm::length(_tempRight), 1.6f * glm::length(_tempForward)};
+    // The ground seen along the screen's height is longer than the height by 1 / sin(pitch).
+    const float down = std::max(-cam->transform()->forward().y, 0.2f);
+    const float height = 2.f * cam->orthographicSize;
+    return {height * cam->aspect(), height / down};
+}
+
+bool CameraMgr::WithinBounds(const glm::vec3& pos) const {
+    const glm::vec3 offset = pos - _startPos;
     const auto squaredAlong = [&offset](const glm::vec3& axis) {
         const float len2 = glm::dot(axis, axis);
         if (len2 <= 0.f) return 0.f;
         const float d = glm::dot(offset, axis);
         return d * d / len2;
     };
-    if (squaredAlong(_tempRight) > _boundX || squaredAlong(_tempForward) > _boundY) f->SetPosition(_lastPos);
+    return squaredAlong(_tempRight) <= _boundX && squaredAlong(_tempForward) <= _boundY;
 }
 
 void CameraMgr::Zoom(const eng::Gesture& gesture, float sign) {
     eng::VirtualCamera* vcam = _virtualCamera.Get();
     if (!vcam) return;
-    vcam->lens.orthographicSize += sign * _zoomRate * eng::Time::deltaTime() * gesture.deltaPinch;
+    const float before = vcam->lens.orthographicSize;
+    // Clamped, so that no single step (a fast pinch, a long frame) carries the view past a limit.
+    const float after = std::clamp(before + sign * _zoomRate * eng::Time::deltaTime() * gesture.deltaPinch,
+                                   kMinOrthoForZoomIn, kMaxOrthoForZoomOut);
+    if (after == before || !(before > 0.f)) return;
+    vcam->lens.orthographicSize = after;
+    // Around the fingers' midpoint (the mouse pointer for the wheel): the ground under it stays
+    // under it, as the view narrows or widens towards it.
+    eng::Transform* f = _camFocus.Get();
+    eng::Camera* cam = _tempMainCam.Get();
+    if (!f || !cam) return;
+    const auto ground = [cam](glm::vec2 screen, glm::vec3& out) {
+        const eng::Ray r = cam->ScreenPointToRay(screen);
+        if (std::abs(r.direction.y) < 1e-4f) return false;
+        const float t = -r.origin.y / r.direction.y;
+        out = r.origin + r.direction * t;
+        return std::isfinite(out.x) && std::isfinite(out.z);
+    };
+    const glm::vec2 centre(static_cast<float>(eng::Screen::width()) * 0.5f,
+                           static_cast<float>(eng::Screen::height()) * 0.5f);
+    glm::vec3 under(0.f), middle(0.f);
+    if (!ground(gesture.position, under) || !ground(centre, middle)) return;
+    glm::vec3 shift = (under - middle) * (1.f - after / before);
+    shift.y = 0.f;
+    const glm::vec3 next = f->position() + shift;
+    if (WithinBounds(next)) f->SetPosition(next);
 }
 
 void CameraMgr::On_PinchIn(const eng::Gesture& gesture) {

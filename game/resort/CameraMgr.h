@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Object.h"
@@ -18,7 +19,8 @@ namespace game {
 
 // The resort camera: an orthographic main camera driven by the rig "VCam_Lumbra", whose virtual
 // camera follows a focus object. One-finger swipes pan the focus within a rectangle around the
-// rig's start point, pinches zoom, and other parts move the focus to a point of interest.
+// rig's start point (the ground follows the finger), pinches and the wheel zoom around the
+// fingers or the pointer within limits, and other parts move the focus to a point of interest.
 class CameraMgr : public Singleton<CameraMgr> {
 public:
     static constexpr const char* kRigAddress = "VCam_Lumbra";
@@ -26,8 +28,12 @@ public:
     static constexpr glm::vec3 kAimPoint{64.3f, 0.f, -76.6f};
     // Where the boats land: the focus starts here.
     static constexpr glm::vec3 kLandingArea{7.742615f, 0.f, 302.7696f};
-    static constexpr float kMaxOrthoForZoomOut = 250.f;
-    static constexpr float kMinOrthoForZoomIn = 50.f;
+    // Zoom limits of the orthographic size (half the screen's short side, in world units): zoomed
+    // out the whole island shows with tourists still a few pixels tall, zoomed in a tourist fills
+    // a finger's width. The rig starts in between, where tourists stand about 25 px tall on a
+    // 720-pixel screen side.
+    static constexpr float kMaxOrthoForZoomOut = 40.f;
+    static constexpr float kMinOrthoForZoomIn = 9.f;
 
     ~CameraMgr() override;
 
@@ -51,13 +57,19 @@ public:
     const glm::vec3& rightAxis() const { return _tempRight; }
     const glm::vec3& startPos() const { return _startPos; }
 
-    float _zoomRate = 4.f;
-    // Limits of the squared pan distance along the right and forward axes (320 units each).
-    float _boundX = 102400.f;
-    float _boundY = 102400.f;
+    float _zoomRate = 0.8f;
+    // Limits of the squared pan distance from the start point along the right and forward axes:
+    // the focus stays over the island (89 units either way across, 76 along), so some of it is
+    // always on screen whatever the zoom.
+    float _boundX = 7921.f;
+    float _boundY = 5776.f;
 
 private:
     void Zoom(const eng::Gesture& gesture, float sign);
+    bool WithinBounds(const glm::vec3& pos) const;
+    // World units a swipe over the whole screen's width and height pans along the right and
+    // forward axes: what the main camera shows.
+    glm::vec2 PanSpan() const;
 
     eng::Handle<eng::Camera> _tempMainCam;
     eng::Handle<eng::CameraBrain> _tempBrain;

@@ -36,7 +36,9 @@ void CheckInFacility::Awake() {
     const glm::vec3 p = t->position();
     const glm::vec3 f = t->forward();
     for (int i = 0; i < MaxQueue; ++i) {
-        eng::GameObject* place = eng::GameObject::Create("q" + std::to_string(i), t);
+        std::string name(1, 'q');  // appended: g++ 12 warns falsely on "q" + std::string
+        name += std::to_string(i);
+        eng::GameObject* place = eng::GameObject::Create(name, t);
         place->transform()->SetPosition(p - f * (QueueSpace * static_cast<float>(i)));
         queuePos.emplace_back(place->transform());
     }

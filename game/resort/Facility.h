@@ -65,6 +65,14 @@ public:
     // grandparent (the view of this model's level when the object carries several), the row the
     // first whose SceneId is the node's id. Nothing (logged) when there is no node or no row.
     static std::optional<Building01Info> FindConfigInfo(const eng::Component& self);
+    // This place's own row, once LoadConfigInfo has found it.
+    std::optional<Building01Info> _configInfo;
+    const std::optional<Building01Info>& GetInfo() const { return _configInfo; }
+    // Looks the row up (FindConfigInfo) and keeps it; false when there is none.
+    bool LoadConfigInfo() {
+        _configInfo = FindConfigInfo(*this);
+        return _configInfo.has_value();
+    }
     // The grandparent carries a map node view.
     static bool HasNodeView(const eng::Component& self);
 

@@ -3,6 +3,8 @@
 
 #include "engine/core/Object.h"
 #include "game/framework/Singleton.h"
+#include "game/resort/Facility.h"
+#include "game/resort/SunshineSeat.h"
 
 namespace eng {
 class Transform;
@@ -33,6 +35,22 @@ public:
     eng::Handle<SwimingPoolFacility> SwimingPool;
     eng::Handle<RestrantFacility> Restrant;
     eng::Handle<BarFacility> BarF;
+
+    // The first facility of type T, or nullptr: the typed form of the named members above.
+    template <class T>
+    T* Find() const {
+        for (const auto& h : Facilities)
+            if (auto* t = dynamic_cast<T*>(h.Get())) return t;
+        return nullptr;
+    }
+    // f(component) for every place that earns from tourists: the facilities, then the seats.
+    template <class F>
+    void ForEachEarningPlace(F&& f) const {
+        for (const auto& h : Facilities)
+            if (const Facility* p = h.Get()) f(static_cast<const eng::Component&>(*p));
+        for (const auto& h : sunshineSeats)
+            if (const SunshineSeat* s = h.Get()) f(static_cast<const eng::Component&>(*s));
+    }
 
     // Finds the desk, the pool and the wander points ("WonderPos") in the scene.
     void Init() override;

@@ -39,7 +39,9 @@ void FacilityQueue::GenrateQueue(int MaxQueue, float QueueSpace) {
     const glm::vec3 p = self->position();
     const glm::vec3 f = self->forward();
     for (int i = 0; i < MaxQueue; ++i) {
-        eng::GameObject* place = eng::GameObject::Create("q" + std::to_string(i), self);
+        std::string name(1, 'q');  // appended: g++ 12 warns falsely on "q" + std::string
+        name += std::to_string(i);
+        eng::GameObject* place = eng::GameObject::Create(name, self);
         place->transform()->SetPosition(p - f * (QueueSpace * static_cast<float>(i)));
         QueueTrans.emplace_back(place->transform());
     }

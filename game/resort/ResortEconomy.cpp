@@ -1,6 +1,7 @@
 #include "game/resort/ResortEconomy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "game/resort/BarFacility.h"
 #include "game/resort/BuildingMgr.h"
 #include "game/resort/BuildingNodeView.h"
+#include "game/resort/FacilityKind.h"
 #include "game/resort/RestrantFacility.h"
 #include "game/resort/SunshineSeat.h"
 #include "game/resort/SwimingPoolFacility.h"
@@ -107,7 +109,7 @@ std::string_view BuyResultName(BuyResult r) {
 }
 
 ResortProgress ResortProgress::Of(const CharacterData& c) {
-    return {c.CurrentBuildingIndex, c.CurrentNeedBuildingLv, c.CurrentSpeedLv, c.CurrentPeopleLmLv};
+    return {c.CurrentBuildingIndex, c.CurrentNeedBuildingLv, c.CurrentSpeedLv, c.CurrentPeopleLmLv, c.Renovations};
 }
 
 void ResortProgress::StoreIn(CharacterData& c) const {
@@ -115,6 +117,7 @@ void ResortProgress::StoreIn(CharacterData& c) const {
     c.CurrentNeedBuildingLv = buildStep;
     c.CurrentSpeedLv = speedLevel;
     c.CurrentPeopleLmLv = peopleLevel;
+    c.Renovations = renovations;
 }
 
 CharacterData& ResortEconomy::Character() {
@@ -146,10 +149,68 @@ int ResortEconomy::StepPrice(int baseMoney, int increaseMoney, int level) {
     return static_cast<int>(std::clamp<std::int64_t>(p, 0, kIntMax));
 }
 
+// --- renovations ------------------------------------------------------------------------------
+
+namespace {
+
+int LastBuildRow() {
+    return std::min(RowCount(ResortEconomy::BUILD_TABLE), ResortEconomy::kBuildRowLimit - 1);
+}
+
+std::optional<double> GlobalNumber(const char* key) {
+    const auto text = ConfigMgr::Instance().getValue(key, "value", "Global");
+    if (!text) return std::nullopt;
+    try {
+        std::size_t used = 0;
+        const double v = std::stod(*text, &used);
+        if (used == text->size()) return v;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool ResortEconomy::RenovatingAt(const ResortProgress& p) {
+    const int last = LastBuildRow();
+    return last >= 1 && p.buildIndex > last;
+}
+
+double ResortEconomy::RenovationRate() {
+    const auto v = GlobalNumber("RenovationRate");
+    if (v && *v >= 1.0 && *v <= 10.0) return *v;
+    if (v) eng::Log::Warning("[ResortEconomy] the Global RenovationRate is out of range; 1.08 is used");
+    return 1.08;
+}
+
+int ResortEconomy::RenovationBonus() {
+    const auto v = GlobalNumber("RenovationBonus");
+    if (v && *v >= 0.0 && *v <= 1000.0) return static_cast<int>(*v);
+    if (v) eng::Log::Warning("[ResortEconomy] the Global RenovationBonus is out of range; 5 is used");
+    return 5;
+}
+
+int ResortEconomy::PayOf(int buildingPrice, int renovations) {
+    const std::int64_t percent = 100 + static_cast<std::int64_t>(std::max(renovations, 0)) * RenovationBonus();
+    return static_cast<int>(std::clamp<std::int64_t>(buildingPrice * percent / 100, 0, kIntMax));
+}
+
+int ResortEconomy::Pay(int buildingPrice) const {
+    return PayOf(buildingPrice, Character().Renovations);
+}
+
 std::optional<int> ResortEconomy::PriceAt(PurchaseKind kind, const ResortProgress& p) {
     switch (kind) {
         case PurchaseKind::Build:
             if (auto row = BuildRow(p.buildIndex)) return StepPrice(*row, p.buildStep);
+            if (RenovatingAt(p)) {
+                // From the price of the build order's last step, growing with each renovation.
+                const auto last = BuildRow(LastBuildRow());
+                if (!last) return std::nullopt;
+                const double price = static_cast<double>(StepPrice(*last, last->MaxLv)) *
+                                     std::pow(RenovationRate(), static_cast<double>(p.renovations) + 1.0);
+                return static_cast<int>(std::min(price, static_cast<double>(kIntMax)));
+            }
             return std::nullopt;
         case PurchaseKind::Speed:
             if (auto row = SpeedRow(p.speedLevel); row && SpeedRow(p.speedLevel + 1))
@@ -168,6 +229,10 @@ std::optional<ResortProgress> ResortEconomy::After(PurchaseKind kind, const Reso
     ResortProgress n = p;
     switch (kind) {
         case PurchaseKind::Build: {
+            if (RenovatingAt(p)) {
+                n.renovations += 1;
+                break;
+            }
             const auto row = BuildRow(p.buildIndex);
             n.buildStep += 1;
             if (n.buildStep > row->MaxLv) {
@@ -254,6 +319,13 @@ BuyResult ResortEconomy::Buy(PurchaseKind kind) {
     CharacterData& c = Character();
     switch (kind) {
         case PurchaseKind::Build: {
+            if (RenovatingAt(Progress())) {
+                c.Renovations += 1;
+                eng::Log::Info("[ResortEconomy] renovation " + std::to_string(c.Renovations) + ": every payment +" +
+                               std::to_string(c.Renovations * RenovationBonus()) + "%");
+                if (auto last = BuildRow(LastBuildRow())) data.AddExp(last->ExpClick);
+                break;
+            }
             const int index = c.CurrentBuildingIndex;
             auto info = BuildRow(index);
             LevelUpBuilding(*info, SceneRow(info->SceneId));
@@ -337,29 +409,20 @@ void ResortEconomy::Restore() {
 
 // --- statistics -------------------------------------------------------------------------------
 
-std::optional<PlaceKind> ResortEconomy::PlaceKindOf(const eng::Component& place) {
-    if (dynamic_cast<const WaterHouseFacility*>(&place)) return PlaceKind::WaterHouse;
-    if (dynamic_cast<const BarFacility*>(&place)) return PlaceKind::Bar;
-    if (dynamic_cast<const RestrantFacility*>(&place)) return PlaceKind::Restaurant;
-    if (dynamic_cast<const SwimingPoolFacility*>(&place)) return PlaceKind::SwimmingPool;
-    if (dynamic_cast<const SunshineSeat*>(&place)) return PlaceKind::SunshineSeat;
-    return std::nullopt;
-}
-
 void ResortEconomy::RecordUse(const eng::Component& place, int price) {
-    const auto kind = PlaceKindOf(place);
+    const FacilityKind* kind = FacilityKinds::Of(place);
     if (!kind) return;
     auto& places = Character().PlaceStatistics;
-    const std::string_view name = PlaceKindName(*kind);
+    const std::string_view name = kind->name;
     auto it = places.find(name);
     if (it == places.end()) it = places.emplace(std::string(name), PlaceTotals{}).first;
     it->second.income += std::max(price, 0);
     it->second.uses += 1;
 }
 
-PlaceTotals ResortEconomy::Totals(PlaceKind kind) const {
+PlaceTotals ResortEconomy::Totals(std::string_view kind) const {
     const auto& places = Character().PlaceStatistics;
-    const auto it = places.find(PlaceKindName(kind));
+    const auto it = places.find(kind);
     return it == places.end() ? PlaceTotals{} : it->second;
 }
 

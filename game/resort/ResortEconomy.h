@@ -34,14 +34,6 @@ enum class BuyResult {
 };
 std::string_view BuyResultName(BuyResult r);
 
-// Kinds of earning place, in the order of the statistics page.
-enum class PlaceKind { WaterHouse, Bar, Restaurant, SwimmingPool, SunshineSeat };
-inline constexpr std::array<std::string_view, 5> kPlaceKindNames = {"water_house", "bar", "restaurant",
-                                                                    "swimming_pool", "sunshine_seat"};
-inline std::string_view PlaceKindName(PlaceKind k) {
-    return kPlaceKindNames[static_cast<std::size_t>(k)];
-}
-
 // Where the player's progress stands: the build row and step, the speed and people levels.
 // Each level is the row whose price the next purchase pays.
 struct ResortProgress {
@@ -49,6 +41,9 @@ struct ResortProgress {
     int buildStep = 1;
     int speedLevel = 1;
     int peopleLevel = 1;
+    // After the build order the build purchase renovates the resort: each renovation raises
+    // every payment and costs more than the one before.
+    int renovations = 0;
     static ResortProgress Of(const CharacterData& c);
     void StoreIn(CharacterData& c) const;
 };
@@ -80,6 +75,17 @@ public:
     static int StepPrice(const Row& row, int level) {
         return StepPrice(row.BaseMoney, row.IncreaseMoney, level);
     }
+
+    // Past the last build row, the build purchase is a renovation.
+    static bool RenovatingAt(const ResortProgress& p);
+    bool Renovating() const { return RenovatingAt(Progress()); }
+    // Growth of the renovation price and percent added to every payment per renovation: the
+    // Global rows "RenovationRate" and "RenovationBonus" (1.08 and 5 when missing or bad).
+    static double RenovationRate();
+    static int RenovationBonus();
+    // What a use paying `buildingPrice` pays with the renovations done.
+    static int PayOf(int buildingPrice, int renovations);
+    int Pay(int buildingPrice) const;
 
     // The price of the next purchase of a kind at a progress; none at the last row.
     static std::optional<int> PriceAt(PurchaseKind kind, const ResortProgress& p);
@@ -123,12 +129,11 @@ public:
     // boat for whoever is missing.
     void Restore();
 
-    // The kind of an earning place; none for anything else.
-    static std::optional<PlaceKind> PlaceKindOf(const eng::Component& place);
     // A paid use of a place, kept per kind in the player's record so that it outlives the
     // place's model (upgrades replace it) and the session.
     void RecordUse(const eng::Component& place, int price);
-    PlaceTotals Totals(PlaceKind kind) const;
+    // By the kind's registered name (FacilityKind::name).
+    PlaceTotals Totals(std::string_view kind) const;
 
 private:
     static CharacterData& Character();

@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/resort/FacilityFacade.h"
+#include "game/resort/FacilityKind.h"
 
 namespace game {
 
@@ -10,5 +11,6 @@ void RestrantFacility::Reflect(eng::Fields<RestrantFacility>& f) { f.Base<Facili
 void RestrantFacility::Register() { FacilityFacade::Instance().Restrant = this; }
 
 ENG_REGISTER_COMPONENT(RestrantFacility);
+RESORT_FACILITY_KIND(RestrantFacility, "restaurant", 2);
 
 }  // namespace game

@@ -21,8 +21,7 @@ eng::Task<void> SeatedFacility::StartWhenPlaced() {
     // A model loaded at run time hangs under its node only once it exists.
     while (!transform()->parent() || !transform()->parent()->parent()) co_await eng::NextFrame{};
     CheckInterval = kSeatedCheckInterval;
-    _configInfo = FindConfigInfo(*this);
-    if (!_configInfo) co_return;
+    if (!LoadConfigInfo()) co_return;
     MaxQueue = kSeatedQueue;
     UseTime = static_cast<float>(_configInfo->UseTime);
     BaseStart();

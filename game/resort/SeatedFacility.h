@@ -30,10 +30,8 @@ public:
 
     // Guest -> index of his seat in Seats.
     std::vector<std::pair<eng::Handle<Tourist>, std::size_t>> diningMap;
-    std::optional<Building01Info> _configInfo;
     std::vector<DiningSeat> Seats;
 
-    const std::optional<Building01Info>& GetInfo() const { return _configInfo; }
     // Announced tourists only count: these two are never reported full.
     bool CheckFull() override;
     void EnterFacility(Tourist& t) override;

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "game/resort/Facility.h"
 #include "game/resort/FacilityFacade.h"
+#include "game/resort/FacilityKind.h"
 #include "game/resort/Tourist.h"
 
 namespace game {
@@ -34,5 +35,6 @@ void SunshineSeat::OnDestroy() {
 }
 
 ENG_REGISTER_COMPONENT(SunshineSeat);
+RESORT_FACILITY_KIND(SunshineSeat, "sunshine_seat", 4);
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/resort/FacilityFacade.h"
+#include "game/resort/FacilityKind.h"
 #include "game/resort/Tourist.h"
 
 namespace game {
@@ -28,8 +29,7 @@ eng::Task<void> SwimingPoolFacility::StartWhenNodeKnown() {
 }
 
 void SwimingPoolFacility::FinishStart() {
-    _configInfo = FindConfigInfo(*this);
-    if (!_configInfo) return;
+    if (!LoadConfigInfo()) return;
     MaxQueue = _configInfo->UserNum;
     UseTime = static_cast<float>(_configInfo->UseTime);
     BaseStart();
@@ -48,5 +48,6 @@ void SwimingPoolFacility::FinishToExit(Tourist& t) {
 }
 
 ENG_REGISTER_COMPONENT(SwimingPoolFacility);
+RESORT_FACILITY_KIND(SwimingPoolFacility, "swimming_pool", 3);
 
 }  // namespace game

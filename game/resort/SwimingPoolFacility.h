@@ -16,11 +16,8 @@ namespace game {
 class SwimingPoolFacility : public Facility {
     ENG_COMPONENT(SwimingPoolFacility)
 public:
-    std::optional<Building01Info> _configInfo;
-
     static void Reflect(eng::Fields<SwimingPoolFacility>& f);
 
-    const std::optional<Building01Info>& GetInfo() const { return _configInfo; }
     bool CheckFull() override { return false; }
     void EnterFacility(Tourist& t) override;
     void FinishToExit(Tourist& t) override;

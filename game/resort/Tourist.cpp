@@ -12,6 +12,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "game/battle/FxMgr.h"
 #include "game/config/ConfigMgr.h"
+#include "game/config/TableChecks.h"
 #include "game/data/DataMgr.h"
 #include "game/resort/IStatisticable.h"
 #include "game/resort/ResortEconomy.h"
@@ -139,7 +140,8 @@ void Tourist::SetCurrentBuilding(const Building01Info& info) {
 }
 
 std::optional<Building01Info> Tourist::ReadBuilding01Info(int index) {
-    return ConfigMgr::DicToObject<Building01Info>(ConfigMgr::Instance().getLine(index, "Building01"));
+    // A row refused for a negative price or experience pays nothing rather than taking money.
+    return CheckedRow<Building01Info>(index);
 }
 
 void Tourist::PayMoney(IStatisticable* facility) {
@@ -161,13 +163,14 @@ eng::Task<void> Tourist::Payment(eng::Handle<eng::Component> earningPlace) {
         if (info) {
             DataMgr& data = DataMgr::Instance();
             data.AddExp(info->ExpUseBuilding);
-            data.EarnMoney(info->BuildingPrice);
+            const int pay = ResortEconomy::Instance().Pay(info->BuildingPrice);
+            data.EarnMoney(pay);
             if (auto* place = dynamic_cast<IStatisticable*>(earningPlace.Get())) {
-                place->SetTotalInCome(place->TotalInCome() + info->BuildingPrice);
+                place->SetTotalInCome(place->TotalInCome() + pay);
                 place->SetTouristUsage(place->TouristUsage() + 1);
-                ResortEconomy::Instance().RecordUse(*earningPlace.Get(), info->BuildingPrice);
+                ResortEconomy::Instance().RecordUse(*earningPlace.Get(), pay);
             }
-            FxMgr::Instance().Spaw_HudText(std::to_string(info->BuildingPrice),
+            FxMgr::Instance().Spaw_HudText(std::to_string(pay),
                                            transform()->position() + glm::vec3(0.f, 1.f, 0.f));
         } else {
             eng::Log::Warning("[Tourist] no Building01 row " + std::to_string(CurrentBuildingId) + "; nothing is paid");

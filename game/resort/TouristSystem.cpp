@@ -151,12 +151,14 @@ eng::Task<void> TouristSystem::BoatArrival(int peopleCount) {
     boatObject->transform()->SetEulerAngles(kBoatEuler);
     boat->SpCount = peopleCount;
     if (peopleCount > 0)
-        boat->tourristInterval = std::min(boat->tourristInterval, kRefillSeconds / static_cast<float>(peopleCount));
+        boat->tourristInterval =
+            std::min(boat->tourristInterval, kRefillSeconds / static_cast<float>(peopleCount));
     const eng::Handle<eng::GameObject> instance(boatObject);
     const eng::Handle<eng::Timeline> timeline(boatObject->GetComponent<eng::Timeline>());
     if (eng::Timeline* t = timeline.Get())
         t->AddStoppedListener([instance] {
-            if (eng::Engine::Exists() && instance) eng::Engine::Get().assets().ReleaseInstance(instance.Get());
+            if (eng::Engine::Exists() && instance)
+                eng::Engine::Get().assets().ReleaseInstance(instance.Get());
         });
     const eng::Handle<Boat> handle(boat);
     while (handle && handle->SpCount > 0) {

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/resort/FacilityFacade.h"
+#include "game/resort/FacilityKind.h"
 #include "game/resort/Tourist.h"
 
 namespace game {
@@ -21,8 +22,7 @@ void WaterHouseFacility::Start() {
 
 eng::Task<void> WaterHouseFacility::StartWhenPlaced() {
     while (!transform()->parent() || !transform()->parent()->parent()) co_await eng::NextFrame{};
-    _configInfo = FindConfigInfo(*this);
-    if (!_configInfo) co_return;
+    if (!LoadConfigInfo()) co_return;
     MaxQueue = MaxContain = _configInfo->UserNum;
     UseTime = static_cast<float>(_configInfo->UseTime);
     BaseStart();
@@ -62,5 +62,6 @@ void WaterHouseFacility::FinishToExit(Tourist& t) {
 }
 
 ENG_REGISTER_COMPONENT(WaterHouseFacility);
+RESORT_FACILITY_KIND(WaterHouseFacility, "water_house", 0);
 
 }  // namespace game

@@ -20,14 +20,12 @@ class WaterHouseFacility : public Facility {
 public:
     static constexpr float kIdleCheckInterval = 1.f;
 
-    std::optional<Building01Info> _configInfo;
     eng::Handle<eng::Transform> CheckInTrans;
     float idleCheckTimer = 0.f;
     int checkInCount = 0;
 
     static void Reflect(eng::Fields<WaterHouseFacility>& f);
 
-    const std::optional<Building01Info>& GetInfo() const { return _configInfo; }
     // A reservation.
     void CheckIn() { ++checkInCount; }
     bool CheckCheckInFull() const { return checkInCount >= MaxContain; }

@@ -12,6 +12,8 @@
 #include "game/ui/UIData.h"
 #include "game/ui/UILevelUpPop.h"
 #include "game/ui/UILevelUpPopView.h"
+#include "game/ui/UIWelcomeBack.h"
+#include "game/ui/UIWelcomeBackView.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMainMenuView.h"
 #include "game/ui/UIMgr.h"
@@ -57,7 +59,8 @@ std::optional<PurchaseKind> AutoPlayer::Choose(const ResortEconomy& economy, Aut
             return first({PurchaseKind::People, PurchaseKind::Build, PurchaseKind::Speed});
         case AutoplayStrategy::BuildFirst:
             return first({PurchaseKind::Build, PurchaseKind::People, PurchaseKind::Speed});
-        case AutoplayStrategy::Cheapest: break;
+        case AutoplayStrategy::Cheapest:
+            break;
     }
     std::optional<PurchaseKind> best;
     int bestPrice = 0;
@@ -73,9 +76,12 @@ std::optional<PurchaseKind> AutoPlayer::Choose(const ResortEconomy& economy, Aut
 
 eng::Button* AutoPlayer::ButtonFor(UIMainMenuView& view, PurchaseKind kind) {
     switch (kind) {
-        case PurchaseKind::Build: return view.button_ButtonBuild.Get();
-        case PurchaseKind::Speed: return view.button_ButtonSpeed.Get();
-        case PurchaseKind::People: return view.button_ButtonAddPeople.Get();
+        case PurchaseKind::Build:
+            return view.button_ButtonBuild.Get();
+        case PurchaseKind::Speed:
+            return view.button_ButtonSpeed.Get();
+        case PurchaseKind::People:
+            return view.button_ButtonAddPeople.Get();
     }
     return nullptr;
 }
@@ -103,6 +109,12 @@ void AutoPlayer::Update() {
                 _next = now + thinkSeconds;
             }
         return;  // the popup lies over the menu until it is taken
+    }
+
+    if (auto* welcome = OpenPage<UIWelcomeBack>(EUIPageID::UIWelcomeBack)) {
+        if (UIWelcomeBackView* v = welcome->view.Get())
+            if (eng::Button* collect = v->button_Collect.Get(); collect && Click(*collect)) _next = now + thinkSeconds;
+        return;
     }
 
     auto* menu = OpenPage<UIMainMenu>(EUIPageID::UIMainMenu);

@@ -13,6 +13,7 @@ std::string PageIdName(int pageID) {
         case EUIPageID::UISetting: return "UISetting";
         case EUIPageID::UIStatistics: return "UIStatistics";
         case EUIPageID::UILevelUpPop: return "UILevelUpPop";
+        case EUIPageID::UIWelcomeBack: return "UIWelcomeBack";
     }
     return std::to_string(pageID);
 }

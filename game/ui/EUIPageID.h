@@ -14,6 +14,7 @@ enum class EUIPageID : int {
     UISetting = 7,
     UIStatistics = 8,
     UILevelUpPop = 9,
+    UIWelcomeBack = 10,
 };
 
 // The member's name ("UIMainMenu"); a number that names no member is written as decimal text.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 #include "game/data/DataMgr.h"
 #include "game/resort/Facility.h"
 #include "game/resort/FacilityFacade.h"
+#include "game/resort/FacilityKind.h"
 #include "game/resort/ResortEconomy.h"
 #include "game/resort/SunshineSeat.h"
 #include "game/resort/TouristSystem.h"
@@ -27,8 +29,19 @@ namespace game {
 ENG_REGISTER_COMPONENT(RunReport);
 
 void RunReport::Update() {
-    if (!firstTouristTime && TouristSystem::HasInstance() && TouristSystem::Instance().CreatedCount() > 0)
+    if (!firstTouristTime && TouristSystem::HasInstance() && TouristSystem::Instance().CreatedCount() > 0) {
         firstTouristTime = eng::Time::time();
+        firstTouristReal = RealSeconds();
+    }
+    if (!firstIncomeTime && _watched && DataMgr::HasInstance()) {
+        // The first payment of this run, counted from the main menu on (the record is read by
+        // then and may bring earnings of earlier runs).
+        long long income = 0;
+        for (const auto& [kind, totals] : DataMgr::Instance().characterData().PlaceStatistics)
+            income += totals.income;
+        if (!_incomeAtStart) _incomeAtStart = income;
+        if (income > *_incomeAtStart) firstIncomeTime = eng::Time::time();
+    }
     if (!_subscribed) {
         // Every purchase, from the menu or not, goes through the model.
         _subscribed = true;
@@ -38,43 +51,143 @@ void RunReport::Update() {
     const auto record = UIMgr::Instance().GetPage(static_cast<int>(EUIPageID::UIMainMenu));
     auto* menu = record ? dynamic_cast<UIMainMenu*>(record->UI()) : nullptr;
     UIMainMenuView* view = menu ? menu->view.Get() : nullptr;
-    if (!view || _watched == view) return;
-    _watched = view;
-    if (!mainMenuWallSeconds) {
-        mainMenuWallSeconds = std::chrono::duration<double>(Clock::now() - processStart).count();
-        eng::Log::Info("Main menu up " + std::to_string(static_cast<int>(*mainMenuWallSeconds * 1000.0 + 0.5)) +
-                       " ms after the start");
+    if (!view) return;
+    if (_watched != view) {
+        _watched = view;
+        if (!mainMenuWallSeconds) {
+            mainMenuWallSeconds = std::chrono::duration<double>(Clock::now() - processStart).count();
+            eng::Log::Info("Main menu up " + std::to_string(static_cast<int>(*mainMenuWallSeconds * 1000.0 + 0.5)) +
+                           " ms after the start");
+        }
     }
+    Track();
 }
 
 void RunReport::OnPurchase(std::string_view kind, int price) {
-    purchases.push_back({eng::Time::time(), std::string(kind), price});
+    purchases.push_back({eng::Time::time(), std::string(kind), price, RealSeconds()});
+    _spent += price;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The balancing series.
+
+namespace {
+
+nlohmann::ordered_json OrNull(const std::optional<int>& v) { return v ? nlohmann::ordered_json(*v) : nullptr; }
+nlohmann::ordered_json OrNull(const std::optional<double>& v) { return v ? nlohmann::ordered_json(*v) : nullptr; }
+
+void AddSeries(const RunReport& r, nlohmann::ordered_json& j) {
+    j["first_tourist_real"] = OrNull(r.firstTouristReal);
+    auto& kinds = j["kinds"] = nlohmann::ordered_json::object();
+    for (std::size_t k = 0; k < r.seriesKinds.size(); ++k)
+        kinds[r.seriesKinds[k]] = {{"opened_real", OrNull(r.kindTimes[k].openedReal)},
+                                   {"first_income_real", OrNull(r.kindTimes[k].firstIncomeReal)}};
+    auto& list = j["series"] = nlohmann::ordered_json::array();
+    for (const RunReport::Sample& s : r.series) {
+        nlohmann::ordered_json byKind = nlohmann::ordered_json::object();
+        for (std::size_t k = 0; k < r.seriesKinds.size() && k < s.incomeByKind.size(); ++k)
+            byKind[r.seriesKinds[k]] = s.incomeByKind[k];
+        list.push_back({{"t", s.t},
+                        {"real", s.real},
+                        {"money", s.money},
+                        {"earned", s.earned},
+                        {"earned_places", s.earnedPlaces},
+                        {"income_per_min", s.incomePerMinute},
+                        {"income_by_kind", std::move(byKind)},
+                        {"level", s.level},
+                        {"tourists", s.tourists},
+                        {"price_build", OrNull(s.priceBuild)},
+                        {"price_speed", OrNull(s.priceSpeed)},
+                        {"price_people", OrNull(s.pricePeople)}});
+    }
+}
+
+}  // namespace
+
+double RunReport::RealSeconds() { return static_cast<double>(eng::Time::frameCount()) / kFramesPerSecond; }
+
+void RunReport::Track() {
+    const double now = eng::Time::time();
+    ResortEconomy& economy = ResortEconomy::Instance();
+    if (!_startMoney) {
+        _startMoney = DataMgr::Instance().characterData().IntMoney;
+        seriesKinds.clear();
+        for (const FacilityKind* k : FacilityKinds::InOrder()) seriesKinds.push_back(k->name);
+        kindTimes.assign(seriesKinds.size(), {});
+        _startIncome.clear();
+        for (const std::string& k : seriesKinds) _startIncome.push_back(economy.Totals(k).income);
+        _lastIncome = _startIncome;
+        _nextSample = now;
+        _nextKindCheck = now;
+    }
+    // Once a game second: often enough to time a kind's opening and first payment.
+    if (now < _nextKindCheck) return;
+    _nextKindCheck = now + 1.0;
+    const double real = RealSeconds();
+    if (FacilityFacade::HasInstance())
+        FacilityFacade::Instance().ForEachEarningPlace([&](const eng::Component& place) {
+            const FacilityKind* kind = FacilityKinds::Of(place);
+            if (!kind) return;
+            const auto at = std::find(seriesKinds.begin(), seriesKinds.end(), kind->name);
+            if (at == seriesKinds.end()) return;
+            KindTimes& times = kindTimes[static_cast<std::size_t>(at - seriesKinds.begin())];
+            if (!times.openedReal) times.openedReal = real;
+        });
+    for (std::size_t k = 0; k < seriesKinds.size(); ++k) {
+        KindTimes& times = kindTimes[k];
+        if (times.openedReal && !times.firstIncomeReal && economy.Totals(seriesKinds[k]).income > _startIncome[k])
+            times.firstIncomeReal = real;
+    }
+    if (now < _nextSample) return;
+    _nextSample += kSampleSeconds;
+    TakeSample();
+}
+
+void RunReport::TakeSample() {
+    const CharacterData& c = DataMgr::Instance().characterData();
+    const ResortEconomy& economy = ResortEconomy::Instance();
+    Sample s;
+    s.t = eng::Time::time();
+    s.real = RealSeconds();
+    s.money = c.IntMoney;
+    s.earned = c.IntMoney - _startMoney.value_or(0) + _spent;
+    s.incomeByKind.assign(seriesKinds.size(), 0);
+    for (std::size_t k = 0; k < seriesKinds.size(); ++k) {
+        const long long income = economy.Totals(seriesKinds[k]).income;
+        s.earnedPlaces += income - _startIncome[k];
+        s.incomeByKind[k] = income - _lastIncome[k];
+        s.incomePerMinute += s.incomeByKind[k];
+        _lastIncome[k] = income;
+    }
+    s.level = c.Level;
+    s.tourists = TouristSystem::HasInstance() ? TouristSystem::Instance().TotalCount() : 0;
+    s.priceBuild = economy.Price(PurchaseKind::Build);
+    s.priceSpeed = economy.Price(PurchaseKind::Speed);
+    s.pricePeople = economy.Price(PurchaseKind::People);
+    series.push_back(s);
 }
 
 std::vector<RunReport::Place> RunReport::CollectPlaces() {
     // The statistics page's rows, in its order.
+    if (!FacilityFacade::HasInstance()) return {};
+    const std::vector<const FacilityKind*> kinds = FacilityKinds::InOrder();
     std::vector<Place> rows;
-    for (std::string_view kind : kPlaceKindNames) rows.push_back({std::string(kind), "", 0, 0, 0});
+    for (const FacilityKind* k : kinds) rows.push_back({k->name, "", 0, 0, 0});
     // Names and counts come from the places there are; the figures from the model, which keeps
     // them per kind over upgrades and sessions.
-    const auto count = [](Place& row, const std::optional<Building01Info>& info) {
-        if (row.count == 0 && info) row.name = info->Name.value_or("");
+    FacilityFacade::Instance().ForEachEarningPlace([&](const eng::Component& place) {
+        const FacilityKind* kind = FacilityKinds::Of(place);
+        if (!kind) return;
+        const auto at = std::find(kinds.begin(), kinds.end(), kind) - kinds.begin();
+        Place& row = rows[static_cast<std::size_t>(at)];
+        if (row.count == 0)
+            if (const auto info = kind->info(place)) row.name = info->Name.value_or("");
         row.count += 1;
-    };
-    if (!FacilityFacade::HasInstance()) return {};
-    FacilityFacade& registry = FacilityFacade::Instance();
-    for (const auto& h : registry.sunshineSeats)
-        if (const SunshineSeat* seat = h.Get()) count(rows[4], seat->GetInfo());
-    for (const auto& h : registry.Facilities) {
-        const Facility* f = h.Get();
-        if (!f) continue;
-        if (const auto kind = ResortEconomy::PlaceKindOf(*f))
-            count(rows[static_cast<std::size_t>(*kind)], Facility::FindConfigInfo(*f));
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const PlaceTotals t = ResortEconomy::Instance().Totals(static_cast<PlaceKind>(i));
-        rows[i].income = t.income;
-        rows[i].uses = t.uses;
+    });
+    for (Place& row : rows) {
+        const PlaceTotals t = ResortEconomy::Instance().Totals(row.kind);
+        row.income = t.income;
+        row.uses = t.uses;
     }
     std::erase_if(rows, [](const Place& p) { return p.count == 0; });
     return rows;
@@ -99,8 +212,11 @@ std::string RunReport::ToJson() const {
     j["build_index"] = c.CurrentBuildingIndex;
     j["build_step"] = c.CurrentNeedBuildingLv;
     j["buildings_finished"] = c.recordedBuildings.size();
+    j["offline_seconds"] = DataMgr::Instance().offlineEarnings().seconds;
+    j["offline_earnings"] = DataMgr::Instance().offlineEarnings().money;
     auto& list = j["purchases"] = nlohmann::ordered_json::array();
-    for (const Purchase& p : purchases) list.push_back({{"t", p.t}, {"kind", p.kind}, {"price", p.price}});
+    for (const Purchase& p : purchases)
+        list.push_back({{"t", p.t}, {"real", p.real}, {"kind", p.kind}, {"price", p.price}});
     auto& places = j["places"] = nlohmann::ordered_json::array();
     for (const Place& p : CollectPlaces())
         places.push_back(
@@ -122,7 +238,10 @@ std::string RunReport::ToJson() const {
     }
     j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
     j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
-    return j.dump(2) + "\n";
+    j["first_income_t"] = firstIncomeTime ? nlohmann::ordered_json(*firstIncomeTime) : nullptr;
+    AddSeries(*this, j);
+    // Names come from tables a patch can change: a bad byte is replaced, never fatal.
+    return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 bool RunReport::Write(const std::string& path, std::string& error) const {

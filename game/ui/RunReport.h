@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ public:
         double t = 0.0;  // game seconds
         std::string kind;
         int price = 0;
+        double real = 0.0;  // seconds of play: frames at the target rate
     };
     // One kind of earning place, gathered as the statistics page gathers it.
     struct Place {
@@ -41,6 +43,34 @@ public:
     // tourist made.
     std::optional<double> mainMenuWallSeconds;
     std::optional<double> firstTouristTime;
+    // Game second of the first payment at a place in this run.
+    std::optional<double> firstIncomeTime;
+
+    // The balancing series: every game minute a sample of money, income, level, tourists and the
+    // three prices, plus when each kind of place opened and first paid.
+    static constexpr double kSampleSeconds = 60.0;
+    static constexpr double kFramesPerSecond = 30.0;
+    struct Sample {
+        double t = 0.0;
+        double real = 0.0;
+        long long money = 0;
+        long long earned = 0;        // everything earned since the menu came up
+        long long earnedPlaces = 0;  // of which paid by tourists
+        long long incomePerMinute = 0;
+        std::vector<long long> incomeByKind;  // per game minute, one per kind (seriesKinds)
+        int level = 0;
+        int tourists = 0;
+        std::optional<int> priceBuild, priceSpeed, pricePeople;  // none once an upgrade is at its end
+    };
+    struct KindTimes {
+        std::optional<double> openedReal;
+        std::optional<double> firstIncomeReal;
+    };
+    std::vector<Sample> series;
+    std::vector<KindTimes> kindTimes;  // one per kind (seriesKinds)
+    std::vector<std::string> seriesKinds;  // the registered kinds of earning place, in their order
+    std::optional<double> firstTouristReal;
+    static double RealSeconds();
 
     void Update() override;
     void OnPurchase(std::string_view kind, int price);
@@ -51,8 +81,19 @@ public:
     bool Write(const std::string& path, std::string& error) const;
 
 private:
+    void Track();
+    void TakeSample();
+
     eng::Handle<UIMainMenuView> _watched;
     bool _subscribed = false;
+    std::optional<long long> _incomeAtStart;
+    // The balancing series' state: income is counted from the model's totals per kind, which
+    // outlive the places (an upgrade replaces a place and its own total).
+    std::optional<long long> _startMoney;
+    long long _spent = 0;
+    double _nextSample = 0.0;
+    double _nextKindCheck = 0.0;
+    std::vector<long long> _startIncome, _lastIncome;
 };
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/config/ConfigMgr.h"
@@ -36,6 +37,7 @@
 #include "game/resort/CameraMgr.h"
 #include "game/resort/ResortEconomy.h"
 #include "game/resort/TouristSystem.h"
+#include "game/ui/PlayerNotices.h"
 #include "game/ui/EUIPageID.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UIMgr.h"
@@ -64,7 +66,9 @@ void SetText(const eng::Handle<eng::Text>& t, std::string s) {
 std::string Decimal(int v) { return std::to_string(v); }
 
 CharacterData& Character() { return DataMgr::Instance().characterData(); }
-ResortEconomy& Economy() { return ResortEconomy::Instance(); }
+ResortEconomy& Economy() {
+    return ResortEconomy::Instance();
+}
 
 // The subtree of a prefab document at a slash path of object names below its root.
 eng::JsonRef FindNode(eng::JsonRef node, std::string_view path) {
@@ -99,9 +103,14 @@ void UIMainMenuView::Awake() {
     InitData();
 }
 
-void UIMainMenuView::Start() { DataMgr::Instance().AddExp(0); }
+void UIMainMenuView::Start() {
+    DataMgr::Instance().AddExp(0);
+    ShowPlayerNotices();
+}
 
 void UIMainMenuView::Update() {
+    // What the player must know about the stored game stays up long enough to be read.
+    if (auto notice = DataMgr::Instance().TakeNotice()) ShowNotice(*notice, 6.f);
     const int money = Character().IntMoney;
     if (money != _lastMoney) {
         _lastMoney = money;
@@ -204,7 +213,9 @@ int UIMainMenuView::GetMoneyCusume(const Building01Info& info) {
     return ResortEconomy::StepPrice(info, Character().CurrentNeedBuildingLv);
 }
 
-std::optional<Building01Info> UIMainMenuView::FindBuilding01Info(int index) { return ResortEconomy::BuildRow(index); }
+std::optional<Building01Info> UIMainMenuView::FindBuilding01Info(int index) {
+    return ResortEconomy::BuildRow(index);
+}
 
 std::optional<Building01Info> UIMainMenuView::ReadBuilding01Info(int index) {
     auto row = FindBuilding01Info(index);
@@ -212,11 +223,17 @@ std::optional<Building01Info> UIMainMenuView::ReadBuilding01Info(int index) {
     return row;
 }
 
-std::optional<Scene01Info> UIMainMenuView::ReadScene01Info(int sceneId) { return ResortEconomy::SceneRow(sceneId); }
+std::optional<Scene01Info> UIMainMenuView::ReadScene01Info(int sceneId) {
+    return ResortEconomy::SceneRow(sceneId);
+}
 
-std::optional<SpeedUp01Info> UIMainMenuView::ReadSpeedLimitInfo(int id) { return ResortEconomy::SpeedRow(id); }
+std::optional<SpeedUp01Info> UIMainMenuView::ReadSpeedLimitInfo(int id) {
+    return ResortEconomy::SpeedRow(id);
+}
 
-std::optional<PeopleLimit01Info> UIMainMenuView::ReadPeopleLimitInfo(int id) { return ResortEconomy::PeopleRow(id); }
+std::optional<PeopleLimit01Info> UIMainMenuView::ReadPeopleLimitInfo(int id) {
+    return ResortEconomy::PeopleRow(id);
+}
 
 // --- buttons ----------------------------------------------------------------------------------
 
@@ -231,6 +248,8 @@ void UIMainMenuView::RefreshButtons() {
     const ResortProgress p = Economy().Progress();
     if (auto b = FindBuilding01Info(p.buildIndex))
         UpgradeBuidingBtn(*b, ReadScene01Info(b->SceneId));
+    else if (ResortEconomy::RenovatingAt(p))
+        RenovationBtn(p.renovations);
     else
         ShowMaxed(text_number_20);
     if (auto row = ReadSpeedLimitInfo(p.speedLevel))
@@ -254,12 +273,20 @@ void UIMainMenuView::UpgradePeopleLimitBtn(const PeopleLimit01Info& info) {
 }
 
 void UIMainMenuView::UpgradeBuidingBtn(const Building01Info& info, const std::optional<Scene01Info>& fromBuildInfo) {
-    SetText(text_number_23, fmt::format(fmt::runtime(LV_FORMAT), Character().CurrentNeedBuildingLv, info.MaxLv));
+    SetText(text_number_23,
+            fmt::format(fmt::runtime(LV_FORMAT), Character().CurrentNeedBuildingLv, info.MaxLv));
     ShowPrice(text_number_20, PurchaseKind::Build);
     SetText(text_Building_22, info.Name.value_or(""));
     // The icon comes through the resource manager, which shows a placeholder for a missing one.
     if (image_Icon_24 && fromBuildInfo)
         ResMgr::Instance().LoadIcon(fromBuildInfo->IconName.value_or(""), image_Icon_24);
+}
+
+void UIMainMenuView::RenovationBtn(int done) {
+    // The goal after the build order: the next renovation, what all of them add, and its price.
+    SetText(text_number_23, fmt::format(fmt::runtime(kRenovationStepFormat), done));
+    SetText(text_Building_22, fmt::format(fmt::runtime(kRenovationFormat), (done + 1) * ResortEconomy::RenovationBonus()));
+    ShowPrice(text_number_20, PurchaseKind::Build);
 }
 
 void UIMainMenuView::ShowMaxed(const eng::Handle<eng::Text>& price) { SetText(price, kMaxText); }
@@ -291,6 +318,10 @@ void UIMainMenuView::ShowRefusal(BuyResult result) {
 }
 
 void UIMainMenuView::OnButtonBuildClicked() {
+    if (Economy().Renovating()) {
+        ShowRefusal(Economy().Buy(PurchaseKind::Build));
+        return;
+    }
     const auto info = ReadBuilding01Info(Character().CurrentBuildingIndex);
     if (!info) return;
     const BuyResult r = Economy().Buy(PurchaseKind::Build);
@@ -307,11 +338,14 @@ void UIMainMenuView::OnButtonSpeedClicked() {
 void UIMainMenuView::OnButtonAddPeopleClicked() {
     CameraMgr::Instance().SetCameraPosision(CameraMgr::kLandingArea);
     const BuyResult r = Economy().Buy(PurchaseKind::People);
-    if (r == BuyResult::AtLastRow) eng::Log::Info("[UIMainMenuView] the people limit is at its highest level");
+    if (r == BuyResult::AtLastRow)
+        eng::Log::Info("[UIMainMenuView] the people limit is at its highest level");
     ShowRefusal(r);
 }
 
-void UIMainMenuView::AdditionalBoat(int peopleCount) { TouristSystem::Instance().AdditionalBoat(peopleCount); }
+void UIMainMenuView::AdditionalBoat(int peopleCount) {
+    TouristSystem::Instance().AdditionalBoat(peopleCount);
+}
 
 // --- notice -----------------------------------------------------------------------------------
 
@@ -341,7 +375,9 @@ eng::GameObject* UIMainMenuView::CloneNotice() {
     return clone;
 }
 
-void UIMainMenuView::ShowInsufficientMoney() { ShowNotice(nullptr); }
+void UIMainMenuView::ShowInsufficientMoney() {
+    ShowNotice(nullptr);
+}
 
 void UIMainMenuView::ShowNotice(const char* text) {
     eng::GameObject* notice = CloneNotice();
@@ -352,11 +388,46 @@ void UIMainMenuView::ShowNotice(const char* text) {
     // A short pop makes the notice catch the eye even over a busy resort.
     notice->transform()->localScale = glm::vec3(0.6f);
     eng::tween::Scale(notice->transform(), 1.f, 0.2f).SetEase(eng::Ease::OutBack);
-    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice)));
+    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), kNoticeSeconds));
 }
 
-eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice) {
-    co_await eng::Seconds(kNoticeSeconds);
+void UIMainMenuView::ShowNotice(const std::string& text, float seconds) {
+    eng::GameObject* notice = CloneNotice();
+    if (!notice) return;
+    notice->SetActive(true);
+    if (eng::Transform* t = notice->transform()->Find("Fill/Text"))
+        if (auto* label = t->gameObject()->GetComponent<eng::Text>()) {
+            label->fontSize = 26;
+            label->SetText("<b>" + text + "</b>");
+        }
+    StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), seconds));
+}
+
+void UIMainMenuView::ShowPlayerNotices() {
+    int row = 0;
+    for (const std::string& text : PlayerNotices::TakeAll()) {
+        eng::GameObject* notice = CloneNotice();
+        if (!notice) {
+            eng::Log::Warning("[UIMainMenuView] a notice cannot be shown: " + text);
+            continue;
+        }
+        // Wider than the money notice, and the text made smaller until it fits its box.
+        if (auto* box = dynamic_cast<eng::RectTransform*>(notice->transform()))
+            box->SetSizeDelta({kPlayerNoticeWidth, box->sizeDelta().y});
+        if (eng::Text* label = notice->GetComponentInChildren<eng::Text>(true)) {
+            label->SetText(text);
+            auto* area = dynamic_cast<eng::RectTransform*>(label->transform());
+            while (area && label->fontSize > 12 && label->preferredHeight() > area->rect().height) label->fontSize -= 2;
+        }
+        // Below one another, from the template's place down.
+        notice->transform()->localPosition.y -= 120.f * static_cast<float>(row++);
+        notice->SetActive(true);
+        StartRoutine(RemoveNoticeLater(eng::Handle<eng::GameObject>(notice), kPlayerNoticeSeconds));
+    }
+}
+
+eng::Task<void> UIMainMenuView::RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds) {
+    co_await eng::Seconds(seconds);
     if (eng::GameObject* n = notice.Get()) eng::Destroy(n);
 }
 
@@ -367,7 +438,8 @@ void UIMainMenuView::OnPlayerGainExp(const CoreEvent<std::pair<int, int>>& e) {
     SetText(lv_label, Decimal(Character().Level));
     // Past the last level there is nothing more to reach: a full bar.
     const bool last = need <= 0;
-    SetText(text_Text_ProgressBar_Level_5, last ? std::string(kMaxText) : fmt::format(fmt::runtime(LV_FORMAT), exp, need));
+    SetText(text_Text_ProgressBar_Level_5,
+            last ? std::string(kMaxText) : fmt::format(fmt::runtime(LV_FORMAT), exp, need));
     if (eng::Slider* bar = expSlider.Get())
         bar->SetValue(last ? 1.f : static_cast<float>(exp) / static_cast<float>(need));
 }

@@ -45,9 +45,15 @@ public:
     // Build rows at and above this are never read.
     static constexpr int kBuildRowLimit = ResortEconomy::kBuildRowLimit;
     static constexpr float kNoticeSeconds = 2.f;
+    // Notices raised before the menu opened (see PlayerNotices) stay long enough to be read.
+    static constexpr float kPlayerNoticeSeconds = 6.f;
+    static constexpr float kPlayerNoticeWidth = 1000.f;
     static constexpr float kBadgeSeconds = 1.5f;
     // Shown in place of a price once an upgrade has no further level.
     static constexpr const char* kMaxText = "MAX";
+    // The build button after the build order: renovations done, and the pay bonus the next brings.
+    static constexpr const char* kRenovationStepFormat = "★{0}";
+    static constexpr const char* kRenovationFormat = "Renovation: pay +{0}%";
     // The notice of a purchase refused while nothing earns yet.
     static constexpr const char* kFirstPlaceText = "<b>Open a place first!</b>";
 
@@ -150,11 +156,14 @@ public:
     // The buttons for a row; the prices are the model's.
     void UpgradeSpeedLimitBtn(const SpeedUp01Info& info);
     void UpgradePeopleLimitBtn(const PeopleLimit01Info& info);
+    void RenovationBtn(int done);
     void UpgradeBuidingBtn(const Building01Info& info, const std::optional<Scene01Info>& fromBuildInfo);
 
     void ShowInsufficientMoney();
     // A copy of the notice with another text (nullptr: the template's own).
     void ShowNotice(const char* text);
+    // A longer text about the stored game, shown for `seconds`.
+    void ShowNotice(const std::string& text, float seconds);
     // The tourist spawner's boat (see TouristSystem::AdditionalBoat).
     void AdditionalBoat(int peopleCount);
 
@@ -172,7 +181,8 @@ private:
     void Purchased(std::string_view kind, int price);
     eng::GameObject* CloneNotice();
     eng::Task<void> LevelUpRoutine(int reward);
-    eng::Task<void> RemoveNoticeLater(eng::Handle<eng::GameObject> notice);
+    eng::Task<void> RemoveNoticeLater(eng::Handle<eng::GameObject> notice, float seconds);
+    void ShowPlayerNotices();
 
     bool _subscribed = false;
     std::shared_ptr<eng::PrefabAsset> _noticePrefab;

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "game/framework/ECoreEventType.h"
+#include "game/framework/GameMgr.h"
 #include "game/framework/EventMgr.h"
 #include "game/ui/UIBase.h"
 #include "game/ui/UIPageRegistry.h"
@@ -61,6 +62,7 @@ void UIMgr::Open(int pageID, std::any param) {
     UIBase* ui = UIPageRegistry::Create(record->UIName(), *gameObject());
     if (!ui) {
         LogOpenFailed(PageIdName(pageID));
+        if (pageID == static_cast<int>(EUIPageID::UIMainMenu)) GameMgr::FailStartup("the main menu page has no controller");
         return;
     }
     record->SetUI(ui);
@@ -209,7 +211,12 @@ void UIMgr::HideSphlash() {
 
 void UIMgr::SetSplash(eng::GameObject* splash) { m_gUISphlash = splash; }
 
-void UIMgr::OnUILoadFail(const CoreEvent<UIDataPtr>& e) { RemoveRecord(e.Data()); }
+void UIMgr::OnUILoadFail(const CoreEvent<UIDataPtr>& e) {
+    RemoveRecord(e.Data());
+    // The game is played on the main menu; without it there is nothing to play.
+    if (e.Data() && e.Data()->PageID() == static_cast<int>(EUIPageID::UIMainMenu))
+        GameMgr::FailStartup("the main menu page " + e.Data()->UIName() + " cannot be built");
+}
 
 void UIMgr::OnLoadSuccess(const CoreEvent<UIDataPtr>& e) {
     const UIDataPtr& record = e.Data();

@@ -1,7 +1,6 @@
 #include "game/ui/UIPageRegistry.h"
 
-#include <functional>
-#include <map>
+#include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "game/ui/UIBase.h"
@@ -10,27 +9,32 @@ namespace game {
 
 namespace {
 // Filled from static initialisers of other files, so it is made on first use.
-std::map<std::string, UIPageRegistry::Factory, std::less<>>& Table() {
-    static std::map<std::string, UIPageRegistry::Factory, std::less<>> table;
+eng::NameRegistry<UIPageRegistry::Factory>& Table() {
+    static eng::NameRegistry<UIPageRegistry::Factory> table("page");
     return table;
 }
 }  // namespace
 
-bool UIPageRegistry::Register(std::string_view name, Factory make) {
+bool UIPageRegistry::Register(std::string_view name, Factory make, std::string_view origin) {
     if (name.empty() || !make) return false;
-    return Table().emplace(std::string(name), make).second;
+    if (Table().Contains(name)) {
+        Table().Add(std::string(name), make, origin);  // records the clash, keeps the first
+        return false;
+    }
+    Table().Add(std::string(name), make, origin);
+    return true;
 }
 
 UIBase* UIPageRegistry::Create(std::string_view name, eng::GameObject& host) {
-    const auto it = Table().find(name);
-    return it == Table().end() ? nullptr : it->second(host);
+    const Factory* make = Table().Find(name);
+    return make ? (*make)(host) : nullptr;
 }
 
-bool UIPageRegistry::Contains(std::string_view name) { return Table().find(name) != Table().end(); }
+bool UIPageRegistry::Contains(std::string_view name) { return Table().Contains(name); }
 
 std::vector<std::string> UIPageRegistry::Names() {
-    std::vector<std::string> out;
-    for (const auto& [name, make] : Table()) out.push_back(name);
+    std::vector<std::string> out = Table().Names();
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -10,15 +10,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/config/Building01Info.h"
-#include "game/resort/BarFacility.h"
 #include "game/resort/Facility.h"
 #include "game/resort/FacilityFacade.h"
+#include "game/resort/FacilityKind.h"
 #include "game/resort/IStatisticable.h"
 #include "game/resort/ResortEconomy.h"
-#include "game/resort/RestrantFacility.h"
-#include "game/resort/SunshineSeat.h"
-#include "game/resort/SwimingPoolFacility.h"
-#include "game/resort/WaterHouseFacility.h"
 #include "game/ui/StatisticsVH.h"
 
 namespace game {
@@ -69,44 +65,25 @@ void UIStatisticsListScroll::Start() {
 }
 
 std::vector<StatisticsModel> UIStatisticsListScroll::CollectInformations() {
-    StatisticsModel waterHouse, bar, restaurant, pool, sunshine;
-    FacilityFacade& facade = FacilityFacade::Instance();
-
-    for (const eng::Handle<SunshineSeat>& h : facade.sunshineSeats)
-        if (const SunshineSeat* seat = h.Get()) CountInto(sunshine, *seat, seat->GetInfo(), *seat);
-
-    for (const eng::Handle<Facility>& h : facade.Facilities) {
-        const Facility* f = h.Get();
-        if (!f) continue;
-        if (const auto* w = dynamic_cast<const WaterHouseFacility*>(f))
-            CountInto(waterHouse, *w, w->GetInfo(), *w);
-        else if (const auto* b = dynamic_cast<const BarFacility*>(f))
-            CountInto(bar, *b, b->GetInfo(), *b);
-        else if (const auto* r = dynamic_cast<const RestrantFacility*>(f))
-            CountInto(restaurant, *r, r->GetInfo(), *r);
-        else if (const auto* p = dynamic_cast<const SwimingPoolFacility*>(f))
-            CountInto(pool, *p, p->GetInfo(), *p);
-    }
+    // One row per registered kind of place, in the kinds' order.
+    const std::vector<const FacilityKind*> kinds = FacilityKinds::InOrder();
+    std::vector<StatisticsModel> byKind(kinds.size());
+    FacilityFacade::Instance().ForEachEarningPlace([&](const eng::Component& place) {
+        const FacilityKind* kind = FacilityKinds::Of(place);
+        if (!kind) return;
+        const auto at = static_cast<std::size_t>(std::find(kinds.begin(), kinds.end(), kind) - kinds.begin());
+        CountInto(byKind[at], *kind->statistics(place), kind->info(place), place);
+    });
 
     // The figures are the model's per kind of place: they outlive the places' models, which an
     // upgrade replaces, and the session.
-    const auto totals = [](StatisticsModel& row, PlaceKind kind) {
-        const PlaceTotals t = ResortEconomy::Instance().Totals(kind);
-        row.TotalIncome = static_cast<int>(std::min<std::int64_t>(t.income, INT_MAX));
-        row.TouristUsage = static_cast<int>(std::min<std::int64_t>(t.uses, INT_MAX));
-    };
-    totals(waterHouse, PlaceKind::WaterHouse);
-    totals(bar, PlaceKind::Bar);
-    totals(restaurant, PlaceKind::Restaurant);
-    totals(pool, PlaceKind::SwimmingPool);
-    totals(sunshine, PlaceKind::SunshineSeat);
-
     std::vector<StatisticsModel> rows;
-    TryAddModel(rows, waterHouse);
-    TryAddModel(rows, bar);
-    TryAddModel(rows, restaurant);
-    TryAddModel(rows, pool);
-    TryAddModel(rows, sunshine);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const PlaceTotals t = ResortEconomy::Instance().Totals(kinds[i]->name);
+        byKind[i].TotalIncome = static_cast<int>(std::min<std::int64_t>(t.income, INT_MAX));
+        byKind[i].TouristUsage = static_cast<int>(std::min<std::int64_t>(t.uses, INT_MAX));
+        TryAddModel(rows, byKind[i]);
+    }
 
     total = 0;
     for (const StatisticsModel& row : rows) total = SaturatingAdd(total, row.TotalIncome);

@@ -18,7 +18,8 @@ namespace game {
 class UIStatisticsView;
 
 // The statistics page's list: one row per kind of earning place the facility registry holds,
-// with the resort model's figures for that kind, gathered once, when the list starts. The rows are a snapshot; a new page gathers them again.
+// with the resort model's figures for that kind, gathered once, when the list starts. The rows are a
+// snapshot; a new page gathers them again.
 class UIStatisticsListScroll : public eng::ScrollListAdapter {
     ENG_COMPONENT(UIStatisticsListScroll)
 public:

@@ -7,6 +7,7 @@
 #include "game/config/ConfigMgr.h"
 #include "game/framework/EventMgr.h"
 #include "game/framework/Singleton.h"
+#include "game/ui/PlayerNotices.h"
 
 namespace testing_support {
 
@@ -33,6 +34,7 @@ void ResetGameState() {
     game::detail::ResetAllSingletons();
     game::EventMgr::Clear();
     game::ConfigMgr::ResetStatics();
+    game::PlayerNotices::Clear();
 }
 
 std::string EngineTest::RepoAssets() { return IR_SOURCE_ASSETS; }

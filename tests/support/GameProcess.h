@@ -12,4 +12,13 @@ std::string Slurp(const std::string& path);
 // limit (it is then killed), -2 when it could not start, -3 when it did not exit normally.
 int RunGame(const std::vector<std::string>& args, std::chrono::seconds limit);
 
+struct GameRun {
+    int code = -2;       // as RunGame answers
+    std::string output;  // what the child wrote to stdout and stderr, in order
+};
+// As RunGame, keeping the child's output so that a failing test can show it. `env` entries
+// ("NAME=value") are added to the test's own environment, replacing a variable of the same name.
+GameRun RunGameCapturing(const std::vector<std::string>& args, std::chrono::seconds limit,
+                         const std::vector<std::string>& env = {});
+
 }  // namespace testing_support

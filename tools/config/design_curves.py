@@ -19,7 +19,8 @@ PEOPLE_FIRST_PRICE = 60  # level 2 -> 3
 PEOPLE_RATE = 1.16
 PEOPLE_STEP_MONEY = 10  # IncreaseMoney of every row
 
-# Speed: a percent bonus on the game's time scale, 5 points per level up to +150 %.
+# Speed: a percent bonus on the game's time scale, 5 points per level up to +150 %. MoveSpeed is
+# the bonus *at* a level: row 1 (a new game) is 0, and buying level 2 gives +5 % at once.
 SPEED_LEVELS = 31
 SPEED_FIRST_PRICE = 1200
 SPEED_RATE = 1.15
@@ -53,6 +54,15 @@ def max_people(level):
     return 30 + 2 * (level - 10)  # ..., 90 at level 40
 
 
+def check(name, header, rows, positive=(), non_negative=()):
+    """The game refuses rows with these values; fail here instead of shipping them."""
+    for r in rows:
+        for col in positive:
+            assert r[header.index(col)] > 0, f'{name} row {r[0]}: {col} must be above 0'
+        for col in non_negative:
+            assert r[header.index(col)] >= 0, f'{name} row {r[0]}: {col} must not be negative'
+
+
 def write(name, header, rows):
     with open(os.path.join(OUT, name + '.csv'), 'w', newline='') as f:
         f.write(','.join(header) + '\n')
@@ -65,17 +75,24 @@ def main():
     for lv in range(1, PEOPLE_LEVELS + 1):
         price = PEOPLE_FIRST_BOAT_PRICE if lv == 1 else nice(PEOPLE_FIRST_PRICE * PEOPLE_RATE ** (lv - 2))
         people.append([lv, price - lv * PEOPLE_STEP_MONEY, PEOPLE_STEP_MONEY, 0, max_people(lv)])
-    write('PeopleLimit01', ['Index', 'BaseMoney', 'IncreaseMoney', 'ExpClick', 'MaxPeople'], people)
+    header = ['Index', 'BaseMoney', 'IncreaseMoney', 'ExpClick', 'MaxPeople']
+    check('PeopleLimit01', header, people, non_negative=('BaseMoney', 'IncreaseMoney', 'MaxPeople'))
+    write('PeopleLimit01', header, people)
 
     speed = []
     for lv in range(1, SPEED_LEVELS + 1):
         price = nice(SPEED_FIRST_PRICE * SPEED_RATE ** (lv - 1))
         speed.append([lv, price - lv * SPEED_STEP_MONEY, SPEED_STEP_MONEY, 0, (lv - 1) * SPEED_BONUS_PER_LEVEL, 0])
-    write('SpeedUp01', ['Index', 'BaseMoney', 'IncreaseMoney', 'ExpClick', 'MoveSpeed', 'BuildingSpeed'], speed)
+    header = ['Index', 'BaseMoney', 'IncreaseMoney', 'ExpClick', 'MoveSpeed', 'BuildingSpeed']
+    check('SpeedUp01', header, speed, non_negative=('BaseMoney', 'IncreaseMoney', 'MoveSpeed'))
+    # Every purchase (level n -> n + 1) must make the game faster.
+    assert all(b[4] > a[4] for a, b in zip(speed, speed[1:])), 'SpeedUp01: MoveSpeed must rise with the level'
+    write('SpeedUp01', header, speed)
 
     levels = []
     for lv in range(1, PLAYER_LEVELS + 1):
         levels.append([lv, nice(EXP_FIRST * EXP_RATE ** (lv - 1)), nice(REWARD_FIRST * REWARD_RATE ** (lv - 1))])
+    check('LevelUp01', ['Id', 'ExpNeed', 'LvReward'], levels, positive=('ExpNeed',), non_negative=('LvReward',))
     write('LevelUp01', ['Id', 'ExpNeed', 'LvReward'], levels)
 
 

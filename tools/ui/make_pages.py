@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the assets of the game's flow: the pages UIMainMenu and UILevelUpPop, the loading screen
+"""Writes the assets of the game's flow: the pages UIMainMenu, UILevelUpPop and UIWelcomeBack, the loading screen
 UILoading, the camera rig VCam_Lumbra and the boat BoatBreak with its timeline.
 
     python3 tools/ui/make_pages.py      # writes assets/ui and assets/prefabs
 
-Pages are laid out on a 1280x720 canvas that scales with the screen height, so wider screens get
-more room at the sides and the bars keep their height. Widget names are the paths the views look
-up: rename nothing without changing the view.
+Pages are laid out for a canvas whose short side is 720 units, whichever way the screen is turned
+(a 720x720 reference, expanded): 1280x720 and 1920x1080 give a 1280x720 canvas, a phone held
+upright a canvas 720 wide and 1280 or more tall. Elements are anchored to the edges they belong
+to; the top bar takes a second row below NARROW canvas units of width, the purchase buttons wrap
+into rows where they do not fit side by side, and popups scale down to fit. Widget names are the
+paths the views look up: rename nothing without changing the view.
 """
 import json
 import os
@@ -39,6 +42,19 @@ def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), s
 
 
 STRETCH = rect((0, 0), (1, 1), size=(0, 0))
+
+
+def narrow(r):
+    """The placement an element takes on a narrow canvas."""
+    return dict({"type": "NarrowPlacement", "narrowerThan": NARROW}, **r)
+
+
+def fit(content, cover=True):
+    """Scales the element down until a design of `content` units fits the screen."""
+    c = {"type": "ContentFitScaler", "contentSize": list(content), "margin": EDGE}
+    if not cover:
+        c["coverParent"] = False
+    return c
 
 
 def node(name, r, components=None, children=None, active=True):
@@ -75,9 +91,15 @@ def coin(name, r, size=22):
     return node(name, r, [image(GOLD, raycast=False)], [label("Sign", "<b>$</b>", size, color=GOLD_DARK)])
 
 
+# Below this canvas width the pages use their narrow arrangement.
+NARROW = 1000
+# Room kept free at the screen's edges (rounded corners, notches, the system's gesture bars).
+EDGE = 16
+
+
 def page_root(name, children, extra=None):
     comps = [{"type": "Canvas", "renderMode": "ScreenSpaceOverlay"},
-             {"type": "CanvasScaler", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1}]
+             {"type": "CanvasScaler", "referenceResolution": [720, 720], "screenMatchMode": "Expand"}]
     return {"name": name, "rect": rect((0, 0), (1, 1), size=(0, 0)), "components": comps + (extra or []),
             "children": children}
 
@@ -93,39 +115,47 @@ def write(folder, name, data):
 # ---------------------------------------------------------------------------------------------
 # Main menu.
 
-TOP_HEIGHT = 84
+ROW = 60           # height of one row of the top bar
+TOP_HEIGHT = 84    # one row
+TOP_HEIGHT_NARROW = 2 * ROW + 3 * 12   # level and buttons above, money below
 BOTTOM_HEIGHT = 128
+LEVEL_WIDTH = 320
+MONEY_WIDTH = 300
 
 
 def top_bar():
-    level = node("Bar_Level", rect((0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(380, 60)), [image(PANEL, raycast=False)], [
+    level = node("Bar_Level", rect((0, 1), pivot=(0, 1), pos=(EDGE, -12), size=(LEVEL_WIDTH, ROW)), [image(PANEL, raycast=False)], [
         node("Text_Level_6", rect((0, 0.5), pivot=(0, 0.5), pos=(4, 0), size=(56, 56)), [image(GOLD, raycast=False)],
              [label("lv_label", "1", 30, color=GOLD_DARK)]),
-        label("Text_ProgressBar_Level_5", "0/0", 18, rect((0, 0.5), pivot=(0, 0.5), pos=(72, 14), size=(296, 24)),
+        label("Text_ProgressBar_Level_5", "0/0", 18, rect((0, 0.5), pivot=(0, 0.5), pos=(72, 14), size=(LEVEL_WIDTH - 84, 24)),
               align="MiddleLeft"),
-        node("Slider", rect((0, 0.5), pivot=(0, 0.5), pos=(72, -12), size=(296, 18)),
+        node("Slider", rect((0, 0.5), pivot=(0, 0.5), pos=(72, -12), size=(LEVEL_WIDTH - 84, 18)),
              [image(BAR_BACK, raycast=False),
               {"type": "Slider", "fillRect": "Fill", "interactable": False, "minValue": 0, "maxValue": 1, "value": 0}],
              [node("Fill", STRETCH, [image(BAR_FILL, raycast=False)])]),
     ])
-    # Just below the level bar, clear of the money in the middle of the bar.
-    badge = node("Button_LvUp_7", rect((0, 0), pivot=(0, 1), pos=(84, -6), size=(150, 44)), [image(CORAL, raycast=False)],
+    # The badge hangs below the bar under the level, clear of the money in either arrangement.
+    badge = node("Button_LvUp_7", rect((0, 0), pivot=(0, 1), pos=(EDGE, -8), size=(170, 48)), [image(CORAL, raycast=False)],
                  [label("Text", "<b>LEVEL UP!</b>", 22)], active=False)
-    money = node("Button_Settings", rect((0.5, 0.5), pos=(0, 0), size=(320, 60)), [image(PANEL, raycast=False)], [
+    money_top = rect((0.5, 1), pivot=(0.5, 1), pos=(0, -12), size=(MONEY_WIDTH, ROW))
+    money_below = rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24 - ROW), size=(MONEY_WIDTH, ROW))
+    money = node("Button_Settings", money_top, [image(PANEL, raycast=False), narrow(money_below)], [
         coin("icon_dollar", rect((0, 0.5), pivot=(0, 0.5), pos=(8, 0), size=(44, 44)), 26),
         label("Text_Dollar_2", "0", 36, rect((0, 0), (1, 1), pivot=(0.5, 0.5), pos=(24, 0), size=(-64, 0)), color=GOLD),
     ])
-    stats = node("Button_Statistics_8", rect((1, 0.5), pivot=(1, 0.5), pos=(-132, 0), size=(104, 56)),
+    stats = node("Button_Statistics_8", rect((1, 1), pivot=(1, 1), pos=(-EDGE - 116, -12), size=(104, ROW)),
                  [image(TEAL), {"type": "Button"}], [label("Text", "<b>Stats</b>", 22)])
-    battle = node("Button_Battle", rect((1, 0.5), pivot=(1, 0.5), pos=(-248, 0), size=(132, 56)),
+    # Left of the stats button in either arrangement, clear of the level panel at 720 units.
+    battle = node("Button_Battle", rect((1, 1), pivot=(1, 1), pos=(-EDGE - 232, -12), size=(124, ROW)),
                   [image(RED), {"type": "Button"}, {"type": "ButtonSound", "sound": "button"}], [
-        node("Icon", rect((0, 0.5), pivot=(0, 0.5), pos=(6, 0), size=(44, 44)), [image(WHITE, raycast=False, sprite="Icon_Battle")]),
-        label("Text", "<b>Battle</b>", 22, rect((0, 0), (1, 1), pivot=(0.5, 0.5), pos=(24, 0), size=(-52, 0))),
+        node("Icon", rect((0, 0.5), pivot=(0, 0.5), pos=(6, 0), size=(40, 40)), [image(WHITE, raycast=False, sprite="Icon_Battle")]),
+        label("Text", "<b>Battle</b>", 20, rect((0, 0), (1, 1), pivot=(0.5, 0.5), pos=(22, 0), size=(-50, 0))),
     ])
-    settings = node("Button_Settings_9", rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(104, 56)),
+    settings = node("Button_Settings_9", rect((1, 1), pivot=(1, 1), pos=(-EDGE, -12), size=(104, ROW)),
                     [image(SLATE), {"type": "Button"}], [label("Text", "<b>Settings</b>", 20)])
-    return node("TopUI", rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, 0), size=(0, TOP_HEIGHT)), [image(BAR_BG)],
-                [level, badge, money, battle, stats, settings])
+    wide = rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, 0), size=(0, TOP_HEIGHT))
+    tall = rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, 0), size=(0, TOP_HEIGHT_NARROW))
+    return node("TopUI", wide, [image(BAR_BG), narrow(tall)], [level, badge, money, battle, stats, settings])
 
 
 def price_strip(number_name):
@@ -138,34 +168,41 @@ def price_strip(number_name):
     ])
 
 
-def upgrade_button(name, x, width, color, up_children, number_name):
+def upgrade_button(name, color, up_children, number_name, weight=1):
+    # Placed by the bar's flow layout; only its share of a row's width is set here.
     up = node("Up", rect((0, 0.42), (1, 1), size=(0, 0)), children=up_children)
-    return node(name, rect((0.5, 0), pivot=(0.5, 0), pos=(x, 12), size=(width, BOTTOM_HEIGHT - 24)),
-                [image(color), {"type": "Button"}], [up, price_strip(number_name)])
+    comps = [image(color), {"type": "Button"}]
+    if weight != 1:
+        comps.append({"type": "LayoutElement", "flexibleWidth": weight})
+    return node(name, rect((0, 1), pivot=(0, 1), size=(300, BOTTOM_HEIGHT - 24)), comps, [up, price_strip(number_name)])
 
 
 def bottom_bar():
-    build = upgrade_button("ButtonBuild", -320, 420, ORANGE, [
+    build = upgrade_button("ButtonBuild", ORANGE, [
         node("Icon_24", rect((0, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(44, 44)), [image(WHITE, raycast=False, sprite="Icon_Bar")]),
         label("Increase_21", "BUILD", 14, rect((0, 1), pivot=(0, 1), pos=(62, -2), size=(120, 18)), color=CREAM, align="UpperLeft"),
         node("Content", rect((0, 0), (1, 1), pivot=(0, 0.5), pos=(62, -6), size=(-160, -12)), children=[
-            label("Building_22", "Beach Bar", 24, align="MiddleLeft"),
+            label("Building_22", "Beach Bar", 22, align="MiddleLeft"),
         ]),
         label("number_23", "1/1", 24, rect((1, 0.5), pivot=(1, 0.5), pos=(-12, 0), size=(86, 40)), align="MiddleRight"),
-    ], "number_20")
-    speed = upgrade_button("ButtonSpeed", 50, 300, BLUE, [
+    ], "number_20", weight=1.5)
+    speed = upgrade_button("ButtonSpeed", BLUE, [
         label("Speed_12", "<b>Speed</b>", 24, rect((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(120, 40)), align="MiddleLeft"),
         label("Increase_11", "Lv", 18, rect((1, 0.5), pivot=(1, 0.5), pos=(-66, 0), size=(40, 40)), color=CREAM,
               align="MiddleRight"),
         label("number_13", "1", 26, rect((1, 0.5), pivot=(1, 0.5), pos=(-12, 0), size=(52, 40)), align="MiddleRight"),
     ], "number_10")
-    people = upgrade_button("ButtonAddPeople", 370, 300, GREEN, [
+    people = upgrade_button("ButtonAddPeople", GREEN, [
         label("People_17", "<b>Tourists</b>", 24, rect((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(130, 40)), align="MiddleLeft"),
         label("Increase_16", "max", 18, rect((1, 0.5), pivot=(1, 0.5), pos=(-66, 0), size=(48, 40)), color=CREAM,
               align="MiddleRight"),
         label("number_18", "0", 26, rect((1, 0.5), pivot=(1, 0.5), pos=(-12, 0), size=(52, 40)), align="MiddleRight"),
     ], "number_15")
-    return node("bottomUI", rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 0), size=(0, BOTTOM_HEIGHT)), [image(BAR_BG)],
+    # The buttons sit side by side where they fit and wrap into rows where they do not (a phone
+    # held upright: the build button above, the others below); a further button joins the flow.
+    flow = {"type": "FlowLayoutGroup", "padding": [EDGE, EDGE, 12, 12], "spacing": [12, 12], "minCellWidth": 250,
+            "maxCellWidth": 460, "cellHeight": BOTTOM_HEIGHT - 24, "fitHeight": True}
+    return node("bottomUI", rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 0), size=(0, BOTTOM_HEIGHT)), [image(BAR_BG), flow],
                 [build, speed, people])
 
 
@@ -217,7 +254,7 @@ def level_up_pop():
         node("UI_FacilityProfit_BG_4", rect((0.5, 0.5), pos=(0, 56), size=(440, 100)), [image(SAND, raycast=False)]),
         reward, bonus,
     ])
-    root = node("Root", STRETCH, children=[
+    root = node("Root", STRETCH, [fit((560, 420))], children=[
         # The close area lies under the panel: a click anywhere but on the panel closes.
         node("closebg_2", STRETCH, [image('#000000A0'), {"type": "Button"}]),
         node("SettingBG_1", rect((0.5, 0.5), pos=(0, 0), size=(540, 400)), [image(CREAM)]),
@@ -229,12 +266,33 @@ def level_up_pop():
     return page_root("UILevelUpPop", [root])
 
 
+def welcome_back():
+    """What the resort earned while the player was away; one button takes it."""
+    amount = node("UI_Amount", rect((0.5, 0.5), pos=(0, 10), size=(440, 96)), [image(SAND, raycast=False)], [
+        coin("icon_dollar_b", rect((0.5, 0.5), pivot=(1, 0.5), pos=(-120, 0), size=(64, 64)), 36),
+        label("Text_Amount", "+0", 46, rect((0.5, 0.5), pivot=(0, 0.5), pos=(-110, 0), size=(320, 80)), color=GOLD_DARK,
+              align="MiddleLeft"),
+    ])
+    panel = node("Panel", rect((0.5, 0.5), size=(540, 400)), [image(CREAM)], [
+        node("UI_Caption", rect((0.5, 1), pivot=(0.5, 1), size=(540, 80)), [image(TEAL, raycast=False)], [
+            label("Text_Caption", "<b>Welcome back!</b>", 44),
+        ]),
+        label("Text_Away", "You were away", 26, rect((0.5, 0.5), pos=(0, 100), size=(500, 40)), color=SLATE),
+        amount,
+        node("Button_Collect", rect((0.5, 0.5), pos=(0, -120), size=(300, 90)), [image(GREEN), {"type": "Button"}], [
+            label("Text_Collect", "<b>COLLECT</b>", 34),
+        ]),
+    ])
+    root = node("Root", STRETCH, [fit((560, 420))], children=[node("Shade", STRETCH, [image('#000000A0')]), panel])
+    return page_root("UIWelcomeBack", [root])
+
+
 # ---------------------------------------------------------------------------------------------
 # Loading screen: covers everything while the resort scene replaces the start scene.
 
 
 def loading():
-    root = node("Root", STRETCH, [image(SEA)], [
+    root = node("Root", STRETCH, [image(SEA), fit((940, 420))], [
         node("Sand", rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 170)), [image(SAND, raycast=False)]),
         label("Title", "<b>Idle Resort</b>", 84, rect((0.5, 0.5), pos=(0, 90), size=(900, 120))),
         node("Bar", rect((0.5, 0.5), pos=(0, -60), size=(620, 30)),
@@ -252,18 +310,33 @@ def loading():
 
 # ---------------------------------------------------------------------------------------------
 # Camera rig: child 0 the virtual camera, child 1 the focus, child 2 the start of the pan limits.
-# The rig places the focus 80 units north of the pan's aim point (64.3, 0, -76.6), so a swipe over
-# the whole screen pans about as far as the screen shows.
+# The rig places the focus 80 units north of the pan's aim point (64.3, 0, -76.6), so the pan's
+# axes run along and across the view (the pan itself moves as far as the finger). The camera looks down at 28 degrees, so
+# the buildings show their fronts and the ground keeps its depth; its orthographic size is half
+# the screen's short side, so a phone upright sees tourists as tall as a desktop does (about
+# 25 px on a 720-pixel side). The view centre sits VIEW_INLAND units inland of the focus: the game
+# puts the focus on the landing area, and the view then holds the reception, its line and the
+# jetty (all of it on a screen held upright).
+PITCH = 28
+VIEW_INLAND = 21
+ISLAND_CENTRE = (-17, 0, 244)   # of the ground from the water houses to the east beach, jetty in
 
 
 def camera_rig():
+    import math
+    back = 100
+    offset = [0, round(back * math.sin(math.radians(PITCH)), 2),
+              round(back * math.cos(math.radians(PITCH)) - VIEW_INLAND, 2)]
+    # The pan limits (in CameraMgr) keep the focus within 89 units across and 76 along of here.
+    start = [ISLAND_CENTRE[0], 0, ISLAND_CENTRE[2] + VIEW_INLAND]
     return {"name": "VCam_Lumbra", "children": [
-        {"name": "VirtualCamera", "transform": {"position": [7.7, 70.7, 360.7], "rotation": [45, 180, 0]},
+        {"name": "VirtualCamera", "transform": {"position": [7.7, offset[1], round(302.8 + offset[2], 2)], "rotation": [PITCH, 180, 0]},
          "components": [{"type": "VirtualCamera", "priority": 10, "follow": "../Focus",
-                         "followOffset": [0, 70.7, 57.9], "damping": 0.2,
-                         "lens": {"orthographicSize": 55, "nearClipPlane": 0.3, "farClipPlane": 1000}}]},
+                         "followOffset": offset, "damping": 0.2,
+                         "lens": {"orthographicSize": 16.5, "sizeOnShortSide": True, "nearClipPlane": 0.3,
+                                  "farClipPlane": 1000}}]},
         {"name": "Focus", "transform": {"position": [64.3, 0, 3.4]}},
-        {"name": "StartPoint", "transform": {"position": [5, 0, 240]}},
+        {"name": "StartPoint", "transform": {"position": start}},
     ]}
 
 
@@ -321,6 +394,7 @@ def boat():
 def main():
     write('ui', 'UIMainMenu', main_menu())
     write('ui', 'UILevelUpPop', level_up_pop())
+    write('ui', 'UIWelcomeBack', welcome_back())
     write('ui', 'UILoading', loading())
     write('prefabs', 'VCam_Lumbra', camera_rig())
     write('prefabs', 'BoatBreak', boat())

@@ -127,6 +127,66 @@ TEST_F(AssetLoaderTest, SingleSceneLoadReplacesScenesAndNestsPrefabs) {
     EXPECT_NE(town->FindRoot("Sign"), nullptr);
 }
 
+TEST_F(AssetLoaderTest, APrefabOverTheObjectLimitIsRefusedByName) {
+    // Ten nested prefabs in each of six levels would be a million objects.
+    testing_support::WriteFile(dir_->path(), "prefabs/Bomb0.json", R"({"name": "Leaf"})");
+    for (int level = 1; level <= 6; ++level) {
+        std::string children;
+        for (int i = 0; i < 10; ++i)
+            children += std::string(i ? "," : "") + R"({"prefab": "Bomb)" + std::to_string(level - 1) + "\"}";
+        testing_support::WriteFile(dir_->path(), "prefabs/Bomb" + std::to_string(level) + ".json",
+                                   R"({"name": "Level", "children": [)" + children + "]}");
+    }
+    testing_support::WriteFile(dir_->path(), "scenes/BombTown.json", R"({"objects": [{"prefab": "Bomb6"}]})");
+    StartEngine(dir_->path());
+    engine().assets().SetMaxPrefabObjects(500);
+    const std::size_t before = engine().scenes().activeScene()->rootCount();
+    auto op = engine().assets().Instantiate("Bomb6");
+    Frames(1);
+    EXPECT_FALSE(op.Succeeded());
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Error, "[Prefab] Bomb6: more than 500 objects; it is not built"));
+    EXPECT_EQ(engine().scenes().activeScene()->rootCount(), before) << "nothing of it is left in the scene";
+    std::string error;
+    EXPECT_EQ(engine().assets().LoadSceneNow("BombTown", eng::LoadSceneMode::Additive, error), nullptr);
+    EXPECT_EQ(error, "more than 500 objects");
+    // The limit leaves ordinary prefabs alone.
+    auto house = engine().assets().Instantiate("House");
+    Frames(1);
+    EXPECT_TRUE(house.Succeeded());
+}
+
+TEST_F(AssetLoaderTest, DownloadedFilesComeBeforeThePackagedOnes) {
+    testing_support::TempDir patch;
+    using testing_support::WriteFile;
+    WriteFile(patch.path(), "config/Table.csv", "Id,Name\n1,patched\n");
+    WriteFile(patch.path(), "config/New.csv", "Id\n7\n");
+    WriteFile(patch.path(), "config/Other.csv.part", "half a download");
+    WriteFile(patch.path(), "mainfest.csv", "the manifest is not an asset");
+    StartEngine(dir_->path());
+    engine().assets().SetOverlayRoot(patch.path());
+    std::string error;
+    auto table = std::dynamic_pointer_cast<eng::TextAsset>(engine().assets().LoadNow("Table", error));
+    ASSERT_NE(table, nullptr) << error;
+    EXPECT_EQ(table->text, "Id,Name\n1,patched\n");
+    EXPECT_EQ(engine().assets().Locate("config"), (std::vector<std::string>{"New", "Other", "Table"}));
+    EXPECT_EQ(engine().assets().Find("Other")->path, dir_->path() + "/config/Other.csv");
+    EXPECT_EQ(engine().assets().Find("mainfest"), nullptr);
+
+    // A file that arrives or changes later is served after a refresh.
+    WriteFile(patch.path(), "config/Table.csv", "Id,Name\n1,newer\n");
+    WriteFile(patch.path(), "prefabs/House.json", R"({"name": "PatchedHouse"})");
+    EXPECT_EQ(std::dynamic_pointer_cast<eng::TextAsset>(engine().assets().LoadNow("Table", error))->text,
+              "Id,Name\n1,patched\n");
+    ASSERT_TRUE(engine().assets().Refresh());
+    EXPECT_EQ(std::dynamic_pointer_cast<eng::TextAsset>(engine().assets().LoadNow("Table", error))->text,
+              "Id,Name\n1,newer\n");
+    auto house = engine().assets().Instantiate("House");
+    Frames(1);
+    ASSERT_TRUE(house.Succeeded());
+    EXPECT_EQ(house.Result()->name(), "PatchedHouse");
+}
+
 TEST(AssetCatalogue, MissingFolderAndDuplicateAddresses) {
     testing_support::ResetGameState();
     eng::LogCapture log;

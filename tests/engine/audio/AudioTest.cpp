@@ -124,6 +124,9 @@ TEST(AudioFormatsTest, LengthsFromWavHeaders) {
         {"data size larger than the file", {22050, 1, 16, 22050, 0x7fffffff, false, false}, 0.5, ""},
         {"data before its format", {44100, 2, 16, 100, 0, false, true}, -1, "data before its format"},
         {"no channels", {44100, 0, 16, 100, 0, false, false}, -1, "no channels"},
+        {"rate of 2^31 (negative as an int)", {0x80000000u, 2, 16, 100, 0, false, false}, -1, "not a real sound"},
+        {"rate of 2^32 - 1", {0xffffffffu, 1, 16, 100, 0, false, false}, -1, "not a real sound"},
+        {"768 kHz is still a sound", {768000, 2, 16, 768000 * 4, 0, false, false}, 1.0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,6 +170,12 @@ TEST(AudioFormatsTest, LengthsFromOggStreams) {
     cut.resize(cut.size() - 5);  // a cut-off last page is ignored
     ASSERT_TRUE(eng::ReadOggInfo(cut, info, error));
     EXPECT_NEAR(info.lengthSeconds, 1.0, 1e-9);
+
+    Bytes huge;
+    OggPage(huge, 7, 0, VorbisId(2, 0x80000000u));
+    OggPage(huge, 7, 44100, Bytes(20, 0));
+    EXPECT_FALSE(eng::ReadOggInfo(huge, info, error));
+    EXPECT_NE(error.find("not a real sound"), std::string::npos) << error;
 
     Bytes opus;
     OggPage(opus, 1, 0, OpusHead(1, 312));

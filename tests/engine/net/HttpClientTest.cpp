@@ -39,6 +39,14 @@ public:
                                          return false;
                                      });
         });
+        // A byte every 50 ms: never long enough apart for the read time-out.
+        svr_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "text/plain", [this](std::size_t, std::size_t, httplib::DataSink& sink) {
+                sink.write("x", 1);
+                std::unique_lock lock(mutex_);
+                return !cv_.wait_for(lock, 50ms, [this] { return released_; });
+            });
+        });
         port_ = svr_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { svr_.listen_after_bind(); });
         for (int i = 0; i < 500 && !svr_.is_running(); ++i) std::this_thread::sleep_for(2ms);
@@ -151,6 +159,31 @@ TEST(HttpClient, AStalledAnswerTimesOut) {
     EXPECT_FALSE(res.ok);
     EXPECT_EQ(got, "0123456789");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+}
+
+TEST(HttpClient, ATricklingAnswerEndsAtTheWholeRequestsTimeAndLongAnswersAreRefused) {
+    LocalServer server;
+    eng::HttpClient http;
+    http.SetTimeouts({1000, 300, 300, 400});
+    for (const bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "stream" : "whole body");
+        const auto start = std::chrono::steady_clock::now();
+        const auto res = stream ? http.GetStream(server.Url("/trickle"), 0, nullptr,
+                                                 [](const char*, std::size_t) { return true; })
+                                : http.Get(server.Url("/trickle"));
+        EXPECT_FALSE(res.ok);
+        EXPECT_TRUE(res.timedOut);
+        EXPECT_EQ(res.error, "no complete answer within 400 ms");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    }
+    http.SetTimeouts({1000, 1000, 1000, 0});
+    http.SetMaxBodyBytes(4999);
+    const auto tooLong = http.Get(server.Url("/file"));
+    EXPECT_FALSE(tooLong.ok);
+    EXPECT_TRUE(tooLong.body.empty());
+    EXPECT_EQ(tooLong.error, "the answer is larger than 4999 bytes");
+    http.SetMaxBodyBytes(5000);
+    EXPECT_EQ(http.Get(server.Url("/file")).body, server.body());
 }
 
 TEST(HttpClient, CancelFromAnotherThreadClosesTheConnection) {

@@ -1,34 +1,25 @@
 // The game binary's window options, run as a player or a script would.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcess.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int RunGame(const std::string& env, const std::string& args, const std::string& dataDir) {
-    std::string cmd = env;
-    cmd += " ";
-    cmd += IR_GAME_BINARY;
-    cmd += " --data-dir ";
-    cmd += dataDir;
-    cmd += " ";
-    cmd += args;
-    cmd += " 2>/dev/null";
-    const int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+// The game with the data folder given, in the environment given; fails the test with the
+// child's output when its exit code is not the one expected.
+void ExpectRun(int expected, const std::vector<std::string>& env, std::vector<std::string> args,
+               const std::string& dataDir) {
+    args.insert(args.begin(), {IR_GAME_BINARY, "--data-dir", dataDir});
+    const auto run = testing_support::RunGameCapturing(args, std::chrono::seconds(300), env);
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    EXPECT_EQ(run.code, expected) << line << "\n" << run.output;
 }
 
 TEST(GameBinaryWindow, ScreenshotOfTheRequestedSizeFromAnOffscreenWindow) {
@@ -37,12 +28,14 @@ TEST(GameBinaryWindow, ScreenshotOfTheRequestedSizeFromAnOffscreenWindow) {
     const std::string log = dir.path() + "/run.log";
     // Mesa's driver is unloaded when the window closes, so its leftovers cannot be told apart from
     // ours in a sanitizer build; the in-process GL tests watch the renderer's own memory.
-    const int rc = RunGame("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0", "--window 400x300 --screenshot " + shot + " --screenshot-at 0.5 --log " + log,
-                       dir.path());
-    const std::string text = ReadAll(log);
+    const auto run = testing_support::RunGameCapturing(
+        {IR_GAME_BINARY, "--data-dir", dir.path(), "--window", "400x300", "--screenshot", shot, "--screenshot-at",
+         "0.5", "--log", log},
+        std::chrono::seconds(300), {"SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"});
+    const std::string text = testing_support::Slurp(log);
     if (text.find("No display available") != std::string::npos) GTEST_SKIP() << "no GL context here";
-    ASSERT_EQ(rc, 0) << text;
-    const std::string png = ReadAll(shot);
+    ASSERT_EQ(run.code, 0) << run.output;
+    const std::string png = testing_support::Slurp(shot);
     ASSERT_GE(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     const auto be32 = [&](std::size_t at) {
@@ -57,18 +50,18 @@ TEST(GameBinaryWindow, ScreenshotOfTheRequestedSizeFromAnOffscreenWindow) {
 TEST(GameBinaryWindow, WithoutADisplayItSaysSoAndRunsHeadless) {
     testing_support::TempDir dir;
     const std::string log = dir.path() + "/run.log";
-    EXPECT_EQ(RunGame("SDL_VIDEODRIVER=dummy", "--seconds 0.3 --log " + log, dir.path()), 0);
-    EXPECT_NE(ReadAll(log).find("No display available (SDL_VIDEODRIVER is dummy); running headless"), std::string::npos);
+    ExpectRun(0, {"SDL_VIDEODRIVER=dummy"}, {"--seconds", "0.3", "--log", log}, dir.path());
+    EXPECT_NE(testing_support::Slurp(log).find("No display available (SDL_VIDEODRIVER is dummy); running headless"), std::string::npos);
 
     // A screenshot cannot be had without a window: a clear failure, no file.
     const std::string shot = dir.path() + "/none.png";
-    EXPECT_EQ(RunGame("SDL_VIDEODRIVER=dummy", "--seconds 0.3 --screenshot " + shot, dir.path()), 2);
+    ExpectRun(2, {"SDL_VIDEODRIVER=dummy"}, {"--seconds", "0.3", "--screenshot", shot}, dir.path());
     EXPECT_FALSE(std::filesystem::exists(shot));
     // A window size that is no size is refused before anything starts.
-    EXPECT_NE(RunGame("SDL_VIDEODRIVER=dummy", "--seconds 0.3 --window 10x10", dir.path()), 0);
-    EXPECT_NE(RunGame("SDL_VIDEODRIVER=dummy", "--seconds 0.3 --window big", dir.path()), 0);
+    ExpectRun(2, {"SDL_VIDEODRIVER=dummy"}, {"--seconds", "0.3", "--window", "10x10"}, dir.path());
+    ExpectRun(2, {"SDL_VIDEODRIVER=dummy"}, {"--seconds", "0.3", "--window", "big"}, dir.path());
     // Nor a screenshot with no frame named.
-    EXPECT_EQ(RunGame("SDL_VIDEODRIVER=dummy", "--screenshot " + shot, dir.path()), 2);
+    ExpectRun(2, {"SDL_VIDEODRIVER=dummy"}, {"--screenshot", shot}, dir.path());
 }
 
 }  // namespace

@@ -78,6 +78,22 @@ TEST_F(RectTransformTest, CanvasScalerSetsCanvasUnitsPerPixel) {
         scaler->matchWidthOrHeight = c.match;
         EXPECT_NEAR(scaler->ScaleFor(c.screen), c.scale, 1e-4f);
     }
+    // Expand fits the whole reference on screen, Shrink the screen inside the reference; with a
+    // square reference Expand matches the short side, whichever way the screen is turned.
+    struct ModeCase {
+        glm::vec2 screen;
+        eng::CanvasScaler::ScreenMatchMode mode;
+        float scale;
+    };
+    using Mode = eng::CanvasScaler::ScreenMatchMode;
+    for (const ModeCase c : {ModeCase{{720, 1280}, Mode::Expand, 1.f}, ModeCase{{1280, 720}, Mode::Expand, 1.f},
+                             ModeCase{{1080, 2400}, Mode::Expand, 1.5f}, ModeCase{{2560, 1080}, Mode::Expand, 1.5f},
+                             ModeCase{{1080, 2400}, Mode::Shrink, 2400.f / 720.f}}) {
+        scaler->referenceResolution = {720.f, 720.f};
+        scaler->screenMatchMode = c.mode;
+        EXPECT_NEAR(scaler->ScaleFor(c.screen), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y;
+    }
+    scaler->screenMatchMode = Mode::MatchWidthOrHeight;
 
     // Laid out in reference units, drawn in pixels.
     ui().SetScreenSize({1000.f, 2000.f});

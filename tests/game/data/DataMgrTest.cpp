@@ -77,8 +77,8 @@ TEST_F(PlayerDataTest, MoneyIsSpentOnlyWhenThereIsEnoughAndStopsAtTheLimits) {
     d.EarnMoney(1000);
     EXPECT_EQ(d.characterData().IntMoney, kMax);
     d.characterData().IntMoney = kMax - 5;
-    EXPECT_TRUE(d.UseMoney(-100));  // a negative price pays out, up to the limit
-    EXPECT_EQ(d.characterData().IntMoney, kMax);
+    EXPECT_FALSE(d.UseMoney(-100));  // a negative price would pay out: refused
+    EXPECT_EQ(d.characterData().IntMoney, kMax - 5);
     d.characterData().IntMoney = std::numeric_limits<int>::min() + 5;
     d.EarnMoney(-100);
     EXPECT_EQ(d.characterData().IntMoney, std::numeric_limits<int>::min());
@@ -269,7 +269,8 @@ TEST_F(PlayerDataTest, SavedRecordsAreJsonWithMembersInFieldOrder) {
                                              "_equipList",
                                              "_itemList",
                                              "allList",
-                                             "PlaceStatistics"};
+                                             "PlaceStatistics",
+                                             "IncomePerSecond"};
     EXPECT_EQ(Keys(c), fields);
     EXPECT_EQ(c["Gold"], "0");
     EXPECT_EQ(c["IntMoney"], 20000);

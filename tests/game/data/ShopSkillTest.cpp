@@ -52,11 +52,11 @@ MySkillInfo Skill(float atk, int unit, float cost = 0.f, int costUnitNext = 0) {
     return s;
 }
 
-TEST_F(PlayerDataTest, ShopFileLivesInTheDocumentFolderAndSurvivesARestart) {
+TEST_F(PlayerDataTest, ShopFileLivesInThePlayerFolderAndSurvivesARestart) {
     DataMgr& d = data();
     d.Init();
     const std::string path = d.shopData().shopDicPath();
-    EXPECT_EQ(path, data_->path() + "/AssetsAndroid//ShopDic.json");
+    EXPECT_EQ(path, data_->path() + "/Player/ShopDic.json");
     EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "shopDic not found in  " + path));
     EXPECT_TRUE(
         log_->Contains(eng::LogLevel::Warning, "SkillDic not found in  " + d.skillData().skillDicPath()));
@@ -71,7 +71,7 @@ TEST_F(PlayerDataTest, ShopFileLivesInTheDocumentFolderAndSurvivesARestart) {
                                .dump());
     // No temporary file is left beside it.
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(data_->path() + "/AssetsAndroid"))
+    for (const auto& e : std::filesystem::directory_iterator(data_->path() + "/Player"))
         files += e.is_regular_file();
     EXPECT_EQ(files, 2);
 
@@ -90,8 +90,29 @@ TEST_F(PlayerDataTest, ShopFileLivesInTheDocumentFolderAndSurvivesARestart) {
     EXPECT_FALSE(again.shopData().HasShopItem(9));
 }
 
+TEST_F(PlayerDataTest, FilesOfAnOlderVersionMoveOutOfTheReachOfPatches) {
+    // Where older versions kept them: inside the folder the patch manifest writes to.
+    const std::string assets = data_->path() + "/AssetsAndroid/";
+    testing_support::WriteFile(assets, "ShopDic.json", R"({"ShopDic": {"4": {"itemID": 4, "COUNTDOWN_TIME": 70}}})");
+    testing_support::WriteFile(assets, "SkillDic.json", R"({"SkillDic": {"1001": {"skillLv": 3}}})");
+    testing_support::WriteFile(assets, "SkillDic.json.unreadable", "kept text");
+    {
+        game::ShopData shop;
+        game::SkillData skills;
+        EXPECT_EQ(shop.getShopItemInfo(4).COUNTDOWN_TIME, 70);
+        EXPECT_EQ(skills.getSkillInfo(1001).skillLv, 3);
+    }
+    EXPECT_FALSE(std::filesystem::exists(assets + "ShopDic.json"));
+    EXPECT_FALSE(std::filesystem::exists(assets + "SkillDic.json"));
+    EXPECT_EQ(ReadText(data_->path() + "/Player/SkillDic.json.unreadable"), "kept text");
+    // A patch file of the same name lands in the asset folder and changes nothing of the player's.
+    testing_support::WriteFile(assets, "ShopDic.json", R"({"ShopDic": {}})");
+    game::ShopData again;
+    EXPECT_EQ(again.getShopItemInfo(4).COUNTDOWN_TIME, 70);
+}
+
 TEST_F(PlayerDataTest, UnreadableShopOrSkillFileStartsEmptyAndIsKept) {
-    const std::string folder = data_->path() + "/AssetsAndroid/";
+    const std::string folder = data_->path() + "/Player/";
     const struct {
         const char* file;
         const char* text;

@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -18,6 +19,7 @@
 
 #include "game/config/Building01Info.h"
 #include "game/config/ConfigMgr.h"
+#include "game/resort/ResortEconomy.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameProcess.h"
 
@@ -28,7 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-using testing_support::RunGame;
+using testing_support::RunGameCapturing;
 using testing_support::Slurp;
 
 // The place kind each building type of the build order opens.
@@ -37,13 +39,15 @@ const std::map<int, std::string> kPlaceOfType = {
 
 class AutoplayRunTest : public testing_support::EngineTest {
 protected:
-    json Run(const std::string& seconds, const std::string& name) {
+    json Run(const std::string& seconds, const std::string& name, bool autoplay = true) {
         const std::string report = out_.path() + "/" + name + ".json";
         log_path_ = out_.path() + "/" + name + ".log";
-        const int rc = RunGame({IR_GAME_BINARY, "--headless", "--seconds", seconds, "--autoplay", "--seed", "1",
-                                "--data-dir", data_.path(), "--report", report, "--log", log_path_},
-                               300s);
-        EXPECT_EQ(rc, 0) << Slurp(log_path_);
+        std::vector<std::string> args = {IR_GAME_BINARY, "--headless", "--seconds",  seconds,
+                                         "--seed",       "1",          "--data-dir", data_.path(),
+                                         "--report",     report,       "--log",      log_path_};
+        if (autoplay) args.push_back("--autoplay");
+        const auto run = RunGameCapturing(args, 300s);
+        EXPECT_EQ(run.code, 0) << run.output;
         return json::parse(Slurp(report), nullptr, false);
     }
     // The kinds of earning place that the finished part of the build order has opened.
@@ -87,6 +91,40 @@ TEST_F(AutoplayRunTest, FifteenMinutesOfPlayEarnEverywhereAndTheNextRunGoesOn) {
     }
     EXPECT_EQ(earned, OpenedKinds(first["build_index"].get<int>()));
 
+    // The balancing series: a sample every game minute, play time behind game time once the
+    // speed upgrades run, income split by kind (never negative, also when a place is rebuilt at
+    // its next level), and the open and first-pay times of every kind.
+    const json& series = first["series"];
+    ASSERT_EQ(series.size(), 15u);
+    for (std::size_t i = 1; i < series.size(); ++i) {
+        const json &a = series[i - 1], &b = series[i];
+        EXPECT_NEAR(b["t"].get<double>() - a["t"].get<double>(), 60.0, 1.0);
+        EXPECT_LE(b["real"].get<double>(), b["t"].get<double>() + 0.1);
+        long long byKind = 0;
+        for (const auto& [kind, v] : b["income_by_kind"].items()) {
+            EXPECT_GE(v.get<long long>(), 0) << kind << " at " << b["t"];
+            byKind += v.get<long long>();
+        }
+        EXPECT_EQ(byKind, b["income_per_min"].get<long long>());
+        EXPECT_EQ(b["earned_places"].get<long long>() - a["earned_places"].get<long long>(), byKind);
+        EXPECT_GE(b["earned"].get<long long>(), b["earned_places"].get<long long>());
+    }
+    if (first["speed_level"].get<int>() > 2) {
+        EXPECT_LT(series.back()["real"].get<double>(), series.back()["t"].get<double>() - 1.0);
+    }
+    EXPECT_TRUE(series.back()["price_build"].is_number());
+    for (const std::string& kind : earned) {
+        const json& k = first["kinds"][kind];
+        ASSERT_TRUE(k["opened_real"].is_number()) << kind;
+        ASSERT_TRUE(k["first_income_real"].is_number()) << kind;
+        EXPECT_LE(k["opened_real"].get<double>(), k["first_income_real"].get<double>()) << kind;
+    }
+    double lastReal = 0.0;
+    for (const json& p : first["purchases"]) {
+        EXPECT_GE(p["real"].get<double>(), lastReal);
+        lastReal = p["real"].get<double>();
+    }
+
     // The next run starts from the saved progress.
     const json second = Run("120", "second");
     ASSERT_TRUE(second.is_object());
@@ -104,6 +142,22 @@ TEST_F(AutoplayRunTest, FifteenMinutesOfPlayEarnEverywhereAndTheNextRunGoesOn) {
         EXPECT_GE(p["price"].get<int>(), lastBuildPrice) << p.dump();
     }
     EXPECT_GT(second["tourists_created"].get<int>(), 0);
+    // What each kind of place earned is kept over the restart and grows from there.
+    for (const json& p : first["places"]) {
+        const auto same = std::find_if(second["places"].begin(), second["places"].end(),
+                                       [&](const json& q) { return q["kind"] == p["kind"]; });
+        ASSERT_NE(same, second["places"].end()) << p.dump();
+        EXPECT_GE((*same)["income"].get<long long>(), p["income"].get<long long>()) << p.dump();
+    }
+
+    // Started again without playing: the boats bring the whole limit back within a minute.
+    const json third = Run("60", "third", false);
+    ASSERT_TRUE(third.is_object());
+    EXPECT_GT(third["tourists_alive"].get<int>(), 0);
+    EXPECT_EQ(third["tourists_alive"].get<int>(),
+              game::ResortEconomy::PeopleLimitOf(third["people_level"].get<int>()));
+    EXPECT_FLOAT_EQ(third["speed_time_scale"].get<float>(),
+                    game::ResortEconomy::TimeScaleOf(third["speed_level"].get<int>()));
 }
 
 }  // namespace

@@ -72,18 +72,27 @@ TEST_F(CameraMgrTest, SetUpReadiesAnOrthographicMainCameraAndStartsAtTheLandingA
     EXPECT_NEAR(glm::dot(cam().rightAxis(), cam().forwardAxis()), 0.f, 1e-3f);
     // The camera shows the landing area from the first frame.
     Frames(1);
-    EXPECT_NEAR(main->transform()->position().z, landing.z + 57.9f, 0.5f);
+    EXPECT_NEAR(glm::distance(main->transform()->position(), landing + cam().virtualCamera()->followOffset),
+                0.f, 0.5f);
 }
 
-TEST_F(CameraMgrTest, AWholeScreenSwipeToTheRightMovesTheFocusByMinus1Point6RightAxes) {
-    const glm::vec3 before = focus();
-    Touch(1);
-    const float w = static_cast<float>(eng::Screen::width());
-    for (int i = 0; i < 8; ++i) SwipeStep(w / 8.f);
-    const glm::vec3 moved = focus() - before;
-    const glm::vec3 expected = cam().rightAxis() * -1.6f;
-    EXPECT_NEAR(glm::distance(moved, expected), 0.f, 0.05f);
-
+TEST_F(CameraMgrTest, AWholeScreenSwipePansByWhatTheScreenShowsAtEveryZoom) {
+    eng::Camera* main = eng::Camera::main();
+    for (const float size : {CameraMgr::kMinOrthoForZoomIn, 16.5f, CameraMgr::kMaxOrthoForZoomOut}) {
+        SCOPED_TRACE(size);
+        cam().virtualCamera()->lens.orthographicSize = size;
+        cam().SetCameraPosision(cam().startPos());
+        Frames(1);
+        const glm::vec3 before = focus();
+        Touch(1);
+        const float w = static_cast<float>(eng::Screen::width());
+        for (int i = 0; i < 8; ++i) SwipeStep(-w / 16.f);  // half the screen to the left
+        // The ground follows the finger: half the visible width along the right axis.
+        const float visible = 2.f * main->orthographicSize * main->aspect();
+        EXPECT_NEAR(glm::distance(focus() - before, RightUnit() * visible * 0.5f), 0.f, 0.05f);
+        eng::InputInjector::TouchUp(0);
+        Frames(1);
+    }
     // Two fingers moving together do not pan.
     eng::InputInjector::TouchUp(0);
     Frames(1);
@@ -94,11 +103,17 @@ TEST_F(CameraMgrTest, AWholeScreenSwipeToTheRightMovesTheFocusByMinus1Point6Righ
 }
 
 TEST_F(CameraMgrTest, APanStepPastTheLimitsIsUndoneWhole) {
-    const float pxPerUnit = static_cast<float>(eng::Screen::width()) / (1.6f * glm::length(cam().rightAxis()));
+    eng::Camera* main = eng::Camera::main();
+    const float pxPerUnit =
+        static_cast<float>(eng::Screen::width()) / (2.f * main->orthographicSize * main->aspect());
+    const float limit = std::sqrt(cam()._boundX);
     const struct {
         float startUnits, stepUnits;
         bool stands;
-    } cases[] = {{300.f, 10.f, true}, {300.f, 30.f, false}, {-300.f, -10.f, true}, {-300.f, -30.f, false}};
+    } cases[] = {{limit - 10.f, 5.f, true},
+                 {limit - 10.f, 15.f, false},
+                 {10.f - limit, -5.f, true},
+                 {10.f - limit, -15.f, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.startUnits + c.stepUnits);
         cam().SetCameraPosision(cam().startPos() + RightUnit() * c.startUnits);
@@ -116,18 +131,21 @@ TEST_F(CameraMgrTest, APanStepPastTheLimitsIsUndoneWhole) {
     }
 }
 
-TEST_F(CameraMgrTest, ZoomStepsOnlyFromInsideTheirThresholds) {
+TEST_F(CameraMgrTest, ZoomStopsAtItsLimits) {
     eng::VirtualCamera* v = cam().virtualCamera();
     ASSERT_NE(v, nullptr);
     eng::Gesture pinch;
     pinch.deltaPinch = 10.f;
     Frames(1);
-    const float step = 4.f * eng::Time::deltaTime() * 10.f;
+    const float step = cam()._zoomRate * eng::Time::deltaTime() * 10.f;
+    const float hi = CameraMgr::kMaxOrthoForZoomOut, lo = CameraMgr::kMinOrthoForZoomIn;
+    // Zooming stops at the limits: a step that would pass one ends on it.
     const struct {
         float size;
         bool in;
         float expected;
-    } cases[] = {{249.f, true, 249.f + step}, {250.f, true, 250.f}, {51.f, false, 51.f - step}, {50.f, false, 50.f}};
+    } cases[] = {{hi - 1.f, true, hi - 1.f + step},  {hi - step * 0.5f, true, hi},  {hi, true, hi},
+                 {lo + 1.f, false, lo + 1.f - step}, {lo + step * 0.5f, false, lo}, {lo, false, lo}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         v->lens.orthographicSize = c.size;
@@ -145,7 +163,7 @@ TEST_F(CameraMgrTest, EnteringTheResortAgainKeepsOneZoomPerPinch) {
     const float before = v->lens.orthographicSize;
     eng::InputInjector::Wheel({0.f, -1.f});  // one notch towards the user: a pinch in
     Frames(1);
-    const float oneStep = 4.f * eng::Time::deltaTime() * eng::Input::wheelPinchPixels();
+    const float oneStep = cam()._zoomRate * eng::Time::deltaTime() * eng::Input::wheelPinchPixels();
     EXPECT_NEAR(v->lens.orthographicSize - before, oneStep, 1e-3f);
 }
 

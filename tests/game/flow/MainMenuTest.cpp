@@ -9,9 +9,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -21,12 +22,17 @@
 #include "game/data/LargeNumberModel.h"
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
+#include "game/resort/BarFacility.h"
 #include "game/resort/BuildingMgr.h"
 #include "game/resort/BuildingNodeView.h"
+#include "game/resort/FacilityFacade.h"
+#include "game/resort/ResortEconomy.h"
 #include "game/resort/TouristSystem.h"
 #include "game/ui/AutoPlayer.h"
+#include "game/ui/PlayerNotices.h"
 #include "game/ui/UILevelUpPop.h"
 #include "game/ui/UILevelUpPopView.h"
+#include "game/ui/UIStatisticsListScroll.h"
 #include "tests/game/flow/MenuFixture.h"
 
 namespace {
@@ -128,6 +134,33 @@ TEST_F(MainMenuTest, BuildStepsPayTheirPricesAndTheLastOneRecordsAndShowsTheBuil
                                                  "build:" + std::to_string(b1->BaseMoney + 2 * b1->IncreaseMoney)}));
 }
 
+using PlayerNoticeTest = MenuTest;
+
+TEST_F(PlayerNoticeTest, NoticesRaisedBeforeTheMenuOpenedAreShownWhenItOpens) {
+    game::PlayerNotices::Post("first notice");
+    game::PlayerNotices::Post("second notice");
+    game::PlayerNotices::Post("first notice");  // the same text once
+    UIMainMenuView* v = EnterWithMenu();
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(game::PlayerNotices::Pending());
+    const auto shown = [v] {
+        std::vector<std::string> texts;
+        eng::Transform* parent = v->insufficient_money->transform()->parent();
+        for (int i = 0; i < parent->childCount(); ++i) {
+            eng::GameObject* c = parent->GetChild(i)->gameObject();
+            if (c->name() != "insufficient_money" || !c->activeSelf() || c->IsDestroyPending()) continue;
+            const eng::Text* t = c->GetComponentInChildren<eng::Text>(true);
+            texts.push_back(t ? t->text() : "<no text>");
+        }
+        return texts;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"first notice", "second notice"}));
+    engine().RunSeconds(UIMainMenuView::kPlayerNoticeSeconds - 1.f);
+    EXPECT_EQ(shown().size(), 2u) << "long enough to be read";
+    engine().RunSeconds(1.5f);
+    EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(MainMenuTest, AnUnpaidUpgradeOnlyShowsTheNoticeOnceForEachTry) {
     // A resort that earns: the bar is built and tourists come.
     character().CurrentBuildingIndex = 2;
@@ -192,8 +225,9 @@ TEST_F(MainMenuTest, UpgradesWithoutAFurtherLevelShowMaxAndTakeNothing) {
     // The autoplay player asks the model and leaves it alone.
     EXPECT_EQ(game::ResortEconomy::Instance().Check(game::PurchaseKind::Speed), game::BuyResult::AtLastRow);
     std::mt19937_64 rng(1);
-    EXPECT_NE(game::AutoPlayer::Choose(game::ResortEconomy::Instance(), game::AutoplayStrategy::Cheapest, rng),
-              game::PurchaseKind::Speed);
+    EXPECT_NE(
+        game::AutoPlayer::Choose(game::ResortEconomy::Instance(), game::AutoplayStrategy::Cheapest, rng),
+        game::PurchaseKind::Speed);
 }
 
 TEST_F(MainMenuTest, PeopleRaiseTheLimitAndSendABoatForTheDifference) {
@@ -219,6 +253,43 @@ TEST_F(MainMenuTest, PeopleRaiseTheLimitAndSendABoatForTheDifference) {
     ASSERT_EQ(boats.size(), 1u);
     EXPECT_EQ(boats[0]->SpCount, p2->MaxPeople - 2);
     EXPECT_EQ(bought_, std::vector<std::string>{"people:" + std::to_string(p1->BaseMoney + p1->IncreaseMoney)});
+}
+
+TEST_F(MainMenuTest, WhatThePlacesEarnedOutlivesTheirUpgrade) {
+    character().IntMoney = 100000;
+    character().CurrentPeopleLmLv = 2;
+    // The bar (rows 1) is built and earns three times.
+    const auto bar = UIMainMenuView::ReadBuilding01Info(1);
+    ASSERT_TRUE(bar && bar->BuildingType == 1);
+    while (character().CurrentBuildingIndex == 1) v_->OnButtonBuildClicked();
+    Frames(5);
+    auto barPlace = [] {
+        for (const auto& h : game::FacilityFacade::Instance().Facilities)
+            if (auto* b = dynamic_cast<game::BarFacility*>(h.Get())) return eng::Handle<game::BarFacility>(b);
+        return eng::Handle<game::BarFacility>();
+    };
+    const eng::Handle<game::BarFacility> first = barPlace();
+    ASSERT_TRUE(first);
+    for (int i = 0; i < 3; ++i) game::ResortEconomy::Instance().RecordUse(*first, bar->BuildingPrice);
+
+    // Up to the bar's second level, whose model replaces the first.
+    int upgrade = 0;
+    for (int i = 1; auto row = UIMainMenuView::FindBuilding01Info(i); ++i)
+        if (i > 1 && row->SceneId / 10 == bar->SceneId / 10 && row->BuildingType == 1) {
+            upgrade = i;
+            break;
+        }
+    ASSERT_GT(upgrade, 1);
+    while (character().CurrentBuildingIndex <= upgrade) v_->OnButtonBuildClicked();
+    Frames(5);
+    game::FacilityFacade::Instance().Init();
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(barPlace());
+    auto* list = eng::GameObject::Create("list")->AddComponent<game::UIStatisticsListScroll>();
+    const auto rows = list->CollectInformations();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].TotalIncome, 3 * bar->BuildingPrice);
+    EXPECT_EQ(rows[0].TouristUsage, 3);
 }
 
 TEST_F(MainMenuTest, MoneyAndExperienceDisplaysFollowThePlayer) {
@@ -308,12 +379,26 @@ TEST_F(MainMenuTest, HoldingEBuysABuildStepEveryFrameWhileTheMoneyLastsAndRGives
     EXPECT_EQ(character().IntMoney, 1500);
 }
 
-TEST_F(MainMenuTest, TheBarsLeaveTheJettyInViewAtTheStart) {
-    Frames(2);
+TEST_F(MainMenuTest, TheStartViewShowsTheDeskAndTheJettyBetweenTheBarsWithReadableTourists) {
     eng::Camera* cam = eng::Camera::main();
     ASSERT_NE(cam, nullptr);
-    eng::Transform* jetty = game::BuildingMgr::Instance().BuildRoot->Find("Harbour/Jetty");
-    ASSERT_NE(jetty, nullptr);
+    eng::Transform* root = game::BuildingMgr::Instance().BuildRoot.Get();
+    eng::Transform* drop = root->Find("Harbour/JettyDrop");
+    eng::Transform* desk = root->Find("Harbour/Reception/Desk");
+    eng::Transform* jetty = root->Find("Harbour/Jetty");
+    ASSERT_TRUE(drop && desk && jetty);
+    // The desk and its line, and the jetty that leads there: its landward half on a desktop
+    // screen, all of it to where the boats put tourists ashore on a screen held upright.
+    const glm::vec3 jettyMiddle = jetty->position();
+    struct Place {
+        const char* name;
+        glm::vec3 at;
+        bool landscape;
+    };
+    const Place places[] = {{"desk", desk->position(), true},
+                            {"line", desk->position() + glm::vec3(0.f, 0.f, 8.f), true},
+                            {"jetty middle", jettyMiddle, true},
+                            {"landing", drop->position(), false}};
     const auto corners = [](eng::Transform* t) {
         auto* r = dynamic_cast<eng::RectTransform*>(t);
         glm::vec3 c[4];
@@ -321,19 +406,41 @@ TEST_F(MainMenuTest, TheBarsLeaveTheJettyInViewAtTheStart) {
         return std::pair<float, float>{c[0].y, c[1].y};  // bottom and top in screen pixels
     };
     eng::Transform* menu = v_->transform();
-    const float topBarBottom = corners(menu->Find("UIMainMenu/UIMain/TopUI")).first;
-    const float bottomBarTop = corners(menu->Find("UIMainMenu/UIMain/bottomUI")).second;
-    ASSERT_LT(bottomBarTop, topBarBottom);
-    // The whole deck, from its root to its tip where the boat docks.
-    const glm::vec3 centre = jetty->position();
-    for (float dx : {-3.f, 3.f})
-        for (float dz : {-17.f, 17.f}) {
-            const glm::vec3 s = cam->WorldToScreenPoint(centre + glm::vec3(dx, 0.f, dz));
-            EXPECT_GT(s.x, 0.f);
-            EXPECT_LT(s.x, static_cast<float>(eng::Screen::width()));
-            EXPECT_GT(s.y, bottomBarTop);
-            EXPECT_LT(s.y, topBarBottom);
+    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(720, 1280)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        eng::Screen::SetResolution(size.x, size.y);
+        eng::UISystem::Get().SetScreenSize(glm::vec2(size));
+        Frames(2);
+        const float topBarBottom = corners(menu->Find("UIMainMenu/UIMain/TopUI")).first;
+        const float bottomBarTop = corners(menu->Find("UIMainMenu/UIMain/bottomUI")).second;
+        ASSERT_LT(bottomBarTop, topBarBottom);
+        for (const Place& p : places) {
+            if (!p.landscape && size.x > size.y) continue;
+            const glm::vec3 s = cam->WorldToScreenPoint(p.at);
+            EXPECT_GT(s.x, 0.f) << p.name;
+            EXPECT_LT(s.x, static_cast<float>(size.x)) << p.name;
+            EXPECT_GT(s.y, bottomBarTop) << p.name;
+            EXPECT_LT(s.y, topBarBottom) << p.name;
         }
+        // A tourist (1.25 units from foot to hair) stands at least 24 px tall on screen, and
+        // still 20 px after two notches of the wheel out.
+        const auto tourist = [cam, foot = drop->position()] {
+            return cam->WorldToScreenPoint(foot + glm::vec3(0.f, 1.25f, 0.f)).y -
+                   cam->WorldToScreenPoint(foot).y;
+        };
+        EXPECT_GE(tourist(), 24.f);
+        eng::VirtualCamera* vcam = game::CameraMgr::Instance().virtualCamera();
+        const float start = vcam->lens.orthographicSize;
+        eng::InputInjector::MouseMove(glm::vec2(size) * 0.5f);  // over the island, not the bars
+        for (int i = 0; i < 2; ++i) {
+            eng::InputInjector::Wheel({0.f, -1.f});
+            Frames(1);
+        }
+        Frames(1);
+        EXPECT_GT(vcam->lens.orthographicSize, start);
+        EXPECT_GE(tourist(), 20.f);
+        vcam->lens.orthographicSize = start;
+    }
 }
 
 TEST_F(MainMenuTest, TheAutoPlayerPressesTheCheapestAffordableButtonOnScreen) {

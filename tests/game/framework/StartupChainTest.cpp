@@ -19,6 +19,7 @@
 #include "game/resources/ResPoolMgr.h"
 #include "game/ui/UIMgr.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameProcess.h"
 
 namespace {
 
@@ -139,39 +140,26 @@ TEST_F(StartupChainTest, DestroyedComponentSingletonIsRebuiltUnderItsClassName) 
     EXPECT_EQ(game::ResMgr::Instance().CurScene, "");
 }
 
-// Joined with += (g++ 12 warns falsely on long chains of string operator+).
-std::string Join(std::initializer_list<std::string> parts) {
-    std::string out;
-    for (const auto& p : parts) {
-        if (!out.empty()) out += ' ';
-        out += p;
-    }
-    return out;
-}
-
 TEST(GameBinary, HeadlessRunEndsCleanlyAndReportsThePatchStep) {
+    using namespace std::chrono_literals;
+    using testing_support::RunGameCapturing;
     testing_support::TempDir data;
     const std::string log = data.path() + "/run.log";
-    const std::string cmd =
-        Join({IR_GAME_BINARY, "--headless --seconds 2 --data-dir", data.path(), "--log", log, "2>/dev/null"});
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    FILE* f = std::fopen(log.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    std::string text;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, f)) text.append(buf, n);
-    std::fclose(f);
-    EXPECT_NE(text.find("Patch over ok"), std::string::npos);
+    const auto run = RunGameCapturing({IR_GAME_BINARY, "--headless", "--seconds", "2", "--data-dir", data.path(),
+                                       "--log", log},
+                                      120s);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(testing_support::Slurp(log).find("Patch over ok"), std::string::npos) << run.output;
 
-    // A start scene that does not exist is a clear error with a non-zero exit.
-    const std::string bad = Join({IR_GAME_BINARY, "--headless --seconds 1 --data-dir", data.path(),
-                                  "--start-scene NoSuchScene 2>/dev/null"});
-    const int rc = std::system(bad.c_str());
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) != 0);
-    const std::string noAssets = Join({IR_GAME_BINARY, "--headless --seconds 1 --data-dir", data.path(), "--assets",
-                                       data.path() + "/none", "2>/dev/null"});
-    const int rc2 = std::system(noAssets.c_str());
-    EXPECT_TRUE(WIFEXITED(rc2) && WEXITSTATUS(rc2) != 0);
+    // A start scene that does not exist, or assets that are not there: a clear start-up error.
+    const auto bad = RunGameCapturing({IR_GAME_BINARY, "--headless", "--seconds", "1", "--data-dir", data.path(),
+                                       "--start-scene", "NoSuchScene"},
+                                      120s);
+    EXPECT_EQ(bad.code, 2) << bad.output;
+    const auto noAssets = RunGameCapturing({IR_GAME_BINARY, "--headless", "--seconds", "1", "--data-dir",
+                                            data.path(), "--assets", data.path() + "/none"},
+                                           120s);
+    EXPECT_EQ(noAssets.code, 2) << noAssets.output;
 }
 
 TEST(GameBinary, TerminationSignalEndsTheRunThroughTheQuitPath) {

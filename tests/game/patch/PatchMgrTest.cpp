@@ -16,6 +16,7 @@
 #include "game/framework/EventMgr.h"
 #include "game/framework/GameMgr.h"
 #include "game/patch/PatchMgr.h"
+#include "game/ui/PlayerNotices.h"
 #include "tests/game/patch/PatchTestServer.h"
 #include "tests/support/EngineFixture.h"
 
@@ -105,6 +106,12 @@ protected:
         }
         return mgr;
     }
+    // A warning whose text holds `part`.
+    bool Warned(const std::string& part) const {
+        for (const auto& e : log_->Entries())
+            if (e.level == eng::LogLevel::Warning && e.text.find(part) != std::string::npos) return true;
+        return false;
+    }
     bool WaitOver() {
         return FramesUntil([this] { return !overs_.empty(); });
     }
@@ -164,17 +171,72 @@ TEST_F(PatchTest, VersionCheckSendsTheZoneAndAnEmptyAnswerEndsPatching) {
     }
 }
 
-TEST_F(PatchTest, AFailedVersionRequestShowsTheErrorAndStopsTheChain) {
+TEST_F(PatchTest, OnlyAVersionMismatchAsksForAReinstallAndAnyOtherFailureGoesOnOffline) {
     PatchTestServer server;
-    server.SetVersionAnswer("oops", 500);
+    struct Case {
+        const char* what;
+        int status;  // 0: no server at that address
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"server error", 500, true},
+        {"no such endpoint", 404, true},
+        {"no server", 0, true},
+        {"package too old", PatchMgr::kReinstallStatus, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart(RepoAssets());
+        log_->Clear();
+        server.SetVersionAnswer("oops", c.status == 0 ? 200 : c.status);
+        PatchMgr::SetPatchServer(c.status == 0 ? "http://127.0.0.1:1" : server.Base());
+        StartGame(true, false);
+        if (c.goesOn) {
+            ASSERT_TRUE(WaitOver());
+            EXPECT_EQ(overs_, std::vector<int>{1});
+            EXPECT_TRUE(log_->Contains("Patch over ok"));
+            EXPECT_TRUE(Warned("[PatchMgr] the version check failed: "));
+            EXPECT_EQ(game::PlayerNotices::TakeAll(), std::vector<std::string>{PatchMgr::kOfflineNotice});
+            EXPECT_FALSE(log_->Contains("版本已更新"));
+        } else {
+            ASSERT_TRUE(FramesUntil([&] { return log_->Contains("版本已更新，请重新下载安装包 \n HTTP 426"); }));
+            Frames(30);
+            EXPECT_TRUE(overs_.empty());
+            EXPECT_FALSE(log_->Contains("Patch over ok"));
+        }
+        EXPECT_TRUE(server.Hits().empty());
+        game::PlayerNotices::Clear();
+    }
+}
+
+TEST_F(PatchTest, LongAnswersAndSlowServersDoNotHoldTheStart) {
+    PatchTestServer server;
+    // A version answer far over the limit is refused, not read into memory or logged whole.
+    server.SetVersionAnswer(std::string(PatchMgr::kMaxListBytes + 1, 'x'));
     PatchMgr::SetPatchServer(server.Base());
     StartGame(true, false);
-    ASSERT_TRUE(FramesUntil([&] { return log_->Contains("版本已更新，请重新下载安装包 \n HTTP 500"); }));
-    Frames(30);
-    EXPECT_TRUE(overs_.empty());
-    EXPECT_FALSE(log_->Contains("Patch over ok"));
-    EXPECT_EQ(server.VersionRequests(), 1);
-    EXPECT_TRUE(server.Hits().empty());
+    ASSERT_TRUE(WaitOver());
+    EXPECT_TRUE(Warned("the answer is larger than"));
+    for (const auto& e : log_->Entries()) EXPECT_LT(e.text.size(), 2000u);
+
+    // A manifest that trickles a byte at a time, each well within the read time-out, and one
+    // that stops after its first bytes: the deadline of the whole step ends both.
+    server.SetVersionAnswer(server.PatchBase());
+    server.SetFile("mainfest.csv", Manifest({{"a.txt", "m", "1"}}) + std::string(5000, '#'));
+    for (const Fault fault : {Fault{-1, -1, 50}, Fault{-1, 60, 0}}) {
+        SCOPED_TRACE(fault.trickleMs ? "trickling" : "stalled");
+        server.SetFault("mainfest.csv", fault);
+        Restart(RepoAssets());
+        PatchMgr::SetPatchServer(server.Base());
+        PatchMgr::SetPatchDeadlineSeconds(0.5);
+        const auto start = std::chrono::steady_clock::now();
+        StartGame(true, false);
+        ASSERT_TRUE(WaitOver());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        EXPECT_EQ(overs_, std::vector<int>{1});
+        EXPECT_TRUE(game::PlayerNotices::Pending());
+        game::PlayerNotices::Clear();
+    }
 }
 
 TEST_F(PatchTest, ReleaseModeCopiesChangedAndMd5LessEntriesAndNothingOutsideTheFolder) {
@@ -254,8 +316,10 @@ TEST_F(PatchTest, APartialFileIsResumedByARangeAndACompleteOneIsNotFetchedAgain)
     const std::string big = Bytes(1000, 1), done = Bytes(300, 2);
     server.SetFile("big.bin", big);
     server.SetFile("done.bin", done);
-    testing_support::WriteFile(Doc(), "big.bin", big.substr(0, 400));
-    testing_support::WriteFile(Doc(), "done.bin", done);
+    // What earlier starts left: part of one file, all of another, and an older copy of the first.
+    testing_support::WriteFile(Doc(), "big.bin.part", big.substr(0, 400));
+    testing_support::WriteFile(Doc(), "done.bin.part", done);
+    testing_support::WriteFile(Doc(), "big.bin", "the version before");
 
     PatchMgr& mgr = Downloader(server, {{"done.bin", 300, eng::Md5::Hex(done)}, {"big.bin", 1000, eng::Md5::Hex(big)}});
     std::atomic<std::int64_t> currentAtRange{-1}, totalAtRange{-1};
@@ -281,6 +345,33 @@ TEST_F(PatchTest, APartialFileIsResumedByARangeAndACompleteOneIsNotFetchedAgain)
         << "a complete file only gets the length probe";
     EXPECT_EQ(Slurp(Doc() + "big.bin"), big);
     EXPECT_EQ(Slurp(Doc() + "done.bin"), done);
+    EXPECT_FALSE(fs::exists(Doc() + "big.bin.part"));
+    EXPECT_FALSE(fs::exists(Doc() + "done.bin.part"));
+}
+
+TEST_F(PatchTest, AnUpdateReplacesTheFileOnTheDeviceWhole) {
+    PatchTestServer server;
+    const std::string now = Bytes(700, 7);
+    server.SetFile("table.csv", now);
+    for (const std::string& before : {Bytes(300, 8), Bytes(900, 9)}) {
+        SCOPED_TRACE(before.size());
+        Restart(RepoAssets());
+        server.ClearHits();
+        testing_support::WriteFile(Doc(), "table.csv", before);
+        Downloader(server, {{"table.csv", 700, eng::Md5::Hex(now)}}).DownLoadPatchFiles();
+        ASSERT_TRUE(WaitOver());
+        EXPECT_EQ(eng::Md5::HexOfFile(Doc() + "table.csv"), eng::Md5::Hex(now));
+        for (const auto& h : server.Hits()) EXPECT_EQ(h.range, "") << "the old file is not a part of the new one";
+        EXPECT_FALSE(log_->Contains("MD5 mismatch"));
+    }
+    // A server that sends more than the manifest says is cut off and the old file stays.
+    Restart(RepoAssets());
+    testing_support::WriteFile(Doc(), "table.csv", "old");
+    Downloader(server, {{"table.csv", 500, ""}}).DownLoadPatchFiles();
+    ASSERT_TRUE(WaitOver());
+    EXPECT_EQ(Slurp(Doc() + "table.csv"), "old");
+    EXPECT_FALSE(fs::exists(Doc() + "table.csv.part"));
+    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[PatchMgr] table.csv is 700 bytes on the server, more than the 500 expected"));
 }
 
 TEST_F(PatchTest, AnMd5MismatchRemovesTheFileAndHoldsBackTheManifest) {
@@ -325,7 +416,8 @@ TEST_F(PatchTest, AFaultyFileIsGivenUpAndTheNextOneStillComes) {
         ASSERT_TRUE(WaitOver()) << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - start, 4s) << c.name;
         EXPECT_EQ(Slurp(Doc() + "next.bin"), "next") << c.name;
-        EXPECT_EQ(fs::exists(Doc() + c.name), c.leavesPart) << c.name;
+        EXPECT_EQ(fs::exists(Doc() + c.name + ".part"), c.leavesPart) << c.name;
+        EXPECT_FALSE(fs::exists(Doc() + c.name)) << c.name;
         bool warned = false;
         for (const auto& e : log_->Entries())
             warned |= e.level == eng::LogLevel::Warning && e.text.rfind(c.warningStart, 0) == 0;
@@ -343,8 +435,9 @@ TEST_F(PatchTest, ADroppedConnectionIsResumedByTheNextDownload) {
 
     Downloader(server, queue).DownLoadPatchFiles();
     ASSERT_TRUE(WaitOver());
-    const auto part = Slurp(Doc() + "big.bin");
+    const auto part = Slurp(Doc() + "big.bin.part");
     ASSERT_TRUE(part.has_value());
+    EXPECT_FALSE(fs::exists(Doc() + "big.bin"));
     ASSERT_GT(part->size(), 0u);
     ASSERT_LT(part->size(), content.size());
     EXPECT_EQ(*part, content.substr(0, part->size()));
@@ -422,7 +515,6 @@ TEST_F(PatchTest, AFullPatchDownloadsWhatChangedSkipsHostileNamesAndWritesTheMan
     ASSERT_TRUE(WaitOver());
     EXPECT_EQ(overs_, std::vector<int>{1});
     EXPECT_TRUE(log_->Contains(eng::LogLevel::Info, "Patch over ok"));
-    for (auto& e : log_->Entries()) printf("LOG %d %s\n", (int)e.level, e.text.c_str());
     EXPECT_EQ(Slurp(Doc() + "ok.txt"), "ok");
     EXPECT_EQ(Slurp(Doc() + "sub/two.txt"), "two");
     EXPECT_EQ(Slurp(Doc() + "mainfest.csv"), manifest);

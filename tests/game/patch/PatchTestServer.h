@@ -19,6 +19,7 @@ namespace patch_test {
 struct Fault {
     std::int64_t dropAt = -1;   // close the connection when this byte of the file is reached
     std::int64_t stallAt = -1;  // stop sending at this byte until the server goes (at most 5 s)
+    int trickleMs = 0;          // send one byte, then wait this long, and so on
 };
 
 struct Hit {
@@ -30,10 +31,12 @@ class PatchTestServer {
 public:
     PatchTestServer() {
         svr_.Post("/patching/getVersionUrl", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             form_.clear();
             for (const auto& [k, v] : req.params) form_[k] = v;
             ++versionRequests_;
+            if (versionStallMs_ > 0)
+                cv_.wait_for(lock, std::chrono::milliseconds(versionStallMs_), [this] { return closing_; });
             res.status = versionStatus_;
             res.set_content(versionAnswer_ ? *versionAnswer_ : PatchBase(), "text/plain");
         });
@@ -57,6 +60,16 @@ public:
                 hook = onHit_;
             }
             if (hook) hook(hit);
+            if (fault.trickleMs > 0) {
+                res.set_content_provider(
+                    content.size(), "application/octet-stream",
+                    [this, content, fault](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                        sink.write(content.data() + offset, 1);
+                        std::unique_lock lock(mutex_);
+                        return !cv_.wait_for(lock, std::chrono::milliseconds(fault.trickleMs), [this] { return closing_; });
+                    });
+                return;
+            }
             if (fault.dropAt < 0 && fault.stallAt < 0) {
                 res.set_content(content, "application/octet-stream");
                 return;
@@ -109,6 +122,11 @@ public:
         versionAnswer_ = std::move(text);
         versionStatus_ = status;
     }
+    // The version endpoint answers only after this long (or when the server goes).
+    void SetVersionStall(int ms) {
+        std::lock_guard lock(mutex_);
+        versionStallMs_ = ms;
+    }
     // Runs on the server's thread for every file request.
     void OnHit(std::function<void(const Hit&)> hook) {
         std::lock_guard lock(mutex_);
@@ -145,6 +163,7 @@ private:
     std::map<std::string, std::string> form_;
     std::optional<std::string> versionAnswer_;  // none: the patch base address
     int versionStatus_ = 200;
+    int versionStallMs_ = 0;
     int versionRequests_ = 0;
 };
 

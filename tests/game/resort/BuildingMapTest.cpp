@@ -119,9 +119,8 @@ protected:
     std::unique_ptr<testing_support::TempDir> dir_;
 };
 
-TEST_F(BuildingMapTest, WithoutARecordTheTableLevelsDecideAndMoneyStartsAfresh) {
+TEST_F(BuildingMapTest, ANewGameHasTheTableLevelsAndTheStartingMoney) {
     Assets();
-    Character().Level = 2;  // he has played, but nothing is recorded
     Load(game::DataMgr::Instance().IsPlayed());
     EXPECT_TRUE(log_->Contains(eng::LogLevel::Info, "加载地图"));
     EXPECT_EQ(Character().IntMoney, 1000);
@@ -147,6 +146,16 @@ TEST_F(BuildingMapTest, WithoutARecordTheTableLevelsDecideAndMoneyStartsAfresh) 
     // A top-level node of Lv 0 is left exactly as the scene has it.
     EXPECT_NE(At("T/Tower_lvl_00"), nullptr);
     EXPECT_EQ(At("T")->childCount(), 1);
+}
+
+TEST_F(BuildingMapTest, AGamePlayedBeforeItsFirstBuildingKeepsItsMoney) {
+    Assets();
+    // Saved after the first payment, before the first building is finished.
+    Character().CurrentNeedBuildingLv = 2;
+    Character().IntMoney = 640;
+    Load(game::DataMgr::Instance().IsPlayed());
+    EXPECT_EQ(Character().IntMoney, 640);
+    EXPECT_TRUE(Character().recordedBuildings.empty());
 }
 
 TEST_F(BuildingMapTest, RecordedBuildingsShowTheirModelsAndKeepTheMoney) {

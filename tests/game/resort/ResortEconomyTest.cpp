@@ -211,8 +211,8 @@ TEST_F(ResortEconomyTest, StatisticsAreKeptPerKindOfPlaceInTheRecord) {
     game::CharacterData& d = c();
     d.PlaceStatistics["bar"] = {13552, 400};
     d.PlaceStatistics["restaurant"] = {90, 3};
-    EXPECT_EQ(economy().Totals(game::PlaceKind::Bar).income, 13552);
-    EXPECT_EQ(economy().Totals(game::PlaceKind::WaterHouse).income, 0);
+    EXPECT_EQ(economy().Totals("bar").income, 13552);
+    EXPECT_EQ(economy().Totals("water_house").income, 0);
 
     game::CharacterData back;
     std::string error;

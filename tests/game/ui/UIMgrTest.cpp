@@ -555,7 +555,14 @@ TEST_F(UIMgrTest, SubPagesAreMadeFromThePagesOwnTemplates) {
 TEST(UIPageRegistryTest, NamesAreTakenOnce) {
     EXPECT_TRUE(game::UIPageRegistry::Contains("UITestPage"));
     EXPECT_FALSE(game::UIPageRegistry::Contains("UINoSuchClass"));
-    EXPECT_FALSE(game::RegisterPage<UITestMissing>());
+    // A second registration keeps the first and makes start-up fail, naming both places.
+    EXPECT_FALSE(game::RegisterPage<UITestMissing>("tests/game/ui/Elsewhere.cpp"));
+    std::string error;
+    EXPECT_FALSE(eng::NameRegistries::Check(error));
+    EXPECT_NE(error.find("page \"UITestMissing\" is registered twice"), std::string::npos) << error;
+    EXPECT_NE(error.find("tests/game/ui/UIMgrTest.cpp"), std::string::npos) << error;
+    EXPECT_NE(error.find("tests/game/ui/Elsewhere.cpp"), std::string::npos) << error;
+    eng::NameRegistries::ClearClashes();
     EXPECT_EQ(game::PageIdName(game::EUIPageID::UIStageDetials), "UIStageDetials");
     EXPECT_EQ(game::PageIdName(42), "42");
 }

@@ -17,6 +17,7 @@
 #include "game/resort/BarFacility.h"
 #include "game/resort/BeachFacility.h"
 #include "game/resort/FacilityFacade.h"
+#include "game/resort/FacilityKind.h"
 #include "game/resort/ResortEconomy.h"
 #include "game/resort/RestrantFacility.h"
 #include "game/resort/SunshineSeat.h"
@@ -24,6 +25,7 @@
 #include "game/resort/WaterHouseFacility.h"
 #include "game/ui/StatisticsModel.h"
 #include "game/ui/StatisticsVH.h"
+#include "game/ui/RunReport.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UIMgr.h"
 #include "game/ui/UIStatistics.h"
@@ -102,7 +104,9 @@ protected:
             if (p.kind != Kind::Beach) {
                 static constexpr const char* kNames[] = {"water_house", "bar", "restaurant", "swimming_pool",
                                                          "sunshine_seat"};
-                auto& t = game::DataMgr::Instance().characterData().PlaceStatistics[kNames[static_cast<int>(p.kind)]];
+                auto& t = game::DataMgr::Instance()
+                              .characterData()
+                              .PlaceStatistics[kNames[static_cast<int>(p.kind)]];
                 t.income += p.income;
                 t.uses += p.usage;
             }
@@ -114,9 +118,7 @@ protected:
                 continue;
             }
             game::Facility* f = made[i].facility.Get();
-            if (auto* w = dynamic_cast<game::WaterHouseFacility*>(f)) w->_configInfo = info;
-            if (auto* s = dynamic_cast<game::SeatedFacility*>(f)) s->_configInfo = info;
-            if (auto* s = dynamic_cast<game::SwimingPoolFacility*>(f)) s->_configInfo = info;
+            f->_configInfo = info;
             f->SetTotalInCome(p.income);
             f->SetTouristUsage(p.usage);
         }
@@ -177,6 +179,35 @@ TEST_F(UIStatisticsTest, GathersOneRowPerKindInFixedOrder) {
         EXPECT_EQ(Rows(list->CollectInformations()), c.rows);
         EXPECT_EQ(list->total, c.total);
     }
+}
+
+// A kind of place the game does not have: its class and its one registration line are all that
+// the statistics page and the run report need.
+class TestKiosk : public game::Facility {
+    ENG_COMPONENT(TestKiosk)
+};
+RESORT_FACILITY_KIND(TestKiosk, "test_kiosk", 9);
+
+TEST_F(UIStatisticsTest, AKindRegisteredBesideItsClassShowsInTheListAndTheReport) {
+    StartEngine(RepoAssets());
+    game::DataMgr::Instance().characterData().PlaceStatistics.clear();
+    Build({{Kind::Bar, "Beach Bar", 30, 1}});
+    auto* kiosk = eng::GameObject::Create("kiosk")->AddComponent<TestKiosk>();
+    Frames(1);
+    kiosk->_configInfo.emplace();
+    kiosk->_configInfo->Name = "Ice Kiosk";
+    game::ResortEconomy::Instance().RecordUse(*kiosk, 12);
+
+    auto* list = eng::GameObject::Create("list")->AddComponent<game::UIStatisticsListScroll>();
+    EXPECT_EQ(Rows(list->CollectInformations()), (std::vector<Row>{{"Beach Bar", 30, 1, 1}, {"Ice Kiosk", 12, 1, 1}}));
+    EXPECT_EQ(list->total, 42);
+
+    const auto places = game::RunReport::CollectPlaces();
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[1].kind, "test_kiosk");
+    EXPECT_EQ(places[1].name, "Ice Kiosk");
+    EXPECT_EQ(places[1].income, 12);
+    EXPECT_EQ(places[1].uses, 1);
 }
 
 // The page as the main menu opens it, with its own assets.
