@@ -2,6 +2,8 @@
 #include <any>
 #include <atomic>
 #include <chrono>
+#include <utility>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -158,6 +160,11 @@ int main(int argc, char** argv) {
     bool headless = opt.headless;
     const std::string& screenshot = opt.screenshot;
 
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> startupMarks;
+    const auto mark = [&startupMarks](const char* phase) {
+        startupMarks.emplace_back(phase, std::chrono::steady_clock::now());
+    };
+    mark("command_line");
     std::unique_ptr<eng::GameWindow> window;
     if (!headless) {
         std::string reason;
@@ -179,6 +186,7 @@ int main(int argc, char** argv) {
         cfg.dataPath = opt.noSave ? throwaway.path() : opt.dataDir;
         cfg.assetsPath = opt.assetsDir;
         cfg.headless = headless;
+        if (window) mark("window");
         eng::Engine engine(cfg);
         eng::Random::Seed(opt.seed);
         if (window) {
@@ -188,6 +196,7 @@ int main(int argc, char** argv) {
                 return app::kExitBadStart;
             }
         }
+        mark("engine");
 
         // Files a patch brought to the device come before the packaged ones.
         engine.assets().SetOverlayRoot(game::FileSystem::LocalDocumentPath());
@@ -195,6 +204,7 @@ int main(int argc, char** argv) {
             eng::Log::Error("Start-up failed: the assets folder " + opt.assetsDir + " cannot be read");
             return app::kExitBadStart;
         }
+        mark("asset_catalogue");
         std::string error;
         eng::Scene* scene = engine.assets().LoadSceneNow(opt.startScene, eng::LoadSceneMode::Single, error);
         if (!scene) {
@@ -218,6 +228,8 @@ int main(int argc, char** argv) {
             eng::DontDestroyOnLoad(go);
             report = go->AddComponent<game::RunReport>();
             report->processStart = processStart;
+            mark("start_scene");
+            report->startupMarks = std::move(startupMarks);
         }
         if (opt.openPage) eng::StartDetached(OpenPageAt(*opt.openPage, opt.openPageAt, opt.openPageParam));
         if (opt.autoplay) {

@@ -1,6 +1,8 @@
-// Frame cost of the GL renderer on whatever GL this machine has (llvmpipe without a GPU): an
-// island, N walking tourists of two parts each, a coin burst, money texts and a menu overlay,
-// drawn at 1280x720. Needs a display or SDL_VIDEODRIVER=offscreen.
+// Frame cost of the GL renderer on whatever GL this machine has (llvmpipe without a GPU), at
+// 1280x720. Needs a display or SDL_VIDEODRIVER=offscreen.
+//   GameFrame/N   the real game: the finished resort with N of its tourists walking about
+//   GlFrame/N     a synthetic island, N walking tourists of two parts each, a coin burst, money
+//                 texts and a menu overlay
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,6 +27,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "bench/ResortBenchSupport.h"
 
 namespace {
 
@@ -139,6 +142,51 @@ void GlFrame(benchmark::State& state) {
 }
 
 BENCHMARK(GlFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void GameFrame(benchmark::State& state) {
+    using namespace resort_bench;
+    eng::Log::SetMinimumLevel(eng::LogLevel::Error);
+    eng::WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.visible = false;
+    std::string reason;
+    auto window = eng::GameWindow::Open(o, reason);
+    if (!window) {
+        state.SkipWithError(("no GL window: " + reason).c_str());
+        return;
+    }
+    ResetGame();
+    {
+        DataDir data;
+        eng::EngineConfig c;
+        c.dataPath = data.path.string();
+        c.assetsPath = BenchAssets();
+        c.headless = false;
+        eng::Engine engine(c);
+        window->Attach(engine, reason);
+        eng::Random::Seed(42);
+        if (!EnterFinishedResort(engine)) {
+            state.SkipWithError("the resort could not be entered");
+            return;
+        }
+        AddTourists(engine, static_cast<int>(state.range(0)));
+        // Let them spread over the island before measuring.
+        for (int i = 0; i < 150; ++i) engine.Tick(kDt);
+        window->renderer()->Finish();
+        for (auto _ : state) {
+            engine.Tick(kDt);
+            window->renderer()->Finish();
+            window->Present();
+        }
+        state.counters["tourists"] = static_cast<double>(state.range(0));
+        state.counters["drawCalls"] = window->renderer()->stats().drawCalls;
+        state.counters["triangles"] = static_cast<double>(window->renderer()->stats().triangles);
+    }
+    ResetGame();
+}
+
+BENCHMARK(GameFrame)->Arg(0)->Arg(90)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

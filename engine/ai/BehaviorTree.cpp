@@ -18,7 +18,17 @@ std::string Who(const Component& c) {
 }  // namespace
 
 BehaviorTree::BehaviorTree() = default;
-BehaviorTree::~BehaviorTree() = default;
+BehaviorTree::~BehaviorTree() {
+    ClearNodes();
+}
+
+void BehaviorTree::ClearNodes() {
+    root_ = resume_ = handoff_ = runningLeaf_ = nullptr;
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) (*it)->~BtNode();
+    nodes_.clear();
+    childSlots_.clear();
+    block_.reset();
+}
 
 bool BehaviorTree::SetTree(const std::string& address) {
     if (root_ && on_) DisableBehavior();
@@ -26,16 +36,14 @@ bool BehaviorTree::SetTree(const std::string& address) {
     asset_.reset();
     builtAddress_.clear();
     buildFailed_ = false;
-    root_ = nullptr;
-    nodes_.clear();
+    ClearNodes();
     variables_.clear();
     return EnsureBuilt();
 }
 
 void BehaviorTree::SetTree(std::shared_ptr<const BehaviorTreeAsset> asset) {
     if (root_ && on_) DisableBehavior();
-    root_ = nullptr;
-    nodes_.clear();
+    ClearNodes();
     variables_.clear();
     asset_ = std::move(asset);
     tree = asset_ ? asset_->address : std::string();
@@ -68,9 +76,25 @@ bool BehaviorTree::EnsureBuilt() {
     return !buildFailed_;
 }
 
+namespace {
+
+std::size_t RoundUp(std::size_t n) {
+    constexpr std::size_t a = alignof(std::max_align_t);
+    return (n + a - 1) / a * a;
+}
+
+// Bytes of node storage and number of child links of a subtree.
+void Measure(const BehaviorTreeAsset::NodeDesc& d, std::size_t& bytes, std::size_t& links) {
+    bytes += RoundUp(d.type->size);
+    links += d.children.size();
+    for (const auto& c : d.children) Measure(c, bytes, links);
+}
+
+}  // namespace
+
 bool BehaviorTree::Build(const BehaviorTreeAsset& asset) {
+    ClearNodes();
     variables_.clear();
-    nodes_.clear();
     for (const auto& d : asset.variables()) {
         switch (d.type) {
             case VarType::Object:
@@ -85,17 +109,27 @@ bool BehaviorTree::Build(const BehaviorTreeAsset& asset) {
         }
     }
     restart_ = asset.restartWhenComplete();
-    root_ = BuildNode(&asset.root());
+    std::size_t bytes = 0, links = 0;
+    Measure(asset.root(), bytes, links);
+    block_ = std::make_unique_for_overwrite<std::max_align_t[]>((bytes + sizeof(std::max_align_t) - 1) /
+                                                                 sizeof(std::max_align_t));
+    childSlots_.assign(links, nullptr);
+    std::size_t offset = 0, slot = 0;
+    root_ = BuildNode(&asset.root(), offset, slot);
     finished_ = false;
     status_ = TaskStatus::Running;
     return root_ != nullptr;
 }
 
-BtNode* BehaviorTree::BuildNode(const void* p) {
+BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t& slot) {
     const auto& desc = *static_cast<const BehaviorTreeAsset::NodeDesc*>(p);
-    std::unique_ptr<BtNode> node = desc.type->create();
+    BtNode* node = desc.type->construct(reinterpret_cast<std::byte*>(block_.get()) + offset);
+    offset += RoundUp(desc.type->size);
+    nodes_.push_back(node);
     node->tree_ = this;
-    node->label_ = desc.label;
+    node->label_ = &desc.label;
+    node->leaf_ = desc.type->kind == BtNodeKind::Leaf;
+    node->forwards_ = node->ForwardsRunning();
     for (const auto& init : desc.fields) {
         const BtFieldDesc& f = *init.field;
         if (!f.shared) {
@@ -114,15 +148,16 @@ BtNode* BehaviorTree::BuildNode(const void* p) {
             field->SetLiteral(init.value);
         }
     }
-    BtNode* raw = node.get();
-    nodes_.push_back(std::move(node));
     if (!desc.children.empty()) {
-        auto* composite = static_cast<BtComposite*>(raw);  // the asset checked the kind
-        composite->children_.reserve(desc.children.size());
-        for (const auto& child : desc.children) composite->children_.push_back(BuildNode(&child));
+        auto* composite = static_cast<BtComposite*>(node);  // the asset checked the kind
+        const std::size_t first = slot;
+        slot += desc.children.size();
+        for (std::size_t i = 0; i < desc.children.size(); ++i)
+            childSlots_[first + i] = BuildNode(&desc.children[i], offset, slot);
+        composite->children_ = std::span<BtNode* const>(childSlots_.data() + first, desc.children.size());
         composite->OnChildrenAttached();
     }
-    return raw;
+    return node;
 }
 
 void BehaviorTree::EnableBehavior() {
@@ -134,13 +169,29 @@ void BehaviorTree::EnableBehavior() {
 }
 
 void BehaviorTree::DisableBehavior() {
+    resume_ = nullptr;
     if (root_) root_->Abort();
     on_ = false;
 }
 
 void BehaviorTree::Update() {
     if (!on_ || finished_ || !root_) return;
+    // Aborted from outside since the last tick: walk from the root as usual.
+    if (resume_ && !resume_->isRunning()) resume_ = nullptr;
+    if (BtNode* leaf = resume_) {
+        const TaskStatus s = leaf->Execute();
+        // Each node above it would only have handed this Running up.
+        if (s == TaskStatus::Running) return;
+        resume_ = nullptr;
+        handoff_ = leaf;
+        handoffStatus_ = s;
+    }
+    runningLeaf_ = nullptr;
+    runningLeaves_ = 0;
+    opaque_ = false;
     status_ = root_->Execute();
+    handoff_ = nullptr;
+    if (status_ == TaskStatus::Running && runningLeaves_ == 1 && !opaque_) resume_ = runningLeaf_;
     if (status_ != TaskStatus::Running && !restart_) finished_ = true;
 }
 

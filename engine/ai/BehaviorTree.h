@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,16 +60,30 @@ public:
     void Update() override;
 
 private:
+    friend class BtNode;
     bool EnsureBuilt();
     bool Build(const BehaviorTreeAsset& asset);
-    BtNode* BuildNode(const void* desc);
+    BtNode* BuildNode(const void* desc, std::size_t& offset, std::size_t& slot);
+    void ClearNodes();
 
     std::shared_ptr<const BehaviorTreeAsset> asset_;
     std::string builtAddress_;
     bool buildFailed_ = false;
     std::vector<std::unique_ptr<VariableBase>> variables_;
-    std::vector<std::unique_ptr<BtNode>> nodes_;
+    // Every node of the tree in one block, in the order a walk visits them, and every
+    // composite's children in one list.
+    std::unique_ptr<std::max_align_t[]> block_;
+    std::vector<BtNode*> nodes_;
+    std::vector<BtNode*> childSlots_;
     BtNode* root_ = nullptr;
+    // While the tree runs one leaf below nodes that only hand its Running up, the next tick
+    // runs that leaf alone; when it ends, one walk from the root takes its result up.
+    BtNode* resume_ = nullptr;
+    BtNode* handoff_ = nullptr;
+    TaskStatus handoffStatus_ = TaskStatus::Running;
+    BtNode* runningLeaf_ = nullptr;
+    int runningLeaves_ = 0;
+    bool opaque_ = false;
     bool on_ = false;
     bool finished_ = false;
     bool restart_ = false;

@@ -11,6 +11,7 @@ namespace eng {
 class BtSequence : public BtComposite {
     ENG_BT_TASK_NAMED("Sequence")
 protected:
+    bool ForwardsRunning() const override { return true; }
     void OnStart() override { index_ = 0; }
     TaskStatus OnUpdate() override;
 
@@ -22,6 +23,7 @@ private:
 class BtSelector : public BtComposite {
     ENG_BT_TASK_NAMED("Selector")
 protected:
+    bool ForwardsRunning() const override { return true; }
     void OnStart() override { index_ = 0; }
     TaskStatus OnUpdate() override;
 
@@ -33,6 +35,7 @@ private:
 class BtRandomSelector : public BtComposite {
     ENG_BT_TASK_NAMED("RandomSelector")
 protected:
+    bool ForwardsRunning() const override { return true; }
     void OnStart() override;
     TaskStatus OnUpdate() override;
     void OnChildrenAttached() override { order_.resize(children_.size()); }
@@ -71,6 +74,7 @@ public:
     }
 
 protected:
+    bool ForwardsRunning() const override { return true; }
     void OnStart() override { runs_ = 0; }
     TaskStatus OnUpdate() override;
 
@@ -82,6 +86,7 @@ private:
 class BtInverter : public BtDecorator {
     ENG_BT_TASK_NAMED("Inverter")
 protected:
+    bool ForwardsRunning() const override { return true; }
     TaskStatus OnUpdate() override;
 };
 
@@ -89,6 +94,7 @@ protected:
 class BtSucceeder : public BtDecorator {
     ENG_BT_TASK_NAMED("Succeeder")
 protected:
+    bool ForwardsRunning() const override { return true; }
     TaskStatus OnUpdate() override;
 };
 

@@ -15,7 +15,19 @@ Transform* BtNode::transform() const {
     return tree_ ? tree_->transform() : nullptr;
 }
 
+const std::string& BtNode::label() const {
+    static const std::string none;
+    return label_ ? *label_ : none;
+}
+
 TaskStatus BtNode::Execute() {
+    BehaviorTree& t = *tree_;
+    // A leaf the tree ticked on its own this frame: its result goes up once, it does not run again.
+    if (t.handoff_ == this) {
+        t.handoff_ = nullptr;
+        return t.handoffStatus_;
+    }
+    if (!leaf_ && !forwards_) t.opaque_ = true;
     try {
         if (!running_) {
             running_ = true;
@@ -25,12 +37,15 @@ TaskStatus BtNode::Execute() {
         if (s != TaskStatus::Running) {
             running_ = false;
             OnEnd();
+        } else if (leaf_) {
+            t.runningLeaf_ = this;
+            ++t.runningLeaves_;
         }
         return s;
     } catch (const std::exception& e) {
         // A broken task counts as failed, so the tree can carry on with its other branches.
         Log::Error("[BehaviorTree] " + (gameObject() ? gameObject()->name() : std::string("?")) + ": " +
-                   std::string(TypeName()) + (label_.empty() ? "" : " \"" + label_ + "\"") +
+                   std::string(TypeName()) + (label().empty() ? "" : " \"" + label() + "\"") +
                    " failed: " + e.what());
         AbortChildren();
         running_ = false;

@@ -3,6 +3,7 @@
 // enters the task), OnUpdate (once per tree tick while it runs) and OnEnd (when it has finished
 // or is cut short). Composites run their children; decorators have exactly one.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,32 +36,37 @@ public:
         return go ? go->GetComponent<C>() : nullptr;
     }
     // The "name" given in the tree asset, for logs.
-    const std::string& label() const { return label_; }
+    const std::string& label() const;
 
 protected:
     virtual void OnStart() {}
     virtual TaskStatus OnUpdate() = 0;
     virtual void OnEnd() {}
     virtual void AbortChildren() {}
+    // True when the node, while one child runs, only hands that child's Running up and does
+    // nothing else: the tree may then tick the running leaf alone instead of walking down to it.
+    virtual bool ForwardsRunning() const { return false; }
 
 private:
     friend class BehaviorTree;
     BehaviorTree* tree_ = nullptr;  // the owner of this node
-    std::string label_;
+    const std::string* label_ = nullptr;  // in the tree's asset
     bool running_ = false;
+    bool leaf_ = true;
+    bool forwards_ = false;
 };
 
 class BtTask : public BtNode {};
 
 class BtComposite : public BtNode {
 public:
-    const std::vector<BtNode*>& children() const { return children_; }
+    std::span<BtNode* const> children() const { return children_; }
 
 protected:
     void AbortChildren() override;
     // Called once all children are attached: size per-child state here, never while ticking.
     virtual void OnChildrenAttached() {}
-    std::vector<BtNode*> children_;  // owned by the tree
+    std::span<BtNode* const> children_;  // owned by the tree
 
 private:
     friend class BehaviorTree;

@@ -3,7 +3,9 @@
 // class writes ENG_BT_TASK(ClassName) at its top, may declare
 //   static void Reflect(eng::BtFields<T>& f) { f.Add("target", &T::target).Add("speed", &T::speed); }
 // and its .cpp says ENG_REGISTER_BT_TASK(ClassName);
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +33,10 @@ struct BtNodeType {
     std::string name;
     BtNodeKind kind = BtNodeKind::Leaf;
     std::function<std::unique_ptr<BtNode>()> create;
+    // Trees put all their nodes in one block: the size and a constructor in place.
+    std::size_t size = 0;
+    std::size_t align = 0;
+    BtNode* (*construct)(void* at) = nullptr;
     std::vector<BtFieldDesc> fields;
     const BtFieldDesc* FindField(std::string_view n) const;
 };
@@ -94,6 +100,10 @@ bool RegisterBtNode(std::string_view origin = "?") {
     else
         t.kind = BtNodeKind::Leaf;
     t.create = [] { return std::unique_ptr<BtNode>(std::make_unique<T>()); };
+    static_assert(alignof(T) <= alignof(std::max_align_t), "tree nodes live in max_align_t blocks");
+    t.size = sizeof(T);
+    t.align = alignof(T);
+    t.construct = [](void* at) -> BtNode* { return new (at) T(); };
     BtFields<T> f(t.fields);
     if constexpr (requires(BtFields<T> & x) { T::Reflect(x); }) T::Reflect(f);
     BtRegistry::Get().Add(std::move(t), origin);

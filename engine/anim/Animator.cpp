@@ -67,18 +67,25 @@ bool Animator::EnsureBound() {
 
 void Animator::Bind(std::shared_ptr<const AnimatorController> c) {
     ++switchSerial_;  // hooks of the old controller that are still running stop here
+    if (hookDepth_ > 0) retired_.push_back({std::move(controller_), std::move(behaviours_)});
     controller_ = std::move(c);
     behaviours_.clear();
     triggers_.clear();
+    updates_.clear();
     current_ = entered_ = -1;
     enteredCount_ = 0;
     stateTime_ = 0.f;
     if (!controller_) return;
     const auto& states = controller_->states();
     behaviours_.resize(states.size());
-    for (std::size_t i = 0; i < states.size(); ++i)
+    updates_.assign(states.size(), 0);
+    for (std::size_t i = 0; i < states.size(); ++i) {
         for (const auto& type : states[i].behaviours)
             if (auto b = StateBehaviourRegistry::Get().Create(type)) behaviours_[i].push_back(std::move(b));
+        for (std::size_t k = 0; k < behaviours_[i].size(); ++k)
+            if (k >= 64 || behaviours_[i][k]->UpdatesIn(states[i].name))
+                updates_[i] |= k >= 64 ? ~std::uint64_t{0} : std::uint64_t{1} << k;
+    }
     triggers_.assign(controller_->triggers().size(), 0);
     current_ = controller_->entryState();
 }
@@ -139,11 +146,20 @@ bool Animator::RunHooks(int state, Hook hook, std::size_t count) {
     auto& list = behaviours_[static_cast<std::size_t>(state)];
     count = std::min(count, list.size());
     if (count == 0) return true;
-    // Hold the controller: a behaviour may rebind this animator while its hook runs.
-    const std::shared_ptr<const AnimatorController> keep = controller_;
+    // A behaviour may rebind this animator while its hook runs: Bind keeps the old controller
+    // and behaviours alive until the outermost hook is done.
+    struct Depth {
+        Animator& a;
+        explicit Depth(Animator& an) : a(an) { ++a.hookDepth_; }
+        ~Depth() {
+            if (--a.hookDepth_ == 0 && !a.retired_.empty()) a.retired_.clear();
+        }
+    } depth(*this);
     const unsigned serial = switchSerial_;
-    const AnimatorStateInfo info{keep->states()[static_cast<std::size_t>(state)].name, state, stateTime_};
+    const AnimatorStateInfo info{controller_->states()[static_cast<std::size_t>(state)].name, state, stateTime_};
+    const std::uint64_t updates = updates_[static_cast<std::size_t>(state)];
     for (std::size_t i = 0; i < count; ++i) {
+        if (hook == Hook::Update && i < 64 && !(updates & (std::uint64_t{1} << i))) continue;
         StateMachineBehaviour* b = list[i].get();
         if (hook == Hook::Enter) enteredCount_ = i + 1;
         try {
@@ -185,7 +201,9 @@ void Animator::SwitchTo(int state) {
 }
 
 void Animator::Tick(float dt) {
-    if (!EnsureBound() || current_ < 0) return;
+    if (!(controller_ && boundAddress_.size() == controller.size() && boundAddress_ == controller) && !EnsureBound())
+        return;
+    if (current_ < 0) return;
     if (entered_ < 0) {
         SwitchTo(current_);
     } else {
@@ -199,7 +217,7 @@ void Animator::Tick(float dt) {
         }
     }
     if (entered_ < 0 || !controller_) return;
-    RunHooks(entered_, Hook::Update, enteredCount_);
+    if (updates_[static_cast<std::size_t>(entered_)] != 0) RunHooks(entered_, Hook::Update, enteredCount_);
     stateTime_ += dt;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,12 +78,22 @@ private:
     bool bindFailed_ = false;
     std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;  // per state
     std::vector<unsigned char> triggers_;                                          // per trigger
+    // Per state, bit i: behaviour i has per-frame work in it (behaviours past 63 always run).
+    std::vector<std::uint64_t> updates_;
     int current_ = -1;
     int entered_ = -1;              // the state whose enter hooks have run
     std::size_t enteredCount_ = 0;  // how many of its behaviours were entered
     unsigned switchSerial_ = 0;
     float stateTime_ = 0.f;
     std::int32_t systemIndex_ = -1;
+    // A behaviour may rebind the animator from inside its hook: what it and its caller still use
+    // is kept here until the outermost hook returns.
+    int hookDepth_ = 0;
+    struct Retired {
+        std::shared_ptr<const AnimatorController> controller;
+        std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours;
+    };
+    std::vector<Retired> retired_;
 };
 
 // Ticks every enabled Animator in FramePhase::Animation.

@@ -30,6 +30,9 @@ public:
     virtual void OnStateEnter(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
     virtual void OnStateUpdate(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
     virtual void OnStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
+    // False when OnStateUpdate does nothing in the named state: the animator then does not call
+    // it there, which is what keeps thousands of idle animators cheap.
+    virtual bool UpdatesIn(std::string_view /*state*/) const { return true; }
 };
 
 // Put at the top of a behaviour class: its registered name is the class name.

@@ -58,6 +58,8 @@ std::shared_ptr<Asset> JsonFactory(const CatalogueEntry& e, std::string& error) 
 }
 
 std::string KindFor(const std::string& folder, const std::string& ext) {
+    // Baked navigation meshes sit next to their scenes but are bytes, not scenes.
+    if (ext == ".navmesh") return "text";
     if (folder == "config") return "text";
     if (folder == "scenes") return "scene";
     if (folder == "prefabs" || folder == "ui") return "prefab";

@@ -27,7 +27,8 @@ public:
     std::string_view TypeName() const override { return "Component"; }
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    // Kept beside the object pointer: asked for every frame by every mover, one load instead of two.
+    Transform* transform() const { return transform_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
@@ -71,6 +72,7 @@ private:
         kHasStart = 128,
     };
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's, set with gameObject_
     bool enabled_ = true;
     std::uint8_t flags_ = 0;
     std::int32_t updateIndex_ = -1;

@@ -25,6 +25,7 @@ void GameObject::ActivateTree(GameObject* root) {
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
+    t->transform_ = t.get();
     t->flags_ |= Component::kAwoken;
     transform_ = t.get();
     components_.push_back(std::move(t));
@@ -89,6 +90,7 @@ void GameObject::SetActiveInHierarchyChanged(bool now) {
 Component* GameObject::AddComponentInstance(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
     components_.push_back(std::move(c));
     AttachComponent(raw);
     return raw;
@@ -107,6 +109,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     t->flags_ |= Component::kAwoken;
     transform_ = t.get();
     components_[0] = std::move(t);
+    for (auto& c : components_) c->transform_ = transform_;
 }
 
 void GameObject::ActivateComponent(Component* c, GameObject* go) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
@@ -190,9 +191,16 @@ NavMesh::~NavMesh() = default;
 
 std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& g, const NavMeshBuildSettings& s,
                                         std::string* error) {
-    auto fail = [error](std::string why) -> std::unique_ptr<NavMesh> {
+    const std::vector<unsigned char> tile = BuildTile(g, s, error);
+    if (tile.empty()) return nullptr;
+    return FromTile(tile, s, error);
+}
+
+std::vector<unsigned char> NavMesh::BuildTile(const NavMeshGeometry& g, const NavMeshBuildSettings& s,
+                                              std::string* error) {
+    auto fail = [error](std::string why) -> std::vector<unsigned char> {
         if (error) *error = std::move(why);
-        return nullptr;
+        return {};
     };
     if (std::string bad = CheckSettings(s); !bad.empty()) return fail(bad);
     if (g.indices.empty() || g.indices.size() % 3 != 0) return fail("no walkable triangles");
@@ -311,12 +319,88 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& g, const NavMeshB
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&p, &data, &dataSize)) return fail("Detour could not pack the mesh");
+    std::vector<unsigned char> tile(data, data + dataSize);
+    dtFree(data);
+    return tile;
+}
+
+namespace {
+
+// Detour trusts a tile's counts and indices: a baked file is checked against them before use.
+std::string CheckTile(const std::vector<unsigned char>& t) {
+    if (t.size() < sizeof(dtMeshHeader)) return "the tile is shorter than its header";
+    dtMeshHeader h;
+    std::memcpy(&h, t.data(), sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "not a Detour tile of this version";
+    if (h.polyCount <= 0 || h.vertCount <= 0 || h.maxLinkCount < 0 || h.detailMeshCount != h.polyCount ||
+        h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount != 0 ||
+        h.polyCount > 0xffff || h.vertCount > 0xffff || h.maxLinkCount > (1 << 24) || h.detailVertCount > (1 << 24) ||
+        h.detailTriCount > (1 << 24) || h.bvNodeCount > (1 << 24))
+        return "the tile's counts are out of range";
+    const long long size = dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(12 * h.vertCount) +
+                           dtAlign4(static_cast<int>(sizeof(dtPoly)) * h.polyCount) +
+                           dtAlign4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount) +
+                           dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount) +
+                           dtAlign4(12 * h.detailVertCount) + dtAlign4(4 * h.detailTriCount) +
+                           dtAlign4(static_cast<int>(sizeof(dtBVNode)) * h.bvNodeCount);
+    if (size != static_cast<long long>(t.size())) return "the tile's size does not match its counts";
+    const unsigned char* at = t.data() + dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(12 * h.vertCount);
+    std::vector<dtPoly> polys(static_cast<std::size_t>(h.polyCount));
+    std::memcpy(polys.data(), at, sizeof(dtPoly) * polys.size());
+    at += dtAlign4(static_cast<int>(sizeof(dtPoly)) * h.polyCount) +
+          dtAlign4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount);
+    std::vector<dtPolyDetail> details(static_cast<std::size_t>(h.detailMeshCount));
+    std::memcpy(details.data(), at, sizeof(dtPolyDetail) * details.size());
+    at += dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount) + dtAlign4(12 * h.detailVertCount);
+    const unsigned char* tris = at;
+    at += dtAlign4(4 * h.detailTriCount);
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        dtBVNode n;
+        std::memcpy(&n, at + static_cast<std::size_t>(i) * sizeof(dtBVNode), sizeof n);
+        if (n.i >= h.polyCount) return "the tile's search tree refers to a missing polygon";
+    }
+    for (std::size_t i = 0; i < polys.size(); ++i) {
+        const dtPoly& p = polys[i];
+        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON || p.getType() != DT_POLYTYPE_GROUND)
+            return "a polygon of the tile is malformed";
+        for (int k = 0; k < p.vertCount; ++k) {
+            if (p.verts[k] >= h.vertCount) return "a polygon of the tile refers to a missing vertex";
+            if (!(p.neis[k] & DT_EXT_LINK) && p.neis[k] > h.polyCount)
+                return "a polygon of the tile refers to a missing neighbour";
+        }
+        const dtPolyDetail& d = details[i];
+        if (static_cast<long long>(d.vertBase) + d.vertCount > h.detailVertCount ||
+            static_cast<long long>(d.triBase) + d.triCount > h.detailTriCount)
+            return "the detail mesh of the tile is out of range";
+        for (unsigned k = 0; k < d.triCount; ++k)
+            for (int c = 0; c < 3; ++c)
+                if (tris[(d.triBase + k) * 4 + static_cast<unsigned>(c)] >= p.vertCount + d.vertCount)
+                    return "a detail triangle of the tile refers to a missing vertex";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<NavMesh> NavMesh::FromTile(const std::vector<unsigned char>& tile, const NavMeshBuildSettings& s,
+                                           std::string* error) {
+    auto fail = [error](std::string why) -> std::unique_ptr<NavMesh> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (std::string bad = CheckSettings(s); !bad.empty()) return fail(bad);
+    if (std::string bad = CheckTile(tile); !bad.empty()) return fail(bad);
+    dtMeshHeader header;
+    std::memcpy(&header, tile.data(), sizeof header);
+    auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
+    if (!data) return fail("out of memory for the mesh");
+    std::memcpy(data, tile.data(), tile.size());
 
     auto impl = std::make_unique<Impl>();
     impl->settings = s;
     impl->mesh = dtAllocNavMesh();
     // The mesh owns the data only once init succeeds.
-    if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
         dtFree(data);
         return fail("Detour could not load the mesh");
     }
@@ -325,9 +409,9 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& g, const NavMeshB
         return fail("Detour query failed");
     impl->filter.setIncludeFlags(kNavWalkFlag);
     impl->filter.setExcludeFlags(0);
-    impl->polygons = im.pmesh->npolys;
-    impl->bmin = {im.pmesh->bmin[0], im.pmesh->bmin[1], im.pmesh->bmin[2]};
-    impl->bmax = {im.pmesh->bmax[0], im.pmesh->bmax[1], im.pmesh->bmax[2]};
+    impl->polygons = header.polyCount;
+    impl->bmin = {header.bmin[0], header.bmin[1], header.bmin[2]};
+    impl->bmax = {header.bmax[0], header.bmax[1], header.bmax[2]};
     return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
 }
 

@@ -62,6 +62,15 @@ public:
     static std::unique_ptr<NavMesh> Build(const NavMeshGeometry& geometry,
                                           const NavMeshBuildSettings& settings = {},
                                           std::string* error = nullptr);
+    // The build's result packed as one Detour tile: what a baked mesh ships. Empty (and a reason
+    // in `error`) on the same failures as Build.
+    static std::vector<unsigned char> BuildTile(const NavMeshGeometry& geometry,
+                                                const NavMeshBuildSettings& settings = {},
+                                                std::string* error = nullptr);
+    // A mesh from a packed tile; nullptr with a reason when the bytes are not a well-formed tile.
+    static std::unique_ptr<NavMesh> FromTile(const std::vector<unsigned char>& tile,
+                                             const NavMeshBuildSettings& settings = {},
+                                             std::string* error = nullptr);
     // Builds the mesh of a scene from its sources and hands it to the scene's agents. Runs by
     // itself when a scene is loaded; call it again after changing the sources. Owned by the
     // navigation system; nullptr when the scene has nothing walkable.

@@ -12,7 +12,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/assets/AssetLoader.h"
 #include "engine/nav/NavCore.h"
+#include "engine/nav/NavMeshBake.h"
 
 namespace eng {
 namespace detail {
@@ -485,7 +487,7 @@ void NavSystem::OnSceneLoaded(Scene* scene) {
     if (!scene) return;
     const NavMeshGeometry g = NavMeshGeometry::FromScene(*scene);
     if (g.empty()) return;  // nothing to walk on in this scene
-    BuildForScene(scene, core_->settings);
+    LoadOrBuildForScene(scene, core_->settings);
 }
 
 void NavSystem::OnSceneUnloading(Scene* scene) {
@@ -501,18 +503,66 @@ void NavSystem::OnSceneUnloading(Scene* scene) {
 
 NavMesh* NavSystem::BuildForScene(Scene* scene, const NavMeshBuildSettings& settings) {
     if (!scene) return nullptr;
+    const auto t0 = detail::Clock::now();
     const NavMeshGeometry g = NavMeshGeometry::FromScene(*scene);
     if (g.empty()) {
         Log::Warning("[NavMesh] " + scene->name() + " has no walkable NavMeshSource");
         return nullptr;
     }
+    return Build(scene, g, settings, t0);
+}
+
+NavMesh* NavSystem::Build(Scene* scene, const NavMeshGeometry& g, const NavMeshBuildSettings& settings,
+                          std::chrono::steady_clock::time_point started) {
     std::string error;
     auto mesh = NavMesh::Build(g, settings, &error);
+    core_->stats.meshSeconds += std::chrono::duration<double>(detail::Clock::now() - started).count();
     if (!mesh) {
         Log::Error("[NavMesh] " + scene->name() + ": " + error);
         return nullptr;
     }
+    ++core_->stats.meshesBuilt;
     Log::Info("[NavMesh] " + scene->name() + ": " + std::to_string(mesh->polygonCount()) + " polygons");
+    return SetMesh(scene, std::move(mesh));
+}
+
+NavMesh* NavSystem::LoadOrBuildForScene(Scene* scene, const NavMeshBuildSettings& settings) {
+    if (!scene) return nullptr;
+    const auto t0 = detail::Clock::now();
+    const NavMeshGeometry g = NavMeshGeometry::FromScene(*scene);
+    if (g.empty()) {
+        Log::Warning("[NavMesh] " + scene->name() + " has no walkable NavMeshSource");
+        return nullptr;
+    }
+    const std::string address = BakedNavMeshAddress(scene->name());
+    AssetLoader& assets = core_->engine.assets();
+    if (!assets.Find(address)) {
+        Log::Warning("[NavMesh] " + scene->name() + " has no baked navigation mesh (" + address +
+                     "); building it");
+        return Build(scene, g, settings, t0);
+    }
+    std::string error;
+    BakedNavMesh baked;
+    auto bytes = std::dynamic_pointer_cast<TextAsset>(assets.LoadNow(address, error));
+    // The bytes are needed once: the cached copy would only hold memory.
+    assets.Release(address);
+    std::unique_ptr<NavMesh> mesh;
+    if (!bytes) {
+        if (error.empty()) error = "not a file";
+    } else if (DecodeBakedNavMesh(bytes->text, baked, error)) {
+        if (baked.sourceHash != NavMeshSourceHash(g, settings))
+            error = "it was baked from other sources or settings";
+        else
+            mesh = NavMesh::FromTile(baked.tile, settings, &error);
+    }
+    if (!mesh) {
+        Log::Warning("[NavMesh] " + scene->name() + ": the baked navigation mesh cannot be used (" + error +
+                     "); building it");
+        return Build(scene, g, settings, t0);
+    }
+    core_->stats.meshSeconds += std::chrono::duration<double>(detail::Clock::now() - t0).count();
+    ++core_->stats.meshesBaked;
+    Log::Info("[NavMesh] " + scene->name() + ": " + std::to_string(mesh->polygonCount()) + " polygons (baked)");
     return SetMesh(scene, std::move(mesh));
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -25,6 +26,9 @@ public:
     // Builds the scene's mesh from its NavMeshSource objects and moves its agents onto it. On
     // failure (logged) the scene keeps the mesh it had and nullptr is returned.
     NavMesh* BuildForScene(Scene* scene, const NavMeshBuildSettings& settings);
+    // What a loaded scene gets: its baked mesh (the asset BakedNavMeshAddress(name)) when that
+    // was baked from the same sources and settings, else (with a warning) a fresh build.
+    NavMesh* LoadOrBuildForScene(Scene* scene, const NavMeshBuildSettings& settings);
     // Gives a scene a mesh built elsewhere (from triangles); nullptr takes the scene's mesh away.
     NavMesh* SetMesh(Scene* scene, std::unique_ptr<NavMesh> mesh);
     NavMesh* MeshOf(const Scene* scene) const;
@@ -44,11 +48,17 @@ public:
         int pathsPlanned = 0;     // in the last frame
         double crowdSeconds = 0;  // spent inside the crowd updates in the last frame
         double tickSeconds = 0;   // the whole navigation phase of the last frame
+        // Since the system started: meshes read from a bake or built, and the time it took.
+        int meshesBaked = 0;
+        int meshesBuilt = 0;
+        double meshSeconds = 0;
     };
     const Stats& stats() const;
 
 private:
     friend class NavMeshAgent;
+    NavMesh* Build(Scene* scene, const NavMeshGeometry& g, const NavMeshBuildSettings& settings,
+                   std::chrono::steady_clock::time_point started);
     std::unique_ptr<detail::NavCore> core_;
 };
 

@@ -4,8 +4,12 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
 
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -305,10 +309,14 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type, int segments) {
     return m;
 }
 
-std::shared_ptr<const Mesh> Mesh::SharedPrimitive(PrimitiveType type) {
-    static std::array<std::shared_ptr<const Mesh>, 6> cache;
-    auto& slot = cache[static_cast<std::size_t>(type)];
-    if (!slot) slot = CreatePrimitive(type);
+std::shared_ptr<const Mesh> Mesh::SharedPrimitive(PrimitiveType type, int segments) {
+    segments = std::clamp(segments, 3, 256);
+    if (type == PrimitiveType::Box || type == PrimitiveType::Plane) segments = 24;
+    static std::mutex lock;
+    static std::map<std::pair<PrimitiveType, int>, std::shared_ptr<const Mesh>> cache;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto& slot = cache[{type, segments}];
+    if (!slot) slot = CreatePrimitive(type, segments);
     return slot;
 }
 
@@ -377,7 +385,49 @@ std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& pieces, 
     return out;
 }
 
-bool ReadField(const JsonRef& v, std::shared_ptr<const Mesh>& out, PrefabContext&) {
+namespace {
+
+// {"combine": [{"primitive": "sphere", "segments": 12, "position": [..], "rotation": [..],
+// "scale": [..]}, ...]}: the pieces in one mesh, one sub-mesh each. A figure of many parts is
+// then one object to place and draw. The same list gives the same shared mesh.
+bool ReadCombined(const JsonRef& list, std::shared_ptr<const Mesh>& out, PrefabContext& ctx) {
+    if (!list.IsArray() || list.Size() == 0) return false;
+    static std::mutex lock;
+    static std::map<std::string, std::shared_ptr<const Mesh>> cache;
+    const std::string key = list.Dump();
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (auto it = cache.find(key); it != cache.end()) {
+            out = it->second;
+            return true;
+        }
+    }
+    std::vector<CombineInstance> pieces;
+    for (std::size_t i = 0; i < list.Size(); ++i) {
+        const JsonRef p = list.At(i);
+        PrimitiveType type;
+        if (!p.IsObject() || !Mesh::PrimitiveFromName(p.Get("primitive").String(), type)) return false;
+        glm::vec3 position(0.f), scale(1.f);
+        glm::quat rotation(1.f, 0.f, 0.f, 0.f);
+        if ((p.Has("position") && !ReadField(p.Get("position"), position, ctx)) ||
+            (p.Has("rotation") && !ReadField(p.Get("rotation"), rotation, ctx)) ||
+            (p.Has("scale") && !ReadField(p.Get("scale"), scale, ctx)))
+            return false;
+        const glm::mat4 m = glm::translate(glm::mat4(1.f), position) * glm::mat4_cast(rotation) *
+                            glm::scale(glm::mat4(1.f), scale);
+        pieces.push_back({Mesh::SharedPrimitive(type, p.Get("segments").Int(24)), 0, m});
+    }
+    auto mesh = Mesh::Combine(pieces, false);
+    mesh->name = "Combined Primitives";
+    const std::lock_guard<std::mutex> hold(lock);
+    out = cache.emplace(key, std::move(mesh)).first->second;
+    return true;
+}
+
+}  // namespace
+
+bool ReadField(const JsonRef& v, std::shared_ptr<const Mesh>& out, PrefabContext& ctx) {
+    if (v.IsObject() && v.Has("combine")) return ReadCombined(v.Get("combine"), out, ctx);
     std::string name;
     int segments = 24;
     if (v.IsString()) {
@@ -390,8 +440,7 @@ bool ReadField(const JsonRef& v, std::shared_ptr<const Mesh>& out, PrefabContext
     }
     PrimitiveType type;
     if (!Mesh::PrimitiveFromName(name, type)) return false;
-    out = segments == 24 ? Mesh::SharedPrimitive(type)
-                         : std::shared_ptr<const Mesh>(Mesh::CreatePrimitive(type, segments));
+    out = Mesh::SharedPrimitive(type, segments);
     return true;
 }
 

@@ -64,8 +64,9 @@ public:
     // 1 and height 1, capsule of diameter 1 and height 2, plane 1×1 facing +y; all centred on the
     // origin. `segments` is the number of slices around (at least 3).
     static std::shared_ptr<Mesh> CreatePrimitive(PrimitiveType type, int segments = 24);
-    // One shared, cached mesh per primitive type. Treat it as read-only.
-    static std::shared_ptr<const Mesh> SharedPrimitive(PrimitiveType type);
+    // One shared, cached mesh per primitive type and segment count (boxes and planes have none),
+    // so that every object of the same shape batches. Treat it as read-only.
+    static std::shared_ptr<const Mesh> SharedPrimitive(PrimitiveType type, int segments = 24);
     static std::string_view PrimitiveName(PrimitiveType type);
     static bool PrimitiveFromName(std::string_view name, PrimitiveType& out);
 

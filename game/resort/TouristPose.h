@@ -19,6 +19,8 @@ class TouristPose : public eng::StateMachineBehaviour {
 public:
     void OnStateEnter(eng::Animator& animator, const eng::AnimatorStateInfo& state) override;
     void OnStateUpdate(eng::Animator& animator, const eng::AnimatorStateInfo& state) override;
+    // Only walking and swimming move the body from frame to frame.
+    bool UpdatesIn(std::string_view state) const override { return state == "walk" || state == "swim"; }
 
 private:
     enum class Pose { Stand, Walk, Sit, Lie, Swim };

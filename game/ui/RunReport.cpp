@@ -8,7 +8,9 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/core/Time.h"
 #include "game/battle/BattleSession.h"
 #include "game/data/DataMgr.h"
@@ -55,7 +57,16 @@ void RunReport::Update() {
     if (_watched != view) {
         _watched = view;
         if (!mainMenuWallSeconds) {
-            mainMenuWallSeconds = std::chrono::duration<double>(Clock::now() - processStart).count();
+            const Clock::time_point now = Clock::now();
+            mainMenuWallSeconds = std::chrono::duration<double>(now - processStart).count();
+            Clock::time_point from = processStart;
+            for (const auto& [phase, at] : startupMarks) {
+                startupPhases.emplace_back(phase, std::chrono::duration<double>(at - from).count());
+                from = at;
+            }
+            startupPhases.emplace_back("to_main_menu", std::chrono::duration<double>(now - from).count());
+            if (const auto* nav = eng::Engine::Get().FindSystem<eng::NavSystem>())
+                startupNavMeshSeconds = nav->stats().meshSeconds;
             eng::Log::Info("Main menu up " + std::to_string(static_cast<int>(*mainMenuWallSeconds * 1000.0 + 0.5)) +
                            " ms after the start");
         }
@@ -237,6 +248,9 @@ std::string RunReport::ToJson() const {
         }
     }
     j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
+    auto& phases = j["startup_phases_seconds"] = nlohmann::ordered_json::object();
+    for (const auto& [phase, seconds] : startupPhases) phases[phase] = seconds;
+    j["startup_nav_mesh_seconds"] = startupNavMeshSeconds ? nlohmann::ordered_json(*startupNavMeshSeconds) : nullptr;
     j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
     j["first_income_t"] = firstIncomeTime ? nlohmann::ordered_json(*firstIncomeTime) : nullptr;
     AddSeries(*this, j);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -71,6 +72,12 @@ public:
     std::vector<std::string> seriesKinds;  // the registered kinds of earning place, in their order
     std::optional<double> firstTouristReal;
     static double RealSeconds();
+    // Start-up as the program passed its steps (name, when it was done); the time from the last
+    // one to the main menu is the phase "to_main_menu". The navigation meshes' share is counted
+    // on its own, wherever it fell.
+    std::vector<std::pair<std::string, Clock::time_point>> startupMarks;
+    std::vector<std::pair<std::string, double>> startupPhases;
+    std::optional<double> startupNavMeshSeconds;
 
     void Update() override;
     void OnPurchase(std::string_view kind, int price);

@@ -374,27 +374,44 @@ AVATARS = [
 ]
 
 
+# Tourists are a few pixels tall and there are hundreds of them: their parts use few slices, and
+# each figure is one mesh of its parts (one object to place and draw instead of ten). Every
+# avatar uses the same slice counts, so their parts' meshes are shared.
+AVATAR_SEGMENTS = 12
+AVATAR_SMALL_SEGMENTS = 6
+
+
+def avatar_part(primitive, pos, scale, color, rot=None, segments=AVATAR_SEGMENTS):
+    piece = {"primitive": primitive, "segments": segments, "position": list(pos), "scale": list(scale)}
+    if rot:
+        piece["rotation"] = list(rot)
+    return piece, color
+
+
 def avatar(name, skin, top, bottom, hair, swim):
     female = name.startswith("Female")
-    body = [
-        cyl("LegL", (-0.09, 0.2, 0), 0.13, 0.4, skin if swim else bottom),
-        cyl("LegR", (0.09, 0.2, 0), 0.13, 0.4, skin if swim else bottom),
-        part("Torso", "capsule", (0, 0.62, 0), (0.4, 0.26, 0.3), skin if swim else top),
-        sphere("Head", (0, 0.98, 0), 0.3, skin),
-        sphere("Hair", (0, 1.05, -0.02), (0.32, 0.2, 0.32), hair),
-        part("ArmL", "capsule", (-0.25, 0.62, 0), (0.1, 0.17, 0.1), skin, rot=(0, 0, 12)),
-        part("ArmR", "capsule", (0.25, 0.62, 0), (0.1, 0.17, 0.1), skin, rot=(0, 0, -12)),
-        sphere("Nose", (0, 0.97, 0.15), 0.05, skin),
+    parts = [
+        avatar_part("cylinder", (-0.09, 0.2, 0), (0.13, 0.4, 0.13), skin if swim else bottom),  # legs
+        avatar_part("cylinder", (0.09, 0.2, 0), (0.13, 0.4, 0.13), skin if swim else bottom),
+        avatar_part("capsule", (0, 0.62, 0), (0.4, 0.26, 0.3), skin if swim else top),  # torso
+        avatar_part("sphere", (0, 0.98, 0), (0.3, 0.3, 0.3), skin),  # head
+        avatar_part("sphere", (0, 1.05, -0.02), (0.32, 0.2, 0.32), hair),
+        avatar_part("capsule", (-0.25, 0.62, 0), (0.1, 0.17, 0.1), skin, rot=(0, 0, 12)),  # arms
+        avatar_part("capsule", (0.25, 0.62, 0), (0.1, 0.17, 0.1), skin, rot=(0, 0, -12)),
+        avatar_part("sphere", (0, 0.97, 0.15), (0.05, 0.05, 0.05), skin, segments=AVATAR_SMALL_SEGMENTS),  # nose
     ]
     if swim:
-        body.append(cyl("Trunks", (0, 0.42, 0), 0.38, 0.16, bottom))
+        parts.append(avatar_part("cylinder", (0, 0.42, 0), (0.38, 0.16, 0.38), bottom))  # trunks
         if female:
-            body.append(cyl("Top", (0, 0.7, 0), 0.39, 0.12, top))
+            parts.append(avatar_part("cylinder", (0, 0.7, 0), (0.39, 0.12, 0.39), top))
     if female:
-        body.append(sphere("Bun", (0, 1.16, -0.1), 0.14, hair))
+        parts.append(avatar_part("sphere", (0, 1.16, -0.1), (0.14, 0.14, 0.14), hair))  # bun
+    body = {"name": "Body", "transform": {"position": [0, 0, 0]},
+            "components": [{"type": "MeshFilter", "mesh": {"combine": [p for p, _ in parts]}},
+                           {"type": "MeshRenderer", "materials": [c for _, c in parts]}]}
     return group(name, components=[{"type": "Animator", "controller": "TouristAnimator"},
                                    {"type": "BehaviorTree", "tree": "TouristBehavior"}],
-                 children=[group("Body", children=body)])
+                 children=[body])
 
 
 # ---------------------------------------------------------------------------------------------

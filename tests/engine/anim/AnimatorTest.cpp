@@ -56,9 +56,27 @@ public:
     }
 };
 
+// Has per-frame work only in "busy"; there it rebinds its animator once asked to, and goes on
+// reading its own state and the state it was given afterwards.
+class AnimTestRebinder : public eng::StateMachineBehaviour {
+    ENG_STATE_BEHAVIOUR(AnimTestRebinder)
+public:
+    static inline std::shared_ptr<const eng::AnimatorController> next;
+    std::string seen = "own";
+    void OnStateEnter(eng::Animator&, const eng::AnimatorStateInfo& s) override {
+        g_events.push_back("R:" + s.name + ".enter");
+    }
+    void OnStateUpdate(eng::Animator& a, const eng::AnimatorStateInfo& s) override {
+        if (next) a.SetController(std::move(next));
+        g_events.push_back("R:" + s.name + ".update:" + seen);
+    }
+    bool UpdatesIn(std::string_view state) const override { return state == "busy"; }
+};
+
 ENG_REGISTER_STATE_BEHAVIOUR(AnimTestRecorderA);
 ENG_REGISTER_STATE_BEHAVIOUR(AnimTestRecorderB);
 ENG_REGISTER_STATE_BEHAVIOUR(AnimTestJumper);
+ENG_REGISTER_STATE_BEHAVIOUR(AnimTestRebinder);
 
 std::shared_ptr<eng::AnimatorController> Controller(const std::string& json) {
     std::string error;
@@ -144,6 +162,28 @@ TEST_F(AnimatorTest, BehavioursRunEnterUpdateExitInOrderAndLiveAcrossEntries) {
     auto* other = MakeAnimator(kChain);
     Frames(1);
     EXPECT_EQ(other->GetBehaviour<AnimTestRecorderA>()->entries, 1);
+}
+
+TEST_F(AnimatorTest, UpdateHooksRunOnlyWhereTheyWorkAndMayRebindTheAnimator) {
+    auto* a = MakeAnimator(R"({
+      "states": [
+        { "name": "idle", "behaviours": ["AnimTestRebinder"], "transitions": [ { "trigger": "go", "to": "busy" } ] },
+        { "name": "busy", "behaviours": ["AnimTestRebinder"] }
+      ]
+    })");
+    Frames(2);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"R:idle.enter"}));  // no per-frame work while idle
+    g_events.clear();
+    a->SetTrigger("go");
+    Frames(2);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"R:busy.enter", "R:busy.update:own", "R:busy.update:own"}));
+    // Rebinding from inside the hook drops this behaviour and its controller only once the hook is
+    // done with them (the sanitizer builds catch a use after free here).
+    g_events.clear();
+    AnimTestRebinder::next = Controller(kChain);
+    Frames(2);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"R:busy.update:own", "A:A.enter1", "B:A.enter", "A:A.update"}));
+    EXPECT_EQ(a->currentStateName(), "A");
 }
 
 TEST_F(AnimatorTest, BehaviourSwitchingStateInItsEnterHookLeavesCleanly) {

@@ -2,6 +2,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Json.h"
 #include "engine/render/Mesh.h"
 
 namespace {
@@ -62,6 +66,27 @@ TEST(MeshTest, PrimitivesAreWellFormedAndSized) {
         EXPECT_EQ(back, c.type);
     }
     EXPECT_EQ(Mesh::SharedPrimitive(PrimitiveType::Box), Mesh::SharedPrimitive(PrimitiveType::Box));
+}
+
+// Objects batch only when they draw the same mesh: a prefab's segment count must not make a mesh
+// per instance.
+TEST(MeshTest, PrefabPrimitivesAreSharedPerTypeAndSegments) {
+    auto read = [](const nlohmann::ordered_json& j) {
+        std::shared_ptr<const Mesh> m;
+        eng::PrefabContext ctx("test");
+        EXPECT_TRUE(eng::ReadField(eng::JsonRef(&j), m, ctx)) << j.dump();
+        return m;
+    };
+    const nlohmann::ordered_json low = {{"primitive", "sphere"}, {"segments", 12}};
+    const auto a = read(low), b = read(low);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, Mesh::SharedPrimitive(PrimitiveType::Sphere, 12));
+    const auto plain = read("sphere");
+    EXPECT_EQ(plain, Mesh::SharedPrimitive(PrimitiveType::Sphere));
+    EXPECT_NE(a, plain);
+    EXPECT_LT(a->vertexCount(), plain->vertexCount());
+    // Shapes without slices share one mesh whatever the count says.
+    EXPECT_EQ(read({{"primitive", "box"}, {"segments", 8}}), Mesh::SharedPrimitive(PrimitiveType::Box));
 }
 
 TEST(MeshTest, CombinePlacesPiecesAndKeepsThemOutward) {
