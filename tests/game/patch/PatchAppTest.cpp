@@ -23,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using testing_support::RunGame;
 using testing_support::RunGameCapturing;
 using testing_support::Slurp;
 
