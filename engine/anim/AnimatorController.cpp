@@ -127,7 +127,7 @@ std::shared_ptr<Asset> LoadController(const CatalogueEntry& e, std::string& erro
     return AnimatorController::Parse(text, e.path, error);
 }
 
-[[maybe_unused]] const bool g_kindRegistered = AssetLoader::AddModuleKind("anim", LoadController);
+[[maybe_unused]] const bool g_kindRegistered = AssetLoader::AddModuleKind("anim", LoadController, ENG_REGISTRATION_ORIGIN);
 
 }  // namespace
 

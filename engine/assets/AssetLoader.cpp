@@ -1,5 +1,7 @@
 #include "engine/assets/AssetLoader.h"
 
+#include "engine/core/NameRegistry.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -71,16 +73,19 @@ std::string KindFor(const std::string& folder, const std::string& ext) {
     return "text";
 }
 
-std::map<std::string, AssetLoader::Factory>& ModuleKinds() {
-    static std::map<std::string, AssetLoader::Factory> kinds;
+// A module's kind may take over a built-in reader (the animator's "anim"), but two modules may
+// not claim one kind.
+NameRegistry<AssetLoader::Factory>& ModuleKinds() {
+    static NameRegistry<AssetLoader::Factory> kinds("asset kind");
     return kinds;
 }
 
 }  // namespace
 
-bool AssetLoader::AddModuleKind(const std::string& kind, Factory factory) {
-    ModuleKinds()[kind] = std::move(factory);
-    return true;
+bool AssetLoader::AddModuleKind(const std::string& kind, Factory factory, std::string_view origin) {
+    const bool fresh = !ModuleKinds().Contains(kind);
+    ModuleKinds().Add(kind, std::move(factory), origin);
+    return fresh;
 }
 
 AssetLoader::AssetLoader(std::string root, int latencyFrames) : root_(std::move(root)), latency_(latencyFrames) {
@@ -95,7 +100,7 @@ AssetLoader::AssetLoader(std::string root, int latencyFrames) : root_(std::move(
     RegisterKind("json", JsonFactory<JsonAsset>);
     RegisterKind("anim", JsonFactory<JsonAsset>);
     RegisterKind("bt", JsonFactory<JsonAsset>);
-    for (const auto& [kind, factory] : ModuleKinds()) RegisterKind(kind, factory);
+    for (const std::string& kind : ModuleKinds().Names()) RegisterKind(kind, *ModuleKinds().Find(kind));
 }
 
 AssetLoader::~AssetLoader() = default;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/NameRegistry.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AsyncOp.h"
 #include "engine/core/Object.h"
@@ -80,7 +81,9 @@ public:
     void RegisterKind(const std::string& kind, Factory factory);
     // Engine modules that bring their own asset type (animator controllers, behaviour trees) add
     // it once from a static initialiser; every loader made afterwards knows it.
-    static bool AddModuleKind(const std::string& kind, Factory factory);
+    // False (the first kept, start-up failing) when another module has the kind already.
+    static bool AddModuleKind(const std::string& kind, Factory factory,
+                              std::string_view origin = "?");
     // Reads a whole file for a factory; false with a reason when it cannot.
     static bool ReadText(const std::string& path, std::string& out, std::string& error);
     // Lets the UI module read "rect" blocks into its rectangle transform.

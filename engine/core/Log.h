@@ -1,8 +1,7 @@
 #pragma once
 // Three-level log used by engine and game. The texts are the game's own and are checked by tests
-// through LogCapture, so callers pass finished strings (or fmt-style formats) and nothing decorates them.
-#include <fmt/core.h>
-
+// through LogCapture, so callers pass finished strings and nothing decorates them. No formatting
+// library here: this header is in most of the program.
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -17,13 +16,6 @@ void Info(std::string_view msg);
 void Warning(std::string_view msg);
 void Error(std::string_view msg);
 void Write(LogLevel level, std::string_view msg);
-
-template <class... A>
-void Infof(fmt::format_string<A...> f, A&&... a) { Info(fmt::format(f, std::forward<A>(a)...)); }
-template <class... A>
-void Warningf(fmt::format_string<A...> f, A&&... a) { Warning(fmt::format(f, std::forward<A>(a)...)); }
-template <class... A>
-void Errorf(fmt::format_string<A...> f, A&&... a) { Error(fmt::format(f, std::forward<A>(a)...)); }
 
 // Sends the log to stderr (default on) and, optionally, to a file.
 void ToStderr(bool on);

@@ -1,5 +1,6 @@
 #include "game/config/ConfigMgr.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cstdint>
 #include <limits>

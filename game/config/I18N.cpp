@@ -1,5 +1,6 @@
 #include "game/config/I18N.h"
 
+#include <fmt/format.h>
 #include "engine/core/Log.h"
 #include "game/config/ConfigMgr.h"
 

@@ -1,5 +1,6 @@
 #include "game/data/CStrUtil.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "game/data/DataMgr.h"
 
+#include <fmt/format.h>
 #include <gmpxx.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "game/data/LargeNumberModel.h"
 
+#include <fmt/format.h>
 #include <gmpxx.h>
 
 #include <charconv>

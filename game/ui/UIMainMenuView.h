@@ -66,7 +66,7 @@ public:
     static constexpr const char* kPathStatistics = "UIMainMenu/UIMain/TopUI/Button_Statistics_8";
     static constexpr const char* kPathSettings = "UIMainMenu/UIMain/TopUI/Button_Settings_9";
     static constexpr const char* kPathBattle = "UIMainMenu/UIMain/TopUI/Button_Battle";
-    static constexpr const char* kPathFirstRunHint = "UIMainMenu/UIMain/FirstRunHint";
+    static constexpr const char* kPathFirstRunHint = "UIMainMenu/UIMain/bottomUI/ButtonBuild/FirstRunHint";
     static constexpr const char* kPathSpeed = "UIMainMenu/UIMain/bottomUI/ButtonSpeed";
     static constexpr const char* kPathSpeedPrice = "UIMainMenu/UIMain/bottomUI/ButtonSpeed/Down/NeedMoney/number_10";
     static constexpr const char* kPathSpeedLevel = "UIMainMenu/UIMain/bottomUI/ButtonSpeed/Up/number_13";

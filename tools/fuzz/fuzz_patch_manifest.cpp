@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::PatchMgr mgr;
     mgr.linestart = data[0] & 3;
     mgr.rowstart = (data[0] >> 2) & 3;
-    if (data[0] & 0x10) mgr.splitword = ";";
+    if (data[0] & 0x10) mgr.splitword.assign(1, ';');  // not = ";": g++ 12 warns wrongly (-Wrestrict)
     const game::PatchMgr::Manifest manifest = mgr.getData(text);
     for (const auto& [key, entry] : manifest) {
         FUZZ_CHECK(!key.empty());

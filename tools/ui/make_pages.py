@@ -168,13 +168,14 @@ def price_strip(number_name):
     ])
 
 
-def upgrade_button(name, color, up_children, number_name, weight=1):
+def upgrade_button(name, color, up_children, number_name, weight=1, extra=()):
     # Placed by the bar's flow layout; only its share of a row's width is set here.
     up = node("Up", rect((0, 0.42), (1, 1), size=(0, 0)), children=up_children)
     comps = [image(color), {"type": "Button"}]
     if weight != 1:
         comps.append({"type": "LayoutElement", "flexibleWidth": weight})
-    return node(name, rect((0, 1), pivot=(0, 1), size=(300, BOTTOM_HEIGHT - 24)), comps, [up, price_strip(number_name)])
+    return node(name, rect((0, 1), pivot=(0, 1), size=(300, BOTTOM_HEIGHT - 24)), comps,
+                [up, price_strip(number_name), *extra])
 
 
 def bottom_bar():
@@ -185,7 +186,7 @@ def bottom_bar():
             label("Building_22", "Beach Bar", 22, align="MiddleLeft"),
         ]),
         label("number_23", "1/1", 24, rect((1, 0.5), pivot=(1, 0.5), pos=(-12, 0), size=(86, 40)), align="MiddleRight"),
-    ], "number_20", weight=1.5)
+    ], "number_20", weight=1.5, extra=[first_run_hint()])
     speed = upgrade_button("ButtonSpeed", BLUE, [
         label("Speed_12", "<b>Speed</b>", 24, rect((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(120, 40)), align="MiddleLeft"),
         label("Increase_11", "Lv", 18, rect((1, 0.5), pivot=(1, 0.5), pos=(-66, 0), size=(40, 40)), color=CREAM,
@@ -216,16 +217,17 @@ def notice():
 
 
 def first_run_hint():
-    # Shown to a new player only, just above the upgrade buttons; it never takes a click.
-    return node("FirstRunHint", rect((0.5, 0), pivot=(0.5, 0), pos=(-320, BOTTOM_HEIGHT + 10), size=(460, 64)),
+    # Shown to a new player only. A child of the build button, so it stands just above it
+    # wherever the bar's flow puts the button; it never takes a click.
+    return node("FirstRunHint", rect((0, 1), pivot=(0, 0), pos=(0, 10), size=(440, 64)),
                 [image(CREAM, raycast=False)], [
-        node("Tail", rect((0.5, 0), pivot=(0.5, 1), pos=(0, 2), size=(28, 14)), [image(CREAM, raycast=False)]),
-        label("Text", "<b>Start here:</b> build your first place!", 24, rect((0, 0), (1, 1), size=(-20, 0)), color=GOLD_DARK),
+        node("Tail", rect((0, 0), pivot=(0.5, 1), pos=(60, 2), size=(28, 14)), [image(CREAM, raycast=False)]),
+        label("Text", "<b>Start here:</b> build your first place!", 22, rect((0, 0), (1, 1), size=(-20, 0)), color=GOLD_DARK),
     ], active=False)
 
 
 def main_menu():
-    ui_main = node("UIMain", STRETCH, children=[top_bar(), bottom_bar(), first_run_hint(), notice()])
+    ui_main = node("UIMain", STRETCH, children=[top_bar(), bottom_bar(), notice()])
     return page_root("UIMainMenu", [node("UIMainMenu", STRETCH, children=[ui_main])])
 
 

@@ -270,7 +270,8 @@ TEST_F(PlayerDataTest, SavedRecordsAreJsonWithMembersInFieldOrder) {
                                              "_itemList",
                                              "allList",
                                              "PlaceStatistics",
-                                             "IncomePerSecond"};
+                                             "IncomePerSecond",
+                                             "Renovations"};
     EXPECT_EQ(Keys(c), fields);
     EXPECT_EQ(c["Gold"], "0");
     EXPECT_EQ(c["IntMoney"], 20000);

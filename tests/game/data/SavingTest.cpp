@@ -276,6 +276,10 @@ TEST_F(SavingTest, TheStoredRateIsWhatTheResortEarnedRecentlyAtItsSpeed) {
     eng::Time::SetTimeScale(1.f);
 }
 
+// Well under a second on a quiet machine; the bound leaves room for sanitizers and a loaded CI
+// machine while still catching reading that grows with the square of the members (tens of seconds).
+constexpr auto kQuickly = std::chrono::seconds(3);
+
 TEST_F(SavingTest, HugeOrDeepRecordsAreRefusedQuickly) {
     std::string wide = "{";
     for (int i = 0; i < 1000000; ++i) wide += "\"k" + std::to_string(i) + "\":1,";
@@ -286,7 +290,7 @@ TEST_F(SavingTest, HugeOrDeepRecordsAreRefusedQuickly) {
         log_->Clear();
         const auto start = std::chrono::steady_clock::now();
         data().LoadPlayerRecord();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kQuickly);
         EXPECT_EQ(data().characterData().Level, 1);
         EXPECT_TRUE(Warned(text == &wide ? "more than 100000 members" : "nests deeper than 64"));
     }
@@ -297,7 +301,7 @@ TEST_F(SavingTest, HugeOrDeepRecordsAreRefusedQuickly) {
     prefs().SetString(DataMgr::kCharacterKey, many);
     const auto start = std::chrono::steady_clock::now();
     data().LoadPlayerRecord();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kQuickly);
     EXPECT_EQ(data().characterData().Level, 4);
 }
 

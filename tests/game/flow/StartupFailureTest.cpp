@@ -9,8 +9,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::RunGame;
-using testing_support::Slurp;
+using testing_support::RunGameCapturing;
 
 // A damaged copy of a file the game cannot run without, where a patch would have put it: the
 // run ends at once with exit code 2 and says why, instead of idling as a blank game.
@@ -29,11 +28,10 @@ TEST(StartupFailure, ADamagedSceneOrPageTheGameNeedsEndsTheRunWithCode2) {
         SCOPED_TRACE(c.file);
         testing_support::TempDir data, out;
         testing_support::WriteFile(data.path() + "/AssetsAndroid", c.file, "{ \"objects\": [ damaged");
-        const std::string log = out.path() + "/log";
-        const int rc = RunGame(
-            {IR_GAME_BINARY, "--headless", "--seconds", "60", "--data-dir", data.path(), "--log", log}, 60s);
-        EXPECT_EQ(rc, 2) << Slurp(log);
-        EXPECT_NE(Slurp(log).find(c.reason), std::string::npos) << Slurp(log);
+        const auto run = RunGameCapturing(
+            {IR_GAME_BINARY, "--headless", "--seconds", "60", "--data-dir", data.path()}, 60s);
+        EXPECT_EQ(run.code, 2) << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
     }
 }
 

@@ -75,10 +75,10 @@ TEST(PatchApp, APatchedTableIsWhatTheGamePlaysWith) {
     server.SetFile("config/Building01.csv", table);
     testing_support::TempDir data, out;
     const std::string report = out.path() + "/report.json";
-    const int rc = RunGame({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", server.Base(), "--autoplay",
-                            "--seconds", "150", "--data-dir", data.path(), "--report", report, "--log", out.path() + "/log"},
-                           120s);
-    ASSERT_EQ(rc, 0) << Slurp(out.path() + "/log");
+    const auto run = RunGameCapturing({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", server.Base(),
+                                       "--autoplay", "--seconds", "150", "--data-dir", data.path(), "--report", report},
+                                      120s);
+    ASSERT_EQ(run.code, 0) << run.output;
     EXPECT_EQ(eng::Md5::HexOfFile(data.path() + "/AssetsAndroid/config/Building01.csv"), eng::Md5::Hex(table));
     // The report stays valid JSON: the bad byte is replaced.
     const auto j = nlohmann::json::parse(Slurp(report));
@@ -108,11 +108,11 @@ TEST(PatchApp, ADeadOrSlowServerStillLetsThePlayerReachTheMainMenu) {
         testing_support::TempDir data, out;
         const std::string report = out.path() + "/report.json";
         const auto start = std::chrono::steady_clock::now();
-        const int rc = RunGame({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", c.address,
-                                "--patch-deadline", "2", "--seconds", "10", "--data-dir", data.path(), "--report",
-                                report, "--log", out.path() + "/log"},
-                               60s);
-        ASSERT_EQ(rc, 0) << Slurp(out.path() + "/log");
+        const auto run = RunGameCapturing({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", c.address,
+                                           "--patch-deadline", "2", "--seconds", "10", "--data-dir", data.path(),
+                                           "--report", report, "--log", out.path() + "/log"},
+                                          60s);
+        ASSERT_EQ(run.code, 0) << run.output;
         EXPECT_LT(std::chrono::steady_clock::now() - start, 40s);
         const auto j = nlohmann::json::parse(Slurp(report));
         ASSERT_TRUE(j.at("main_menu_wall_seconds").is_number()) << j.dump();

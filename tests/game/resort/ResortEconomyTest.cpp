@@ -177,9 +177,15 @@ TEST_F(ResortEconomyTest, TheLastRowsAndTooLittleMoneyChangeNothing) {
     c().IntMoney = INT_MAX;
     EXPECT_EQ(economy().Price(PurchaseKind::Speed), std::nullopt);
     EXPECT_EQ(economy().Buy(PurchaseKind::Speed), BuyResult::AtLastRow);
+    // Past the build order the build button buys renovations, which have no last row.
     c().CurrentBuildingIndex = ResortEconomy::kBuildRowLimit;
-    EXPECT_EQ(economy().Buy(PurchaseKind::Build), BuyResult::AtLastRow);
-    EXPECT_EQ(c().IntMoney, INT_MAX);
+    const int renovations = c().Renovations;
+    const auto renovation = economy().Price(PurchaseKind::Build);
+    ASSERT_TRUE(renovation);
+    EXPECT_EQ(economy().Buy(PurchaseKind::Build), BuyResult::Ok);
+    EXPECT_EQ(c().Renovations, renovations + 1);
+    EXPECT_EQ(c().IntMoney, INT_MAX - *renovation);
+    c().IntMoney = INT_MAX;
     // A stored level past the table keeps the last row's speed.
     c().CurrentSpeedLv = INT_MAX;
     EXPECT_FLOAT_EQ(economy().SpeedTimeScale(), ResortEconomy::TimeScaleOf(lastSpeed));
