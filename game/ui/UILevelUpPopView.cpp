@@ -70,9 +70,9 @@ void UILevelUpPopView::AddEvent() {
 
 void UILevelUpPopView::SetReward(int reward) {
     _tempReward = reward;
-    const std::string text = std::to_string(reward);
-    if (eng::Text* t = text_Text_Reward_9.Get()) t->SetText(fmt::format("x{0}", text));
-    if (eng::Text* t = text_Text_ADDollar_7.Get()) t->SetText(fmt::format("{0}x3", text));
+    // What the level-up has paid, and what the bonus button adds to it (three times in all).
+    if (eng::Text* t = text_Text_Reward_9.Get()) t->SetText(fmt::format("+{0}", reward));
+    if (eng::Text* t = text_Text_ADDollar_7.Get()) t->SetText(fmt::format("+{0} more", 2LL * reward));
 }
 
 void UILevelUpPopView::OnButton_SignOutClicked() {

@@ -238,7 +238,7 @@ def main_menu():
 def level_up_pop():
     reward = node("UI_Reward_Money", rect((0.5, 0.5), pos=(0, 56), size=(440, 96)), children=[
         coin("icon_dollar_b", rect((0.5, 0.5), pivot=(1, 0.5), pos=(-70, 0), size=(64, 64)), 36),
-        label("Text_Reward_9", "x0", 52, rect((0.5, 0.5), pivot=(0, 0.5), pos=(-60, 0), size=(260, 80)), color=GOLD_DARK,
+        label("Text_Reward_9", "+0", 52, rect((0.5, 0.5), pivot=(0, 0.5), pos=(-60, 0), size=(260, 80)), color=GOLD_DARK,
               align="MiddleLeft"),
     ])
     bonus = node("Button_SignOut", rect((0.5, 0.5), pos=(0, -62), size=(380, 100)), [image(GREEN), {"type": "Button"}], [
@@ -249,7 +249,7 @@ def level_up_pop():
         label("Text_Get_8", "<b>COLLECT</b>", 22, rect((0.5, 1), pivot=(0.5, 1), pos=(20, -8), size=(240, 30))),
         node("UI_ADDollar", rect((0.5, 0), pivot=(0.5, 0), pos=(20, 10), size=(260, 44)), children=[
             coin("icon_dollar_s", rect((0, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(34, 34)), 20),
-            label("Text_ADDollar_7", "0x3", 30, rect((0, 0), (1, 1), pivot=(0.5, 0.5), pos=(22, 0), size=(-54, 0)), color=GOLD),
+            label("Text_ADDollar_7", "+0 more", 30, rect((0, 0), (1, 1), pivot=(0.5, 0.5), pos=(22, 0), size=(-54, 0)), color=GOLD),
         ]),
     ])
     profit = node("UI_AllProfit", rect((0.5, 0.5), pos=(0, -30), size=(480, 260)), children=[

@@ -313,13 +313,13 @@ TEST_F(MainMenuTest, ALevelUpShowsTheBadgeAndThePopupWhoseBonusPaysTwiceTheRewar
     for (int i = 0; i < 5 && !Popup(); ++i) Frames(1);
     game::UILevelUpPopView* pop = Popup();
     ASSERT_NE(pop, nullptr);
-    EXPECT_EQ(TextOf(pop->text_Text_Reward_9), "x250");
-    EXPECT_EQ(TextOf(pop->text_Text_ADDollar_7), "250x3");
+    EXPECT_EQ(TextOf(pop->text_Text_Reward_9), "+250");
+    EXPECT_EQ(TextOf(pop->text_Text_ADDollar_7), "+500 more");
     // A second level-up while it is open shows the same popup with its first reward.
     game::EventMgr::DispatchEvent(game::CoreEvent<int>(game::ECoreEventType::EID_PlayerLvUp, 400));
     Frames(1);
     EXPECT_EQ(Popup(), pop);
-    EXPECT_EQ(TextOf(pop->text_Text_Reward_9), "x250");
+    EXPECT_EQ(TextOf(pop->text_Text_Reward_9), "+250");
     engine().RunSeconds(1.3);
     EXPECT_TRUE(v_->image_Button_LvUp_7->gameObject()->activeSelf());
     engine().RunSeconds(0.3);
@@ -337,7 +337,7 @@ TEST_F(MainMenuTest, ALevelUpShowsTheBadgeAndThePopupWhoseBonusPaysTwiceTheRewar
     game::UIMgr::Instance().Open(game::EUIPageID::UILevelUpPop, std::any(300));
     for (int i = 0; i < 5 && !Popup(); ++i) Frames(1);
     ASSERT_NE(Popup(), nullptr);
-    EXPECT_EQ(TextOf(Popup()->text_Text_Reward_9), "x300");
+    EXPECT_EQ(TextOf(Popup()->text_Text_Reward_9), "+300");
     Popup()->image_closebg_2->gameObject()->GetComponent<eng::Button>()->Press();
     Frames(1);
     EXPECT_EQ(Popup(), nullptr);
