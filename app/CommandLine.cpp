@@ -164,7 +164,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
                o.patchServer = t;
                return true;
            });
-    valued("--patch-deadline", "SECONDS", "with --patch-mode: the most seconds the patch step may take (default 60)",
+    valued("--patch-deadline", "SECONDS",
+           "with --patch-mode: the most seconds the patch step may take (default 60)",
            "a number of seconds above 0", seconds(o.patchDeadline, false));
     cli.add_option("--screenshot", o.screenshot, "write a PNG of the frame to this file (needs a window)")
         ->type_name("FILE");
@@ -209,16 +210,17 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
                if (v) o.openPageParam = *v;
                return v.has_value();
            });
-    auto* autoplay = cli.add_option("--autoplay", autoplayText,
-                                    "let a simple player buy whenever the resort allows: cheapest (the default), "
-                                    "random (seeded by --seed), people-first or build-first")
-                         ->expected(0, 1)
-                         ->type_name("[STRATEGY]");
+    auto* autoplay =
+        cli.add_option("--autoplay", autoplayText,
+                       "let a simple player buy whenever the resort allows: cheapest (the default), "
+                       "random (seeded by --seed), people-first or build-first")
+            ->expected(0, 1)
+            ->type_name("[STRATEGY]");
     cli.add_option("--report", o.reportFile, "write a JSON summary of the run to this file when it ends")
         ->type_name("FILE");
     std::optional<double> battleAt, battleResultAfter;
-    valued("--battle-at", "SECONDS", "enter a battle at this game time (headless too)", "a game time in seconds ≥ 0",
-           seconds(battleAt, true));
+    valued("--battle-at", "SECONDS", "enter a battle at this game time (headless too)",
+           "a game time in seconds ≥ 0", seconds(battleAt, true));
     valued("--battle-result-after", "SECONDS",
            "with --battle-at: take the result page after this many game seconds (default 3)",
            "a number of seconds ≥ 0", seconds(battleResultAfter, true));
@@ -259,7 +261,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     if (autoplay->count() > 0) {
         o.autoplay = true;
         if (!autoplayText.empty()) {
-            const auto known = std::find(std::begin(kAutoplayStrategies), std::end(kAutoplayStrategies), autoplayText);
+            const auto known =
+                std::find(std::begin(kAutoplayStrategies), std::end(kAutoplayStrategies), autoplayText);
             if (known == std::end(kAutoplayStrategies))
                 return refuse("--autoplay wants one of cheapest, random, people-first or build-first, not " +
                               Quoted(autoplayText));

@@ -36,9 +36,9 @@ struct Options {
     double openPageAt = 0;
     std::optional<int> openPageParam;
     std::string reportFile;
-    std::optional<double> battleAt;      // game time at which a battle is entered
+    std::optional<double> battleAt;           // game time at which a battle is entered
     std::optional<double> battleResultAfter;  // with battleAt: seconds until the result is taken
-    bool dev = false;                    // developer keys on the main menu
+    bool dev = false;                         // developer keys on the main menu
 };
 
 // What --autoplay may be given; the game's autoplayer knows the same names.

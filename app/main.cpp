@@ -2,8 +2,6 @@
 #include <any>
 #include <atomic>
 #include <chrono>
-#include <utility>
-#include <vector>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "engine/assets/AssetLoader.h"
+#include "engine/async/Awaitables.h"
+#include "engine/async/Scheduler.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -22,27 +23,27 @@
 #include "engine/core/NameRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/GameWindow.h"
-#include "engine/core/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "game/battle/BattleAutoPilot.h"
 #include "game/data/FileSystem.h"
 #include "game/framework/GameMgr.h"
 #include "game/framework/Singleton.h"
 #include "game/patch/PatchMgr.h"
-#include "engine/async/Awaitables.h"
-#include "engine/async/Scheduler.h"
-#include "game/battle/BattleAutoPilot.h"
 #include "game/ui/AutoPlayer.h"
+#include "game/ui/RunReport.h"
 #include "game/ui/UIMainMenuView.h"
 #include "game/ui/UIMgr.h"
-#include "game/ui/RunReport.h"
 
 namespace {
 
 std::atomic<bool> g_stop{false};
 
-void OnSignal(int) { g_stop.store(true); }
+void OnSignal(int) {
+    g_stop.store(true);
+}
 
 // The assets beside the binary: a build folder links them in, an installed tree keeps them under
 // share/ (found relative to bin/, so the tree may be moved).
@@ -175,10 +176,12 @@ int main(int argc, char** argv) {
         }
     }
     if (!screenshot.empty() && !window) {
-        eng::Log::Error("Cannot take the screenshot " + screenshot + ": it needs a window, and this run is headless");
+        eng::Log::Error("Cannot take the screenshot " + screenshot +
+                        ": it needs a window, and this run is headless");
         return app::kExitBadStart;
     }
-    if (headless && seconds <= 0) eng::Log::Info("Running headless until stopped: Ctrl+C or SIGTERM ends the run");
+    if (headless && seconds <= 0)
+        eng::Log::Info("Running headless until stopped: Ctrl+C or SIGTERM ends the run");
 
     int rc = 0;
     {
@@ -208,7 +211,8 @@ int main(int argc, char** argv) {
         std::string error;
         eng::Scene* scene = engine.assets().LoadSceneNow(opt.startScene, eng::LoadSceneMode::Single, error);
         if (!scene) {
-            eng::Log::Error("Start-up failed: the start scene \"" + opt.startScene + "\" cannot be loaded: " + error);
+            eng::Log::Error("Start-up failed: the start scene \"" + opt.startScene +
+                            "\" cannot be loaded: " + error);
             return app::kExitBadStart;
         }
         int managers = 0;
@@ -236,8 +240,8 @@ int main(int argc, char** argv) {
             eng::GameObject* go = eng::GameObject::Create("AutoPlayer");
             eng::DontDestroyOnLoad(go);
             auto* player = go->AddComponent<game::AutoPlayer>();
-            player->strategy =
-                game::AutoplayStrategyFromName(opt.autoplayStrategy).value_or(game::AutoplayStrategy::Cheapest);
+            player->strategy = game::AutoplayStrategyFromName(opt.autoplayStrategy)
+                                   .value_or(game::AutoplayStrategy::Cheapest);
             player->Seed(opt.seed);
         }
 

@@ -59,7 +59,8 @@ void BM_RowsToRecords(benchmark::State& state) {
     const game::ConfigTable table = game::ConfigMgr::Instance().getData("Skill", Table());
     for (auto _ : state) {
         std::int64_t sum = 0;
-        for (const auto& [key, row] : table) sum += game::ConfigMgr::DicToObject<game::SkillInfo>(row).SkillCD;
+        for (const auto& [key, row] : table)
+            sum += game::ConfigMgr::DicToObject<game::SkillInfo>(row).SkillCD;
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * table.size()));

@@ -39,8 +39,12 @@ void TickWithComponents(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_Tick_UpdatingComponents(benchmark::State& s) { TickWithComponents<Ticker>(s); }
-void BM_Tick_IdleComponents(benchmark::State& s) { TickWithComponents<Idle>(s); }
+void BM_Tick_UpdatingComponents(benchmark::State& s) {
+    TickWithComponents<Ticker>(s);
+}
+void BM_Tick_IdleComponents(benchmark::State& s) {
+    TickWithComponents<Idle>(s);
+}
 
 eng::Task<void> Forever(int* n) {
     for (;;) {

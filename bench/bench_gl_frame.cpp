@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/ResortBenchSupport.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -27,11 +28,11 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/render/gl/GlRenderer.h"
-#include "bench/ResortBenchSupport.h"
 
 namespace {
 
-eng::Transform* Part(eng::PrimitiveType type, glm::vec3 at, glm::vec3 scale, glm::vec4 color, eng::Transform* parent = nullptr) {
+eng::Transform* Part(eng::PrimitiveType type, glm::vec3 at, glm::vec3 scale, glm::vec4 color,
+                     eng::Transform* parent = nullptr) {
     auto* go = eng::GameObject::Create("Part", parent);
     go->transform()->localPosition = at;
     go->transform()->localScale = scale;
@@ -97,15 +98,18 @@ void GlFrame(benchmark::State& state) {
         auto* cam = camGo->AddComponent<eng::Camera>();
         cam->orthographic = true;
         cam->orthographicSize = 12.f;
-        eng::GameObject::Create("Sun")->AddComponent<eng::Light>()->transform()->SetEulerAngles({55.f, -30.f, 0.f});
+        eng::GameObject::Create("Sun")->AddComponent<eng::Light>()->transform()->SetEulerAngles(
+            {55.f, -30.f, 0.f});
 
         using P = eng::PrimitiveType;
         Part(P::Plane, {0.f, -0.05f, 0.f}, {120.f, 1.f, 120.f}, {0.25f, 0.66f, 0.85f, 1.f});
         Part(P::Cylinder, {0.f, 0.f, 0.f}, {26.f, 0.3f, 26.f}, {0.98f, 0.88f, 0.62f, 1.f});
         for (int i = 0; i < 20; ++i) {
             const float a = static_cast<float>(i) * 0.314f;
-            Part(P::Box, {std::cos(a) * 9.f, 1.f, std::sin(a) * 9.f}, {2.f, 2.f, 2.f}, {1.f, 0.6f, 0.45f, 1.f});
-            Part(P::Cone, {std::cos(a) * 9.f, 2.6f, std::sin(a) * 9.f}, {2.6f, 1.2f, 2.6f}, {0.86f, 0.3f, 0.3f, 1.f});
+            Part(P::Box, {std::cos(a) * 9.f, 1.f, std::sin(a) * 9.f}, {2.f, 2.f, 2.f},
+                 {1.f, 0.6f, 0.45f, 1.f});
+            Part(P::Cone, {std::cos(a) * 9.f, 2.6f, std::sin(a) * 9.f}, {2.6f, 1.2f, 2.6f},
+                 {0.86f, 0.3f, 0.3f, 1.f});
         }
         const int tourists = static_cast<int>(state.range(0));
         for (int i = 0; i < tourists; ++i) {

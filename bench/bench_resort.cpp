@@ -14,13 +14,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <new>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/ResortBenchSupport.h"
 #include "engine/ai/BehaviorTree.h"
 #include "engine/assets/AssetLoader.h"
 #include "engine/async/Task.h"
@@ -42,7 +43,6 @@
 #include "game/resort/Tourist.h"
 #include "game/resort/TouristSystem.h"
 #include "game/resources/ResPoolMgr.h"
-#include "bench/ResortBenchSupport.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};
@@ -63,7 +63,9 @@ void Uncounted(void* p) {
     g_liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
     std::free(p);
 }
-void* DetourAlloc(std::size_t n, dtAllocHint) { return Counted(n); }
+void* DetourAlloc(std::size_t n, dtAllocHint) {
+    return Counted(n);
+}
 [[maybe_unused]] const bool g_detourCounted = (dtAllocSetCustom(DetourAlloc, Uncounted), true);
 }  // namespace
 
@@ -73,8 +75,12 @@ void* operator new(std::size_t n) {
     if (void* p = Counted(n)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { Uncounted(p); }
-void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
+void operator delete(void* p) noexcept {
+    Uncounted(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Uncounted(p);
+}
 
 namespace {
 

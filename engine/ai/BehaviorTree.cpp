@@ -112,7 +112,7 @@ bool BehaviorTree::Build(const BehaviorTreeAsset& asset) {
     std::size_t bytes = 0, links = 0;
     Measure(asset.root(), bytes, links);
     block_ = std::make_unique_for_overwrite<std::max_align_t[]>((bytes + sizeof(std::max_align_t) - 1) /
-                                                                 sizeof(std::max_align_t));
+                                                                sizeof(std::max_align_t));
     childSlots_.assign(links, nullptr);
     std::size_t offset = 0, slot = 0;
     root_ = BuildNode(&asset.root(), offset, slot);

@@ -195,7 +195,8 @@ std::shared_ptr<Asset> LoadTree(const CatalogueEntry& e, std::string& error) {
     return BehaviorTreeAsset::Parse(text, e.path, error);
 }
 
-[[maybe_unused]] const bool g_kindRegistered = AssetLoader::AddModuleKind("bt", LoadTree, ENG_REGISTRATION_ORIGIN);
+[[maybe_unused]] const bool g_kindRegistered =
+    AssetLoader::AddModuleKind("bt", LoadTree, ENG_REGISTRATION_ORIGIN);
 
 }  // namespace
 

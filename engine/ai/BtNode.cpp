@@ -84,7 +84,9 @@ void BtRegistry::Add(BtNodeType type, std::string_view origin) {
     types_.Add(std::move(name), std::move(type), origin);
 }
 
-const BtNodeType* BtRegistry::Find(std::string_view name) const { return types_.Find(name); }
+const BtNodeType* BtRegistry::Find(std::string_view name) const {
+    return types_.Find(name);
+}
 
 std::string_view VarTypeName(VarType t) {
     switch (t) {

@@ -49,7 +49,7 @@ protected:
 
 private:
     friend class BehaviorTree;
-    BehaviorTree* tree_ = nullptr;  // the owner of this node
+    BehaviorTree* tree_ = nullptr;        // the owner of this node
     const std::string* label_ = nullptr;  // in the tree's asset
     bool running_ = false;
     bool leaf_ = true;

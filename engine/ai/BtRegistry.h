@@ -5,8 +5,8 @@
 // and its .cpp says ENG_REGISTER_BT_TASK(ClassName);
 #include <cstddef>
 #include <functional>
-#include <new>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>

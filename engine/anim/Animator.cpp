@@ -156,7 +156,8 @@ bool Animator::RunHooks(int state, Hook hook, std::size_t count) {
         }
     } depth(*this);
     const unsigned serial = switchSerial_;
-    const AnimatorStateInfo info{controller_->states()[static_cast<std::size_t>(state)].name, state, stateTime_};
+    const AnimatorStateInfo info{controller_->states()[static_cast<std::size_t>(state)].name, state,
+                                 stateTime_};
     const std::uint64_t updates = updates_[static_cast<std::size_t>(state)];
     for (std::size_t i = 0; i < count; ++i) {
         if (hook == Hook::Update && i < 64 && !(updates & (std::uint64_t{1} << i))) continue;
@@ -201,7 +202,8 @@ void Animator::SwitchTo(int state) {
 }
 
 void Animator::Tick(float dt) {
-    if (!(controller_ && boundAddress_.size() == controller.size() && boundAddress_ == controller) && !EnsureBound())
+    if (!(controller_ && boundAddress_.size() == controller.size() && boundAddress_ == controller) &&
+        !EnsureBound())
         return;
     if (current_ < 0) return;
     if (entered_ < 0) {

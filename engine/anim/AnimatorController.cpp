@@ -18,7 +18,9 @@ void StateBehaviourRegistry::Add(std::string name, Factory factory, std::string_
     types_.Add(std::move(name), std::move(factory), origin);
 }
 
-bool StateBehaviourRegistry::Has(std::string_view name) const { return types_.Contains(name); }
+bool StateBehaviourRegistry::Has(std::string_view name) const {
+    return types_.Contains(name);
+}
 
 std::unique_ptr<StateMachineBehaviour> StateBehaviourRegistry::Create(std::string_view name) const {
     const Factory* f = types_.Find(name);
@@ -127,7 +129,8 @@ std::shared_ptr<Asset> LoadController(const CatalogueEntry& e, std::string& erro
     return AnimatorController::Parse(text, e.path, error);
 }
 
-[[maybe_unused]] const bool g_kindRegistered = AssetLoader::AddModuleKind("anim", LoadController, ENG_REGISTRATION_ORIGIN);
+[[maybe_unused]] const bool g_kindRegistered =
+    AssetLoader::AddModuleKind("anim", LoadController, ENG_REGISTRATION_ORIGIN);
 
 }  // namespace
 

@@ -59,8 +59,8 @@ private:
 
 template <class T>
 bool RegisterStateBehaviour(std::string_view origin = "?") {
-    StateBehaviourRegistry::Get().Add(std::string(T::StaticTypeName()), [] { return std::make_unique<T>(); },
-                                      origin);
+    StateBehaviourRegistry::Get().Add(
+        std::string(T::StaticTypeName()), [] { return std::make_unique<T>(); }, origin);
     return true;
 }
 

@@ -101,7 +101,9 @@ void Timeline::RemoveStoppedListener(std::uint64_t id) {
     std::erase_if(stopped_, [id](const auto& e) { return e.first == id; });
 }
 
-void Timeline::Update() { Advance(Time::deltaTime()); }
+void Timeline::Update() {
+    Advance(Time::deltaTime());
+}
 
 void Timeline::Advance(float dt) {
     if (state_ != State::Playing) return;
@@ -190,9 +192,11 @@ void Timeline::Evaluate(float t) {
         Transform* target = tr.target.empty() ? self : self->Find(tr.target);
         if (!target) continue;
         glm::vec3 v;
-        if (Sample(tr.keys, t, [](const TimelineKey& k) { return k.hasPosition ? &k.position : nullptr; }, v))
+        if (Sample(
+                tr.keys, t, [](const TimelineKey& k) { return k.hasPosition ? &k.position : nullptr; }, v))
             target->localPosition = v;
-        if (Sample(tr.keys, t, [](const TimelineKey& k) { return k.hasEuler ? &k.euler : nullptr; }, v))
+        if (Sample(
+                tr.keys, t, [](const TimelineKey& k) { return k.hasEuler ? &k.euler : nullptr; }, v))
             target->SetLocalEulerAngles(v);
     }
 }

@@ -39,8 +39,8 @@ class SceneAsset : public JsonAsset {};
 
 struct CatalogueEntry {
     std::string address;
-    std::string path;   // absolute file path
-    std::string kind;   // "text", "prefab", "scene", "anim", "bt", "audio", "sprite", "json"
+    std::string path;  // absolute file path
+    std::string kind;  // "text", "prefab", "scene", "anim", "bt", "audio", "sprite", "json"
     std::vector<std::string> labels;
 };
 

@@ -22,7 +22,9 @@ struct JsonAsset::Doc {
 };
 JsonAsset::JsonAsset() : doc_(std::make_unique<Doc>()) {}
 JsonAsset::~JsonAsset() = default;
-JsonRef JsonAsset::root() const { return JsonRef(&doc_->j); }
+JsonRef JsonAsset::root() const {
+    return JsonRef(&doc_->j);
+}
 bool JsonAsset::Parse(const std::string& text, std::string& error) {
     try {
         doc_->j = nlohmann::ordered_json::parse(text);
@@ -88,7 +90,8 @@ bool AssetLoader::AddModuleKind(const std::string& kind, Factory factory, std::s
     return fresh;
 }
 
-AssetLoader::AssetLoader(std::string root, int latencyFrames) : root_(std::move(root)), latency_(latencyFrames) {
+AssetLoader::AssetLoader(std::string root, int latencyFrames)
+    : root_(std::move(root)), latency_(latencyFrames) {
     if (latency_ < 1) latency_ = 1;
     RegisterKind("text", [](const CatalogueEntry& e, std::string& error) -> std::shared_ptr<Asset> {
         auto a = std::make_shared<TextAsset>();
@@ -109,7 +112,9 @@ bool AssetLoader::ReadText(const std::string& path, std::string& out, std::strin
     return ReadFile(path, out, error);
 }
 
-void AssetLoader::RegisterKind(const std::string& kind, Factory factory) { factories_[kind] = std::move(factory); }
+void AssetLoader::RegisterKind(const std::string& kind, Factory factory) {
+    factories_[kind] = std::move(factory);
+}
 
 namespace {
 
@@ -158,7 +163,8 @@ bool AssetLoader::InitializeNow() {
     if (!overlay_.empty() && fs::is_directory(overlay_, ec)) {
         FileList patched;
         if (!ListFiles(overlay_, patched, error)) {
-            Log::Error("Cannot read the patch folder " + overlay_ + ": " + error + "; the packaged assets are used");
+            Log::Error("Cannot read the patch folder " + overlay_ + ": " + error +
+                       "; the packaged assets are used");
         } else {
             for (auto& [rel, path] : patched) {
                 // Loose files at the top (the manifest and the like) are not assets.
@@ -176,8 +182,8 @@ bool AssetLoader::InitializeNow() {
         e.kind = KindFor(folder, p.extension().string());
         if (!folder.empty()) e.labels.push_back(folder);
         if (byAddress_.count(e.address)) {
-            Log::Error("Duplicate asset address \"" + e.address + "\": " + entries_[byAddress_[e.address]].path +
-                       " and " + e.path);
+            Log::Error("Duplicate asset address \"" + e.address +
+                       "\": " + entries_[byAddress_[e.address]].path + " and " + e.path);
             ok = false;
             continue;
         }
@@ -328,7 +334,9 @@ AsyncOp<std::vector<std::shared_ptr<Asset>>> AssetLoader::LoadAssets(
     return op;
 }
 
-void AssetLoader::Release(const std::string& address) { cache_.erase(address); }
+void AssetLoader::Release(const std::string& address) {
+    cache_.erase(address);
+}
 
 bool AssetLoader::CountObject(PrefabContext& ctx) {
     if (overLimit_) return false;
@@ -386,7 +394,8 @@ GameObject* AssetLoader::BuildNode(const JsonRef& node, Transform* parent, Scene
         const std::string type = c.Get("type").String();
         const ComponentType* ct = ComponentRegistry::Get().Find(type);
         if (!ct) {
-            Log::Error("[Prefab] " + ctx.source() + ": unknown component type \"" + type + "\" on " + go->name());
+            Log::Error("[Prefab] " + ctx.source() + ": unknown component type \"" + type + "\" on " +
+                       go->name());
             continue;
         }
         // A nested prefab may already carry the component: fields then override it.

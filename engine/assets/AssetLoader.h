@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/NameRegistry.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AsyncOp.h"
+#include "engine/core/NameRegistry.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 
@@ -82,8 +82,7 @@ public:
     // Engine modules that bring their own asset type (animator controllers, behaviour trees) add
     // it once from a static initialiser; every loader made afterwards knows it.
     // False (the first kept, start-up failing) when another module has the kind already.
-    static bool AddModuleKind(const std::string& kind, Factory factory,
-                              std::string_view origin = "?");
+    static bool AddModuleKind(const std::string& kind, Factory factory, std::string_view origin = "?");
     // Reads a whole file for a factory; false with a reason when it cannot.
     static bool ReadText(const std::string& path, std::string& out, std::string& error);
     // Lets the UI module read "rect" blocks into its rectangle transform.
@@ -100,7 +99,8 @@ private:
         std::function<void()> run;
     };
     void Enqueue(std::function<void()> run);
-    GameObject* BuildNode(const JsonRef& node, Transform* parent, Scene* scene, PrefabContext& ctx, int depth);
+    GameObject* BuildNode(const JsonRef& node, Transform* parent, Scene* scene, PrefabContext& ctx,
+                          int depth);
 
     // Counts the objects of the build in progress; false once over the limit (logged once).
     bool CountObject(PrefabContext& ctx);

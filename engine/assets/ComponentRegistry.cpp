@@ -101,8 +101,12 @@ bool ReadVec(const JsonRef& v, float* out) {
 }
 }  // namespace
 
-bool ReadField(const JsonRef& v, glm::vec2& out, PrefabContext&) { return ReadVec<2>(v, &out.x); }
-bool ReadField(const JsonRef& v, glm::vec3& out, PrefabContext&) { return ReadVec<3>(v, &out.x); }
+bool ReadField(const JsonRef& v, glm::vec2& out, PrefabContext&) {
+    return ReadVec<2>(v, &out.x);
+}
+bool ReadField(const JsonRef& v, glm::vec3& out, PrefabContext&) {
+    return ReadVec<3>(v, &out.x);
+}
 bool ReadField(const JsonRef& v, glm::vec4& out, PrefabContext&) {
     if (v.IsString()) {
         std::string s = v.String();
@@ -110,7 +114,9 @@ bool ReadField(const JsonRef& v, glm::vec4& out, PrefabContext&) {
         if (s.size() != 6 && s.size() != 8) return false;
         for (char ch : s)
             if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
-        auto byte = [&](int i) { return static_cast<float>(std::strtol(s.substr(i, 2).c_str(), nullptr, 16)) / 255.f; };
+        auto byte = [&](int i) {
+            return static_cast<float>(std::strtol(s.substr(i, 2).c_str(), nullptr, 16)) / 255.f;
+        };
         out = {byte(0), byte(2), byte(4), s.size() == 8 ? byte(6) : 1.f};
         return true;
     }
@@ -147,7 +153,9 @@ void ComponentRegistry::Add(ComponentType type, std::string_view origin) {
     types_.Add(std::move(name), std::move(type), origin);
 }
 
-const ComponentType* ComponentRegistry::Find(std::string_view name) const { return types_.Find(name); }
+const ComponentType* ComponentRegistry::Find(std::string_view name) const {
+    return types_.Find(name);
+}
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) const {
     const ComponentType* t = Find(name);

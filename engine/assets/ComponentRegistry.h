@@ -63,7 +63,7 @@ bool ReadField(const JsonRef& v, glm::vec4& out, PrefabContext& ctx);  // also "
 bool ReadField(const JsonRef& v, glm::quat& out, PrefabContext& ctx);  // euler degrees
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 bool ReadField(const JsonRef& v, E& out, PrefabContext& ctx) {
     int i = 0;
     if (!ReadField(v, i, ctx)) return false;
@@ -157,7 +157,7 @@ bool RegisterComponent(std::string_view origin = "?") {
         return std::unique_ptr<Component>(std::move(c));
     };
     Fields<T> f(t.fields);
-    if constexpr (requires(Fields<T>& x) { T::Reflect(x); }) T::Reflect(f);
+    if constexpr (requires(Fields<T> & x) { T::Reflect(x); }) T::Reflect(f);
     ComponentRegistry::Get().Add(std::move(t), origin);
     return true;
 }
@@ -165,7 +165,8 @@ bool RegisterComponent(std::string_view origin = "?") {
 #define ENG_CONCAT_INNER(a, b) a##b
 #define ENG_CONCAT(a, b) ENG_CONCAT_INNER(a, b)
 // Put in the component's .cpp: makes the type available to prefabs and scenes by name.
-#define ENG_REGISTER_COMPONENT(T) \
-    [[maybe_unused]] static const bool ENG_CONCAT(eng_registered_, __LINE__) = ::eng::RegisterComponent<T>(ENG_REGISTRATION_ORIGIN)
+#define ENG_REGISTER_COMPONENT(T)                                              \
+    [[maybe_unused]] static const bool ENG_CONCAT(eng_registered_, __LINE__) = \
+        ::eng::RegisterComponent<T>(ENG_REGISTRATION_ORIGIN)
 
 }  // namespace eng

@@ -5,16 +5,32 @@
 namespace eng {
 using J = nlohmann::ordered_json;
 namespace {
-const J* N(const void* p) { return static_cast<const J*>(p); }
+const J* N(const void* p) {
+    return static_cast<const J*>(p);
+}
 }  // namespace
 
-bool JsonRef::IsNull() const { return !node_ || N(node_)->is_null(); }
-bool JsonRef::IsBool() const { return node_ && N(node_)->is_boolean(); }
-bool JsonRef::IsNumber() const { return node_ && N(node_)->is_number(); }
-bool JsonRef::IsString() const { return node_ && N(node_)->is_string(); }
-bool JsonRef::IsArray() const { return node_ && N(node_)->is_array(); }
-bool JsonRef::IsObject() const { return node_ && N(node_)->is_object(); }
-std::size_t JsonRef::Size() const { return node_ && (IsArray() || IsObject()) ? N(node_)->size() : 0; }
+bool JsonRef::IsNull() const {
+    return !node_ || N(node_)->is_null();
+}
+bool JsonRef::IsBool() const {
+    return node_ && N(node_)->is_boolean();
+}
+bool JsonRef::IsNumber() const {
+    return node_ && N(node_)->is_number();
+}
+bool JsonRef::IsString() const {
+    return node_ && N(node_)->is_string();
+}
+bool JsonRef::IsArray() const {
+    return node_ && N(node_)->is_array();
+}
+bool JsonRef::IsObject() const {
+    return node_ && N(node_)->is_object();
+}
+std::size_t JsonRef::Size() const {
+    return node_ && (IsArray() || IsObject()) ? N(node_)->size() : 0;
+}
 
 JsonRef JsonRef::At(std::size_t i) const {
     if (!IsArray() || i >= N(node_)->size()) return JsonRef();
@@ -27,7 +43,9 @@ JsonRef JsonRef::Get(const std::string& key) const {
     return it == N(node_)->end() ? JsonRef() : JsonRef(&*it);
 }
 
-bool JsonRef::Has(const std::string& key) const { return IsObject() && N(node_)->contains(key); }
+bool JsonRef::Has(const std::string& key) const {
+    return IsObject() && N(node_)->contains(key);
+}
 
 std::vector<std::string> JsonRef::Keys() const {
     std::vector<std::string> out;
@@ -49,12 +67,16 @@ int JsonRef::Int(int fallback) const {
     return static_cast<int>(d);
 }
 
-double JsonRef::Double(double fallback) const { return IsNumber() ? N(node_)->get<double>() : fallback; }
+double JsonRef::Double(double fallback) const {
+    return IsNumber() ? N(node_)->get<double>() : fallback;
+}
 
 std::string JsonRef::String(const std::string& fallback) const {
     return IsString() ? N(node_)->get<std::string>() : fallback;
 }
 
-std::string JsonRef::Dump() const { return node_ ? N(node_)->dump() : "null"; }
+std::string JsonRef::Dump() const {
+    return node_ ? N(node_)->dump() : "null";
+}
 
 }  // namespace eng

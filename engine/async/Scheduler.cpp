@@ -21,7 +21,9 @@ struct Scheduler::Routine {
 };
 
 Scheduler::Scheduler() = default;
-Scheduler::~Scheduler() { StopAll(); }
+Scheduler::~Scheduler() {
+    StopAll();
+}
 
 RoutineId Scheduler::Start(Task<void> task, Component* owner) {
     if (!task.Valid()) return 0;
@@ -81,7 +83,8 @@ void Scheduler::Park(detail::Wait wait) {
     current_->wait = std::move(wait);
 }
 
-void Scheduler::ParkSimple(detail::WaitKind kind, std::uint64_t frame, double until, std::coroutine_handle<> h) {
+void Scheduler::ParkSimple(detail::WaitKind kind, std::uint64_t frame, double until,
+                           std::coroutine_handle<> h) {
     if (!current_) {
         Log::Error("A routine waited outside the frame loop; it will not resume");
         return;
@@ -132,13 +135,19 @@ void Scheduler::StopAll() {
 
 bool Scheduler::Ready(const Routine& r, const TimeState& t) {
     switch (r.wait.kind) {
-        case detail::WaitKind::NextFrame: return t.frameCount >= r.wait.frame;
-        case detail::WaitKind::GameTime: return t.time + 1e-9 >= r.wait.until;
-        case detail::WaitKind::RealTime: return t.unscaledTime + 1e-9 >= r.wait.until;
-        case detail::WaitKind::Until: return r.wait.pred && r.wait.pred();
-        case detail::WaitKind::Completion: return !r.wait.completion || r.wait.completion->IsDone();
+        case detail::WaitKind::NextFrame:
+            return t.frameCount >= r.wait.frame;
+        case detail::WaitKind::GameTime:
+            return t.time + 1e-9 >= r.wait.until;
+        case detail::WaitKind::RealTime:
+            return t.unscaledTime + 1e-9 >= r.wait.until;
+        case detail::WaitKind::Until:
+            return r.wait.pred && r.wait.pred();
+        case detail::WaitKind::Completion:
+            return !r.wait.completion || r.wait.completion->IsDone();
         case detail::WaitKind::EndOfFrame:
-        case detail::WaitKind::None: return false;
+        case detail::WaitKind::None:
+            return false;
     }
     return false;
 }
@@ -180,8 +189,8 @@ void Scheduler::Compact() {
 }
 
 std::size_t Scheduler::Count() const {
-    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
-                                                  [](const std::unique_ptr<Routine>& r) { return !r->finished; }));
+    return static_cast<std::size_t>(std::count_if(
+        routines_.begin(), routines_.end(), [](const std::unique_ptr<Routine>& r) { return !r->finished; }));
 }
 
 bool Scheduler::IsRunning(RoutineId id) const {
@@ -189,10 +198,14 @@ bool Scheduler::IsRunning(RoutineId id) const {
                        [id](const std::unique_ptr<Routine>& r) { return r->id == id && !r->finished; });
 }
 
-RoutineId StartDetached(Task<void> task) { return Engine::Get().scheduler().Start(std::move(task), nullptr); }
+RoutineId StartDetached(Task<void> task) {
+    return Engine::Get().scheduler().Start(std::move(task), nullptr);
+}
 
 namespace detail {
-void SuspendCurrent(Wait wait) { Engine::Get().scheduler().Park(std::move(wait)); }
+void SuspendCurrent(Wait wait) {
+    Engine::Get().scheduler().Park(std::move(wait));
+}
 }  // namespace detail
 
 void NextFrame::await_suspend(std::coroutine_handle<> h) const {

@@ -65,8 +65,8 @@ bool ReadWavInfo(std::span<const std::uint8_t> b, AudioFileInfo& out, std::strin
                 return false;
             }
             if (!SaneFormat(channels, rate)) {
-                error = "WAVE format with " + std::to_string(channels) + " channels at " + std::to_string(rate) +
-                        " Hz is not a real sound";
+                error = "WAVE format with " + std::to_string(channels) + " channels at " +
+                        std::to_string(rate) + " Hz is not a real sound";
                 return false;
             }
             if (format != 1 && format != 3 && format != 0xFFFE) {
@@ -131,8 +131,8 @@ bool ReadOggInfo(std::span<const std::uint8_t> b, AudioFileInfo& out, std::strin
                 return false;
             }
             if (!SaneFormat(channels, rate)) {
-                error = "Ogg stream with " + std::to_string(channels) + " channels at " + std::to_string(rate) +
-                        " Hz is not a real sound";
+                error = "Ogg stream with " + std::to_string(channels) + " channels at " +
+                        std::to_string(rate) + " Hz is not a real sound";
                 return false;
             }
             out.channels = static_cast<int>(channels);

@@ -15,7 +15,8 @@ std::shared_ptr<Asset> LoadAudioAsset(const CatalogueEntry& e, std::string& erro
     return clip;
 }
 
-[[maybe_unused]] const bool g_audioKind = AssetLoader::AddModuleKind("audio", LoadAudioAsset, ENG_REGISTRATION_ORIGIN);
+[[maybe_unused]] const bool g_audioKind =
+    AssetLoader::AddModuleKind("audio", LoadAudioAsset, ENG_REGISTRATION_ORIGIN);
 
 }  // namespace
 

@@ -9,8 +9,9 @@ namespace eng {
 Component::Component() = default;
 Component::~Component() = default;
 
-
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -36,8 +37,12 @@ RoutineId Component::StartRoutine(Task<void> task) {
     return Engine::Get().scheduler().Start(std::move(task), this);
 }
 
-void Component::StopRoutine(RoutineId id) { Engine::Get().scheduler().Stop(id); }
+void Component::StopRoutine(RoutineId id) {
+    Engine::Get().scheduler().Stop(id);
+}
 
-void Component::StopAllRoutines() { Engine::Get().scheduler().StopOwnedBy(this); }
+void Component::StopAllRoutines() {
+    Engine::Get().scheduler().StopOwnedBy(this);
+}
 
 }  // namespace eng

@@ -15,10 +15,14 @@ class Task;
 using RoutineId = std::uint64_t;
 
 // Declares the type's name once; pools, singletons, prefabs and the page factory key on it.
-#define ENG_COMPONENT(T)                                                 \
-public:                                                                  \
-    static constexpr std::string_view StaticTypeName() { return #T; }    \
-    std::string_view TypeName() const override { return StaticTypeName(); }
+#define ENG_COMPONENT(T)                                 \
+public:                                                  \
+    static constexpr std::string_view StaticTypeName() { \
+        return #T;                                       \
+    }                                                    \
+    std::string_view TypeName() const override {         \
+        return StaticTypeName();                         \
+    }
 
 class Component : public Object {
 public:

@@ -80,7 +80,9 @@ Engine& Engine::Get() {
     return *g_engine;
 }
 
-bool Engine::Exists() { return g_engine != nullptr; }
+bool Engine::Exists() {
+    return g_engine != nullptr;
+}
 
 Prefs& Engine::prefs() {
     if (!prefs_) prefs_ = std::make_unique<Prefs>(config_.dataPath + "/prefs.sqlite");
@@ -321,7 +323,11 @@ void Engine::NotifyQuit() {
     for (GameObject* r : scenes_->AllRoots()) ForEachComponent(r, f);
 }
 
-void Destroy(Object* object) { Engine::Get().Destroy(object); }
-void DontDestroyOnLoad(GameObject* go) { Engine::Get().scenes().DontDestroyOnLoad(go); }
+void Destroy(Object* object) {
+    Engine::Get().Destroy(object);
+}
+void DontDestroyOnLoad(GameObject* go) {
+    Engine::Get().scenes().DontDestroyOnLoad(go);
+}
 
 }  // namespace eng

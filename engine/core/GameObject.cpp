@@ -15,8 +15,12 @@ int& ConstructionDepth() {
 }
 }  // namespace detail
 
-GameObject::ConstructionScope::ConstructionScope() { ++detail::ConstructionDepth(); }
-GameObject::ConstructionScope::~ConstructionScope() { --detail::ConstructionDepth(); }
+GameObject::ConstructionScope::ConstructionScope() {
+    ++detail::ConstructionDepth();
+}
+GameObject::ConstructionScope::~ConstructionScope() {
+    --detail::ConstructionDepth();
+}
 
 void GameObject::ActivateTree(GameObject* root) {
     if (root && root->activeInHierarchy()) root->SetActiveInHierarchyChanged(true);

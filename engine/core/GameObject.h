@@ -75,7 +75,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     GameObject* parent_ = nullptr;  // owner (structural, never outlives this object)
-    Scene* scene_ = nullptr;         // owning scene of the root
+    Scene* scene_ = nullptr;        // owning scene of the root
     std::vector<std::unique_ptr<GameObject>> children_;
 };
 

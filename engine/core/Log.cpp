@@ -41,9 +41,12 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel l) {
     switch (l) {
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -59,9 +62,15 @@ void Write(LogLevel level, std::string_view msg) {
     if (static_cast<int>(level) >= static_cast<int>(s.minimum)) s.logger->log(ToSpd(level), "{}", msg);
 }
 
-void Info(std::string_view msg) { Write(LogLevel::Info, msg); }
-void Warning(std::string_view msg) { Write(LogLevel::Warning, msg); }
-void Error(std::string_view msg) { Write(LogLevel::Error, msg); }
+void Info(std::string_view msg) {
+    Write(LogLevel::Info, msg);
+}
+void Warning(std::string_view msg) {
+    Write(LogLevel::Warning, msg);
+}
+void Error(std::string_view msg) {
+    Write(LogLevel::Error, msg);
+}
 
 void ToStderr(bool on) {
     auto& s = State();
@@ -112,14 +121,19 @@ std::vector<LogEntry> LogCapture::Entries() const {
     return entries_;
 }
 
-bool LogCapture::Contains(LogLevel level, std::string_view text) const { return Count(level, text) > 0; }
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    return Count(level, text) > 0;
+}
 
-bool LogCapture::Contains(std::string_view text) const { return IndexOf(text) >= 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return IndexOf(text) >= 0;
+}
 
 int LogCapture::Count(LogLevel level, std::string_view text) const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                          [&](const LogEntry& e) { return e.level == level && e.text == text; }));
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+        return e.level == level && e.text == text;
+    }));
 }
 
 int LogCapture::IndexOf(std::string_view text, int from) const {

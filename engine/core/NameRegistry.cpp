@@ -18,6 +18,8 @@ bool NameRegistries::Check(std::string& error) {
     return clashes.empty();
 }
 
-void NameRegistries::ClearClashes() { detail::RegistryClashes().clear(); }
+void NameRegistries::ClearClashes() {
+    detail::RegistryClashes().clear();
+}
 
 }  // namespace eng

@@ -33,7 +33,8 @@ public:
             return first.entry;
         }
         index_.emplace(name, slots_.size());
-        slots_.push_back(std::make_unique<Slot>(Slot{std::move(name), std::string(origin), std::move(entry)}));
+        slots_.push_back(
+            std::make_unique<Slot>(Slot{std::move(name), std::string(origin), std::move(entry)}));
         return slots_.back()->entry;
     }
 

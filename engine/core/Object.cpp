@@ -55,7 +55,9 @@ Object* ResolveSlot(std::uint32_t slot, std::uint32_t generation) {
     return s.generation == generation ? s.object : nullptr;
 }
 
-std::size_t LiveObjectCount() { return Table().live; }
+std::size_t LiveObjectCount() {
+    return Table().live;
+}
 
 }  // namespace detail
 }  // namespace eng

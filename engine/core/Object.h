@@ -52,7 +52,10 @@ public:
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsEmpty() const { return Get() == nullptr; }
-    void Reset() { slot_ = kNone; generation_ = 0; }
+    void Reset() {
+        slot_ = kNone;
+        generation_ = 0;
+    }
 
     // Checked downcast: empty when the object is gone or is not a U.
     template <class U>

@@ -9,7 +9,9 @@
 namespace eng {
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
-Scene::~Scene() { roots_.clear(); }
+Scene::~Scene() {
+    roots_.clear();
+}
 
 GameObject* Scene::FindRoot(const std::string& name) const {
     for (const auto& r : roots_)
@@ -42,7 +44,9 @@ SceneManager::SceneManager() : ddol_(std::make_unique<Scene>("DontDestroyOnLoad"
 
 SceneManager::~SceneManager() = default;
 
-Scene* SceneManager::activeScene() const { return active_; }
+Scene* SceneManager::activeScene() const {
+    return active_;
+}
 
 void SceneManager::SetActiveScene(Scene* s) {
     if (s) active_ = s;

@@ -145,7 +145,8 @@ private:
         return nullptr;
     }
 
-    void Emit(glm::vec2 position, bool pressed, bool present, glm::vec2 scroll = glm::vec2(0.f), bool canceled = false) {
+    void Emit(glm::vec2 position, bool pressed, bool present, glm::vec2 scroll = glm::vec2(0.f),
+              bool canceled = false) {
         if (listener) listener(PointerSample{position, pressed, present, canceled, scroll});
     }
     bool Claimed(glm::vec2 at) const { return claim && claim(at); }

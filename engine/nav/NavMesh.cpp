@@ -331,11 +331,12 @@ std::string CheckTile(const std::vector<unsigned char>& t) {
     if (t.size() < sizeof(dtMeshHeader)) return "the tile is shorter than its header";
     dtMeshHeader h;
     std::memcpy(&h, t.data(), sizeof h);
-    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "not a Detour tile of this version";
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+        return "not a Detour tile of this version";
     if (h.polyCount <= 0 || h.vertCount <= 0 || h.maxLinkCount < 0 || h.detailMeshCount != h.polyCount ||
         h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount != 0 ||
-        h.polyCount > 0xffff || h.vertCount > 0xffff || h.maxLinkCount > (1 << 24) || h.detailVertCount > (1 << 24) ||
-        h.detailTriCount > (1 << 24) || h.bvNodeCount > (1 << 24))
+        h.polyCount > 0xffff || h.vertCount > 0xffff || h.maxLinkCount > (1 << 24) ||
+        h.detailVertCount > (1 << 24) || h.detailTriCount > (1 << 24) || h.bvNodeCount > (1 << 24))
         return "the tile's counts are out of range";
     const long long size = dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(12 * h.vertCount) +
                            dtAlign4(static_cast<int>(sizeof(dtPoly)) * h.polyCount) +
@@ -351,7 +352,8 @@ std::string CheckTile(const std::vector<unsigned char>& t) {
           dtAlign4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount);
     std::vector<dtPolyDetail> details(static_cast<std::size_t>(h.detailMeshCount));
     std::memcpy(details.data(), at, sizeof(dtPolyDetail) * details.size());
-    at += dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount) + dtAlign4(12 * h.detailVertCount);
+    at += dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount) +
+          dtAlign4(12 * h.detailVertCount);
     const unsigned char* tris = at;
     at += dtAlign4(4 * h.detailTriCount);
     for (int i = 0; i < h.bvNodeCount; ++i) {
@@ -382,8 +384,8 @@ std::string CheckTile(const std::vector<unsigned char>& t) {
 
 }  // namespace
 
-std::unique_ptr<NavMesh> NavMesh::FromTile(const std::vector<unsigned char>& tile, const NavMeshBuildSettings& s,
-                                           std::string* error) {
+std::unique_ptr<NavMesh> NavMesh::FromTile(const std::vector<unsigned char>& tile,
+                                           const NavMeshBuildSettings& s, std::string* error) {
     auto fail = [error](std::string why) -> std::unique_ptr<NavMesh> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -400,7 +402,8 @@ std::unique_ptr<NavMesh> NavMesh::FromTile(const std::vector<unsigned char>& til
     impl->settings = s;
     impl->mesh = dtAllocNavMesh();
     // The mesh owns the data only once init succeeds.
-    if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
+    if (!impl->mesh ||
+        dtStatusFailed(impl->mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
         dtFree(data);
         return fail("Detour could not load the mesh");
     }

@@ -8,11 +8,11 @@
 #include <glm/gtc/constants.hpp>
 #include <limits>
 
+#include "engine/assets/AssetLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/assets/AssetLoader.h"
 #include "engine/nav/NavCore.h"
 #include "engine/nav/NavMeshBake.h"
 
@@ -562,7 +562,8 @@ NavMesh* NavSystem::LoadOrBuildForScene(Scene* scene, const NavMeshBuildSettings
     }
     core_->stats.meshSeconds += std::chrono::duration<double>(detail::Clock::now() - t0).count();
     ++core_->stats.meshesBaked;
-    Log::Info("[NavMesh] " + scene->name() + ": " + std::to_string(mesh->polygonCount()) + " polygons (baked)");
+    Log::Info("[NavMesh] " + scene->name() + ": " + std::to_string(mesh->polygonCount()) +
+              " polygons (baked)");
     return SetMesh(scene, std::move(mesh));
 }
 

@@ -11,8 +11,8 @@ namespace eng {
 
 struct HttpClient::Impl {
     mutable std::mutex mutex;
-    httplib::Client* active = nullptr;  // guarded by mutex
-    HttpTimeouts timeouts;              // guarded by mutex
+    httplib::Client* active = nullptr;                             // guarded by mutex
+    HttpTimeouts timeouts;                                         // guarded by mutex
     std::int64_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes;  // guarded by mutex
     std::atomic<bool> cancelled{false};
 };
@@ -38,13 +38,16 @@ std::int64_t RangeStart(const std::string& contentRange) {
 
 void FillHeaders(const httplib::Response& r, HttpResponse& out) {
     out.status = r.status;
-    out.contentLength = r.has_header("Content-Length") ? ParseInt64(r.get_header_value("Content-Length")) : -1;
+    out.contentLength =
+        r.has_header("Content-Length") ? ParseInt64(r.get_header_value("Content-Length")) : -1;
     out.rangeStart = (r.status == 206 && r.has_header("Content-Range"))
                          ? RangeStart(r.get_header_value("Content-Range"))
                          : -1;
 }
 
-bool Is2xx(int status) { return status >= 200 && status < 300; }
+bool Is2xx(int status) {
+    return status >= 200 && status < 300;
+}
 
 }  // namespace
 
@@ -77,7 +80,9 @@ void HttpClient::Cancel() {
     if (impl_->active) impl_->active->stop();
 }
 
-bool HttpClient::cancelled() const { return impl_->cancelled.load(); }
+bool HttpClient::cancelled() const {
+    return impl_->cancelled.load();
+}
 
 bool HttpClient::SplitUrl(const std::string& urlIn, std::string& origin, std::string& path) {
     auto b = urlIn.find_first_not_of(" \t\r\n");
@@ -96,7 +101,8 @@ bool HttpClient::SplitUrl(const std::string& urlIn, std::string& origin, std::st
         return false;
     }
     const std::size_t slash = url.find('/', rest);
-    const std::string hostPort = url.substr(rest, slash == std::string::npos ? std::string::npos : slash - rest);
+    const std::string hostPort =
+        url.substr(rest, slash == std::string::npos ? std::string::npos : slash - rest);
     if (hostPort.empty()) return false;
     for (char c : hostPort)
         if (std::isspace(static_cast<unsigned char>(c)) || c == '@' || c == '?' || c == '#') return false;
@@ -211,7 +217,9 @@ HttpResponse Perform(HttpClient::Impl& impl, const std::string& url, F&& fn) {
 }
 
 // Byte-exact transfers: ask the server not to compress.
-httplib::Headers BaseHeaders() { return {{"Accept-Encoding", "identity"}}; }
+httplib::Headers BaseHeaders() {
+    return {{"Accept-Encoding", "identity"}};
+}
 
 // A request whose whole answer is read into memory, up to `maxBody` bytes.
 void SendWhole(httplib::Client& cli, httplib::Request& req, HttpResponse& out, std::int64_t maxBody) {
@@ -253,105 +261,110 @@ void SendWhole(httplib::Client& cli, httplib::Request& req, HttpResponse& out, s
 }  // namespace
 
 HttpResponse HttpClient::Get(const std::string& url) {
-    return Perform(*impl_, url, [](httplib::Client& cli, const std::string& path, HttpResponse& out, std::int64_t max) {
-        httplib::Request req;
-        req.method = "GET";
-        req.path = path;
-        req.headers = BaseHeaders();
-        SendWhole(cli, req, out, max);
-    });
-}
-
-HttpResponse HttpClient::PostForm(const std::string& url, const Fields& fields) {
     return Perform(*impl_, url,
-                   [&fields](httplib::Client& cli, const std::string& path, HttpResponse& out, std::int64_t max) {
-                       httplib::Params params;
-                       for (const auto& [k, v] : fields) params.emplace(k, v);
+                   [](httplib::Client& cli, const std::string& path, HttpResponse& out, std::int64_t max) {
                        httplib::Request req;
-                       req.method = "POST";
+                       req.method = "GET";
                        req.path = path;
                        req.headers = BaseHeaders();
-                       req.headers.emplace("Content-Type", "application/x-www-form-urlencoded");
-                       req.body = httplib::detail::params_to_query_str(params);
                        SendWhole(cli, req, out, max);
                    });
 }
 
+HttpResponse HttpClient::PostForm(const std::string& url, const Fields& fields) {
+    return Perform(
+        *impl_, url,
+        [&fields](httplib::Client& cli, const std::string& path, HttpResponse& out, std::int64_t max) {
+            httplib::Params params;
+            for (const auto& [k, v] : fields) params.emplace(k, v);
+            httplib::Request req;
+            req.method = "POST";
+            req.path = path;
+            req.headers = BaseHeaders();
+            req.headers.emplace("Content-Type", "application/x-www-form-urlencoded");
+            req.body = httplib::detail::params_to_query_str(params);
+            SendWhole(cli, req, out, max);
+        });
+}
+
 HttpResponse HttpClient::GetContentLength(const std::string& url) {
-    return Perform(*impl_, url, [](httplib::Client& cli, const std::string& path, HttpResponse& out, std::int64_t) {
-        bool seen = false;
-        auto res = cli.Get(
-            path, BaseHeaders(),
-            [&](const httplib::Response& r) {
-                FillHeaders(r, out);
-                seen = true;
-                return false;  // the body is not wanted
-            },
-            [](const char*, std::size_t) { return false; });
-        if (!seen) {
-            out.error = httplib::to_string(res.error());
-            return;
-        }
-        out.ok = Is2xx(out.status);
-        if (!out.ok) out.error = "HTTP " + std::to_string(out.status);
-    });
+    return Perform(*impl_, url,
+                   [](httplib::Client& cli, const std::string& path, HttpResponse& out, std::int64_t) {
+                       bool seen = false;
+                       auto res = cli.Get(
+                           path, BaseHeaders(),
+                           [&](const httplib::Response& r) {
+                               FillHeaders(r, out);
+                               seen = true;
+                               return false;  // the body is not wanted
+                           },
+                           [](const char*, std::size_t) { return false; });
+                       if (!seen) {
+                           out.error = httplib::to_string(res.error());
+                           return;
+                       }
+                       out.ok = Is2xx(out.status);
+                       if (!out.ok) out.error = "HTTP " + std::to_string(out.status);
+                   });
 }
 
 HttpResponse HttpClient::GetStream(const std::string& url, std::int64_t from, const HeadersFn& onHeaders,
                                    const ChunkFn& onChunk) {
-    return Perform(*impl_, url, [&, from](httplib::Client& cli, const std::string& path, HttpResponse& out,
-                                          std::int64_t) {
-        httplib::Headers headers = BaseHeaders();
-        if (from > 0) headers.emplace("Range", "bytes=" + std::to_string(from) + "-");
-        bool seen = false, refused = false, stopped = false;
-        auto res = cli.Get(
-            path, headers,
-            [&](const httplib::Response& r) {
-                FillHeaders(r, out);
-                seen = true;
-                if (!Is2xx(out.status) || (onHeaders && !onHeaders(out))) {
-                    refused = true;
-                    return false;
-                }
-                return true;
-            },
-            [&](const char* data, std::size_t size) {
-                while (size > 0) {
-                    if (impl_->cancelled.load()) {
-                        stopped = true;
-                        return false;
-                    }
-                    const std::size_t n = std::min(size, kChunkSize);
-                    if (!onChunk(data, n)) {
-                        stopped = true;
-                        return false;
-                    }
-                    data += n;
-                    size -= n;
-                }
-                return true;
-            });
-        if (!seen) {
-            out.error = httplib::to_string(res.error());
-            return;
-        }
-        if (refused) {
-            out.error = Is2xx(out.status) ? "answer refused" : "HTTP " + std::to_string(out.status);
-            return;
-        }
-        if (stopped) {
-            out.error = "stopped by the receiver";
-            return;
-        }
-        if (!res) {
-            out.error = httplib::to_string(res.error());
-            return;
-        }
-        out.ok = true;
-    });
+    return Perform(*impl_, url,
+                   [&, from](httplib::Client& cli, const std::string& path, HttpResponse& out, std::int64_t) {
+                       httplib::Headers headers = BaseHeaders();
+                       if (from > 0) headers.emplace("Range", "bytes=" + std::to_string(from) + "-");
+                       bool seen = false, refused = false, stopped = false;
+                       auto res = cli.Get(
+                           path, headers,
+                           [&](const httplib::Response& r) {
+                               FillHeaders(r, out);
+                               seen = true;
+                               if (!Is2xx(out.status) || (onHeaders && !onHeaders(out))) {
+                                   refused = true;
+                                   return false;
+                               }
+                               return true;
+                           },
+                           [&](const char* data, std::size_t size) {
+                               while (size > 0) {
+                                   if (impl_->cancelled.load()) {
+                                       stopped = true;
+                                       return false;
+                                   }
+                                   const std::size_t n = std::min(size, kChunkSize);
+                                   if (!onChunk(data, n)) {
+                                       stopped = true;
+                                       return false;
+                                   }
+                                   data += n;
+                                   size -= n;
+                               }
+                               return true;
+                           });
+                       if (!seen) {
+                           out.error = httplib::to_string(res.error());
+                           return;
+                       }
+                       if (refused) {
+                           out.error =
+                               Is2xx(out.status) ? "answer refused" : "HTTP " + std::to_string(out.status);
+                           return;
+                       }
+                       if (stopped) {
+                           out.error = "stopped by the receiver";
+                           return;
+                       }
+                       if (!res) {
+                           out.error = httplib::to_string(res.error());
+                           return;
+                       }
+                       out.ok = true;
+                   });
 }
 
-std::shared_ptr<HttpRequestOp> HttpRequestOp::Get(std::string url, HttpTimeouts t, std::int64_t maxBodyBytes) {
+std::shared_ptr<HttpRequestOp> HttpRequestOp::Get(std::string url, HttpTimeouts t,
+                                                  std::int64_t maxBodyBytes) {
     std::shared_ptr<HttpRequestOp> op(new HttpRequestOp());
     op->client_.SetTimeouts(t);
     op->client_.SetMaxBodyBytes(maxBodyBytes);
@@ -359,12 +372,14 @@ std::shared_ptr<HttpRequestOp> HttpRequestOp::Get(std::string url, HttpTimeouts 
     return op;
 }
 
-std::shared_ptr<HttpRequestOp> HttpRequestOp::PostForm(std::string url, HttpClient::Fields fields, HttpTimeouts t,
-                                                       std::int64_t maxBodyBytes) {
+std::shared_ptr<HttpRequestOp> HttpRequestOp::PostForm(std::string url, HttpClient::Fields fields,
+                                                       HttpTimeouts t, std::int64_t maxBodyBytes) {
     std::shared_ptr<HttpRequestOp> op(new HttpRequestOp());
     op->client_.SetTimeouts(t);
     op->client_.SetMaxBodyBytes(maxBodyBytes);
-    op->Run([url = std::move(url), fields = std::move(fields)](HttpClient& c) { return c.PostForm(url, fields); });
+    op->Run([url = std::move(url), fields = std::move(fields)](HttpClient& c) {
+        return c.PostForm(url, fields);
+    });
     return op;
 }
 
@@ -379,7 +394,9 @@ void HttpRequestOp::Run(std::function<HttpResponse(HttpClient&)> fn) {
     });
 }
 
-void HttpRequestOp::Cancel() { client_.Cancel(); }
+void HttpRequestOp::Cancel() {
+    client_.Cancel();
+}
 
 HttpRequestOp::~HttpRequestOp() {
     // A cancel can land just before the connection exists; repeat it until the request ends.
@@ -388,7 +405,8 @@ HttpRequestOp::~HttpRequestOp() {
         lock.unlock();
         client_.Cancel();
         lock.lock();
-        cv_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_.load(std::memory_order_acquire); });
+        cv_.wait_for(lock, std::chrono::milliseconds(20),
+                     [this] { return done_.load(std::memory_order_acquire); });
     }
     lock.unlock();
     if (thread_.joinable()) thread_.join();

@@ -27,14 +27,14 @@ struct HttpTimeouts {
 };
 
 struct HttpResponse {
-    bool ok = false;                 // a 2xx answer, read to its end
-    int status = 0;                  // 0 when no answer arrived
-    std::int64_t contentLength = -1; // -1 when the answer gives none
-    std::int64_t rangeStart = -1;    // first byte of a 206 answer, -1 otherwise
-    std::string body;                // whole-body requests only
-    std::string error;               // why it is not ok
+    bool ok = false;                  // a 2xx answer, read to its end
+    int status = 0;                   // 0 when no answer arrived
+    std::int64_t contentLength = -1;  // -1 when the answer gives none
+    std::int64_t rangeStart = -1;     // first byte of a 206 answer, -1 otherwise
+    std::string body;                 // whole-body requests only
+    std::string error;                // why it is not ok
     bool cancelled = false;
-    bool timedOut = false;           // the request's whole time (totalMs) ran out
+    bool timedOut = false;  // the request's whole time (totalMs) ran out
 };
 
 class HttpClient {
@@ -88,8 +88,9 @@ class HttpRequestOp : public detail::Completion {
 public:
     static std::shared_ptr<HttpRequestOp> Get(std::string url, HttpTimeouts t = {},
                                               std::int64_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes);
-    static std::shared_ptr<HttpRequestOp> PostForm(std::string url, HttpClient::Fields fields, HttpTimeouts t = {},
-                                                   std::int64_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes);
+    static std::shared_ptr<HttpRequestOp> PostForm(
+        std::string url, HttpClient::Fields fields, HttpTimeouts t = {},
+        std::int64_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes);
     ~HttpRequestOp() override;
 
     bool IsDone() const override { return done_.load(std::memory_order_acquire); }

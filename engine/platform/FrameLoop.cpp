@@ -52,7 +52,8 @@ FrameLoopResult RunFrameLoop(Engine& engine, GameWindow* window, const FrameLoop
         ++r.frames;
         const bool lastFrame = o.seconds > 0 && engine.timeState().time >= o.seconds - 1e-9;
         if (wantShot && !shotTaken &&
-            ((o.screenshotAt >= 0 && engine.timeState().time >= o.screenshotAt - 1e-9) || (o.screenshotAt < 0 && lastFrame)))
+            ((o.screenshotAt >= 0 && engine.timeState().time >= o.screenshotAt - 1e-9) ||
+             (o.screenshotAt < 0 && lastFrame)))
             takeShot();
         if (window) window->Present();
         workSeconds += std::chrono::duration<double>(Clock::now() - start).count();
@@ -62,7 +63,8 @@ FrameLoopResult RunFrameLoop(Engine& engine, GameWindow* window, const FrameLoop
         if (pace) {
             next += std::chrono::microseconds(1000000 / fps);
             const auto now = Clock::now();
-            if (next < now - std::chrono::milliseconds(250)) next = now;  // fell far behind: do not race to catch up
+            if (next < now - std::chrono::milliseconds(250))
+                next = now;  // fell far behind: do not race to catch up
             std::this_thread::sleep_until(next);
         }
     }

@@ -13,11 +13,11 @@ class Engine;
 class GameWindow;
 
 struct FrameLoopOptions {
-    double seconds = 0;      // stop after this much game time; 0 runs until quit
-    bool realtime = true;    // sleep to keep the target frame rate (30 when the game sets none)
+    double seconds = 0;              // stop after this much game time; 0 runs until quit
+    bool realtime = true;            // sleep to keep the target frame rate (30 when the game sets none)
     double frameDelta = 1.0 / 30.0;  // game step per frame when not realtime
-    std::string screenshotPath;  // written from the window, if any
-    double screenshotAt = -1;    // game time of the screenshot; below 0: the last frame
+    std::string screenshotPath;      // written from the window, if any
+    double screenshotAt = -1;        // game time of the screenshot; below 0: the last frame
     const std::atomic<bool>* stop = nullptr;
     // While this answers true, fixed steps are slept out in real time too (waits on the network).
     std::function<bool()> paceWhile;
@@ -25,7 +25,7 @@ struct FrameLoopOptions {
 
 struct FrameLoopResult {
     std::uint64_t frames = 0;
-    double meanFrameMs = 0;     // work per frame: events, tick and present, without the pacing sleep
+    double meanFrameMs = 0;  // work per frame: events, tick and present, without the pacing sleep
     bool screenshotWritten = false;
     std::string screenshotError;  // set when a screenshot was asked for and not written
 };

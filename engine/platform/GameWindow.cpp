@@ -23,54 +23,93 @@ namespace {
 
 KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_SPACE:
+            return KeyCode::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_INSERT: return KeyCode::Insert;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_PAGEUP: return KeyCode::PageUp;
-        case SDLK_PAGEDOWN: return KeyCode::PageDown;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_LALT: return KeyCode::LeftAlt;
-        case SDLK_RALT: return KeyCode::RightAlt;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_INSERT:
+            return KeyCode::Insert;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
         case SDLK_MINUS:
-        case SDLK_KP_MINUS: return KeyCode::Minus;
+        case SDLK_KP_MINUS:
+            return KeyCode::Minus;
         case SDLK_EQUALS:
-        case SDLK_KP_PLUS: return KeyCode::Equals;
-        case SDLK_COMMA: return KeyCode::Comma;
-        case SDLK_PERIOD: return KeyCode::Period;
-        case SDLK_SLASH: return KeyCode::Slash;
-        case SDLK_BACKSLASH: return KeyCode::Backslash;
-        case SDLK_SEMICOLON: return KeyCode::Semicolon;
-        case SDLK_QUOTE: return KeyCode::Quote;
-        case SDLK_LEFTBRACKET: return KeyCode::LeftBracket;
-        case SDLK_RIGHTBRACKET: return KeyCode::RightBracket;
-        case SDLK_BACKQUOTE: return KeyCode::BackQuote;
-        default: return KeyCode::None;
+        case SDLK_KP_PLUS:
+            return KeyCode::Equals;
+        case SDLK_COMMA:
+            return KeyCode::Comma;
+        case SDLK_PERIOD:
+            return KeyCode::Period;
+        case SDLK_SLASH:
+            return KeyCode::Slash;
+        case SDLK_BACKSLASH:
+            return KeyCode::Backslash;
+        case SDLK_SEMICOLON:
+            return KeyCode::Semicolon;
+        case SDLK_QUOTE:
+            return KeyCode::Quote;
+        case SDLK_LEFTBRACKET:
+            return KeyCode::LeftBracket;
+        case SDLK_RIGHTBRACKET:
+            return KeyCode::RightBracket;
+        case SDLK_BACKQUOTE:
+            return KeyCode::BackQuote;
+        default:
+            return KeyCode::None;
     }
 }
 
 int MapButton(Uint8 b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -90,7 +129,9 @@ struct RendererLink {
 
 class WindowRenderer final : public Renderer {
 public:
-    explicit WindowRenderer(std::shared_ptr<RendererLink> link) : link_(std::move(link)) { link_->proxy = this; }
+    explicit WindowRenderer(std::shared_ptr<RendererLink> link) : link_(std::move(link)) {
+        link_->proxy = this;
+    }
     ~WindowRenderer() override {
         if (link_->proxy == this) link_->proxy = nullptr;
     }
@@ -117,7 +158,8 @@ struct GameWindow::Impl {
 
     ~Impl() {
         if (link->proxy && Engine::Exists())
-            if (RenderSystem* rs = Engine::Get().FindSystem<RenderSystem>(); rs && &rs->backend() == link->proxy)
+            if (RenderSystem* rs = Engine::Get().FindSystem<RenderSystem>();
+                rs && &rs->backend() == link->proxy)
                 rs->SetBackend(std::make_unique<NullRenderer>());
         link->target = nullptr;
         renderer.reset();
@@ -155,7 +197,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string
     }
 
     const int w = o.width > 0 ? o.width : 1280, h = o.height > 0 ? o.height : 720;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     std::string lastError;
     for (int samples : {o.msaaSamples, 0}) {
@@ -168,7 +211,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        impl->window =
+            SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
         if (impl->context && samples > 0 && !o.msaaInSoftware && IsSoftwareGl()) {
             // A software rasteriser pays for every sample on the CPU: keep the frame rate instead.
@@ -200,8 +244,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string
     impl->link->target = impl->renderer.get();
     const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info(std::string("Window: video driver ") + SDL_GetCurrentVideoDriver() + ", GL " +
-              std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) + " on " +
-              (glRenderer ? glRenderer : "an unknown device"));
+              std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
+              " on " + (glRenderer ? glRenderer : "an unknown device"));
     return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
 
@@ -217,7 +261,9 @@ glm::ivec2 GameWindow::windowSize() const {
     return {w, h};
 }
 
-GlRenderer* GameWindow::renderer() const { return impl_->renderer.get(); }
+GlRenderer* GameWindow::renderer() const {
+    return impl_->renderer.get();
+}
 
 void GameWindow::UpdateScreenSize() {
     if (!Engine::Exists()) return;
@@ -270,7 +316,8 @@ void GameWindow::HandleEvent(const void* raw) {
                           wsz.y > 0 ? static_cast<float>(d.y) / static_cast<float>(wsz.y) : 1.f);
     // Window points from the top-left to drawable pixels from the bottom-left.
     auto toScreen = [&](int x, int y) {
-        return glm::vec2((static_cast<float>(x) + 0.5f) * scale.x, static_cast<float>(d.y) - (static_cast<float>(y) + 0.5f) * scale.y);
+        return glm::vec2((static_cast<float>(x) + 0.5f) * scale.x,
+                         static_cast<float>(d.y) - (static_cast<float>(y) + 0.5f) * scale.y);
     };
     switch (e.type) {
         case SDL_QUIT:
@@ -279,11 +326,19 @@ void GameWindow::HandleEvent(const void* raw) {
         case SDL_WINDOWEVENT:
             if (e.window.windowID != SDL_GetWindowID(impl_->window)) break;
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: engine.RequestQuit(); break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    engine.RequestQuit();
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdateScreenSize(); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: InputInjector::ReleaseAll(); break;
-                case SDL_WINDOWEVENT_LEAVE: InputInjector::MouseLeave(); break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    UpdateScreenSize();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    InputInjector::ReleaseAll();
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    InputInjector::MouseLeave();
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (!impl_->minimised) {
                         impl_->minimised = true;
@@ -299,7 +354,8 @@ void GameWindow::HandleEvent(const void* raw) {
                         engine.NotifyPause(false);
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
         case SDL_KEYDOWN:
@@ -339,7 +395,8 @@ void GameWindow::HandleEvent(const void* raw) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const glm::vec2 p(e.tfinger.x * static_cast<float>(d.x), (1.f - e.tfinger.y) * static_cast<float>(d.y));
+            const glm::vec2 p(e.tfinger.x * static_cast<float>(d.x),
+                              (1.f - e.tfinger.y) * static_cast<float>(d.y));
             const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN)
                 InputInjector::TouchDown(id, p);
@@ -349,11 +406,14 @@ void GameWindow::HandleEvent(const void* raw) {
                 InputInjector::TouchUp(id);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
-void GameWindow::Present() { SDL_GL_SwapWindow(impl_->window); }
+void GameWindow::Present() {
+    SDL_GL_SwapWindow(impl_->window);
+}
 
 bool GameWindow::ReadPixels(std::vector<std::uint8_t>& out, int& width, int& height) const {
     const glm::ivec2 d = drawableSize();

@@ -26,13 +26,19 @@ public:
     glm::vec4 ground = kGround;
 };
 
-LightState* State() { return Engine::Exists() ? &Engine::Get().System<LightState>() : nullptr; }
+LightState* State() {
+    return Engine::Exists() ? &Engine::Get().System<LightState>() : nullptr;
+}
 
 }  // namespace
 
-void Light::Reflect(Fields<Light>& f) { f.Add("color", &Light::color).Add("intensity", &Light::intensity); }
+void Light::Reflect(Fields<Light>& f) {
+    f.Add("color", &Light::color).Add("intensity", &Light::intensity);
+}
 
-glm::vec3 Light::direction() const { return glm::normalize(transform()->forward()); }
+glm::vec3 Light::direction() const {
+    return glm::normalize(transform()->forward());
+}
 
 Light* Light::main() {
     LightState* s = State();
@@ -48,9 +54,10 @@ void Light::OnEnable() {
 
 void Light::OnDisable() {
     if (LightState* s = State())
-        s->lights.erase(std::remove_if(s->lights.begin(), s->lights.end(),
-                                       [this](const Handle<Light>& h) { return h.IsEmpty() || h.Get() == this; }),
-                        s->lights.end());
+        s->lights.erase(
+            std::remove_if(s->lights.begin(), s->lights.end(),
+                           [this](const Handle<Light>& h) { return h.IsEmpty() || h.Get() == this; }),
+            s->lights.end());
 }
 
 glm::vec4 RenderSettings::ambientSkyColor() {

@@ -8,10 +8,10 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -82,7 +82,9 @@ void RenderSystem::Remove(ParticleSystem* p) {
 void RenderSystem::Add(TextMesh* t) {
     if (std::find(texts_.begin(), texts_.end(), t) == texts_.end()) texts_.push_back(t);
 }
-void RenderSystem::Remove(TextMesh* t) { texts_.erase(std::remove(texts_.begin(), texts_.end(), t), texts_.end()); }
+void RenderSystem::Remove(TextMesh* t) {
+    texts_.erase(std::remove(texts_.begin(), texts_.end(), t), texts_.end());
+}
 void RenderSystem::AddUiSource(UiSource* s) {
     if (!s) return;
     for (const UiEntry& e : uiSources_)
@@ -90,8 +92,9 @@ void RenderSystem::AddUiSource(UiSource* s) {
     uiSources_.push_back({s, uiAdded_++});
 }
 void RenderSystem::RemoveUiSource(UiSource* s) {
-    uiSources_.erase(std::remove_if(uiSources_.begin(), uiSources_.end(), [s](const UiEntry& e) { return e.source == s; }),
-                     uiSources_.end());
+    uiSources_.erase(
+        std::remove_if(uiSources_.begin(), uiSources_.end(), [s](const UiEntry& e) { return e.source == s; }),
+        uiSources_.end());
 }
 
 void RenderSystem::Tick(FramePhase phase) {
@@ -150,7 +153,8 @@ void RenderSystem::RenderFrameNow() {
     }
     f.texts.clear();
     for (TextMesh* t : texts_)
-        if (t->isActiveAndEnabled() && !t->text.empty()) f.texts.push_back({t, t->transform()->localToWorldMatrix()});
+        if (t->isActiveAndEnabled() && !t->text.empty())
+            f.texts.push_back({t, t->transform()->localToWorldMatrix()});
 
     f.light = LightInfo{};
     if (const Light* l = Light::main()) {
@@ -174,7 +178,8 @@ void RenderSystem::RenderFrameNow() {
             return oa != ob ? oa < ob : a.added < b.added;
         });
         // By index: a source may add or drop sources while it builds.
-        for (std::size_t i = 0; i < uiSources_.size(); ++i) uiSources_[i].source->BuildUi(*ui_, f.width, f.height);
+        for (std::size_t i = 0; i < uiSources_.size(); ++i)
+            uiSources_[i].source->BuildUi(*ui_, f.width, f.height);
         f.ui = ui_.get();
     }
     backend_->Render(f);

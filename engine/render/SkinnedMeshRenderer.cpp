@@ -21,8 +21,12 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer() {
         if (RenderSystem* rs = Engine::Get().FindSystem<RenderSystem>()) rs->Remove(this);
 }
 
-void SkinnedMeshRenderer::OnEnable() { RenderSystem::Get().Add(this); }
-void SkinnedMeshRenderer::OnDisable() { RenderSystem::Get().Remove(this); }
+void SkinnedMeshRenderer::OnEnable() {
+    RenderSystem::Get().Add(this);
+}
+void SkinnedMeshRenderer::OnDisable() {
+    RenderSystem::Get().Remove(this);
+}
 
 glm::mat4 SkinnedMeshRenderer::drawMatrix() const {
     if (const Transform* root = rootBone.Get()) return root->localToWorldMatrix();

@@ -15,7 +15,8 @@ std::shared_ptr<Asset> LoadSprite(const CatalogueEntry& e, std::string& error) {
     return sprite;
 }
 
-[[maybe_unused]] const bool g_kindRegistered = AssetLoader::AddModuleKind("sprite", LoadSprite, ENG_REGISTRATION_ORIGIN);
+[[maybe_unused]] const bool g_kindRegistered =
+    AssetLoader::AddModuleKind("sprite", LoadSprite, ENG_REGISTRATION_ORIGIN);
 
 }  // namespace
 }  // namespace eng

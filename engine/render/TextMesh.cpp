@@ -45,7 +45,11 @@ void TextMesh::Reflect(Fields<TextMesh>& f) {
         .Add("outlineWidth", &TextMesh::outlineWidth);
 }
 
-void TextMesh::OnEnable() { RenderSystem::Get().Add(this); }
-void TextMesh::OnDisable() { RenderSystem::Get().Remove(this); }
+void TextMesh::OnEnable() {
+    RenderSystem::Get().Add(this);
+}
+void TextMesh::OnDisable() {
+    RenderSystem::Get().Remove(this);
+}
 
 }  // namespace eng

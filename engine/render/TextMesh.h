@@ -17,9 +17,15 @@ class JsonRef;
 class PrefabContext;
 
 enum class TextAnchor : std::uint8_t {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 // Prefab form: "MiddleCenter", "LowerLeft", … or the number.
 bool ReadField(const JsonRef& v, TextAnchor& out, PrefabContext& ctx);
@@ -29,13 +35,13 @@ class TextMesh : public Component {
 public:
     std::string text;  // UTF-8; '\n' breaks lines
     glm::vec4 color{1.f};
-    int fontSize = 48;           // pixels the glyphs are drawn at (sharpness)
-    float characterSize = 1.f;   // world height of one line
+    int fontSize = 48;          // pixels the glyphs are drawn at (sharpness)
+    float characterSize = 1.f;  // world height of one line
     TextAnchor anchor = TextAnchor::MiddleCenter;
-    bool faceCamera = true;      // false: the text lies in the transform's x-y plane
-    bool depthTest = false;      // true: scene objects in front hide it
+    bool faceCamera = true;  // false: the text lies in the transform's x-y plane
+    bool depthTest = false;  // true: scene objects in front hide it
     glm::vec4 outlineColor{0.f, 0.f, 0.f, 1.f};
-    float outlineWidth = 0.f;    // in lines; 0.05 is a bold outline
+    float outlineWidth = 0.f;  // in lines; 0.05 is a bold outline
 
     void OnEnable() override;
     void OnDisable() override;

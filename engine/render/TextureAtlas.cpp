@@ -56,24 +56,30 @@ void Blit(std::vector<std::uint8_t>& dst, int maxSize, const Source& s) {
     };
     for (int y = 0; y < s.h; ++y) {
         std::uint8_t* row =
-            dst.data() + (static_cast<std::size_t>(s.y + y) * static_cast<std::size_t>(maxSize) + static_cast<std::size_t>(s.x)) * 4;
+            dst.data() + (static_cast<std::size_t>(s.y + y) * static_cast<std::size_t>(maxSize) +
+                          static_cast<std::size_t>(s.x)) *
+                             4;
         if (s.w == sw && s.h == sh) {
             std::copy_n(src.data() + at(0, y), static_cast<std::size_t>(sw) * 4, row);
             continue;
         }
-        const float fy = (static_cast<float>(y) + 0.5f) * static_cast<float>(sh) / static_cast<float>(s.h) - 0.5f;
+        const float fy =
+            (static_cast<float>(y) + 0.5f) * static_cast<float>(sh) / static_cast<float>(s.h) - 0.5f;
         const int y0 = static_cast<int>(std::floor(fy));
         const float ty = fy - static_cast<float>(y0);
         for (int x = 0; x < s.w; ++x) {
-            const float fx = (static_cast<float>(x) + 0.5f) * static_cast<float>(sw) / static_cast<float>(s.w) - 0.5f;
+            const float fx =
+                (static_cast<float>(x) + 0.5f) * static_cast<float>(sw) / static_cast<float>(s.w) - 0.5f;
             const int x0 = static_cast<int>(std::floor(fx));
             const float tx = fx - static_cast<float>(x0);
             const std::size_t a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
             for (std::size_t k = 0; k < 4; ++k) {
-                const float top = static_cast<float>(src[a + k]) * (1.f - tx) + static_cast<float>(src[b + k]) * tx;
-                const float bottom = static_cast<float>(src[c + k]) * (1.f - tx) + static_cast<float>(src[d + k]) * tx;
-                row[static_cast<std::size_t>(x) * 4 + k] =
-                    static_cast<std::uint8_t>(std::lround(std::clamp(top * (1.f - ty) + bottom * ty, 0.f, 255.f)));
+                const float top =
+                    static_cast<float>(src[a + k]) * (1.f - tx) + static_cast<float>(src[b + k]) * tx;
+                const float bottom =
+                    static_cast<float>(src[c + k]) * (1.f - tx) + static_cast<float>(src[d + k]) * tx;
+                row[static_cast<std::size_t>(x) * 4 + k] = static_cast<std::uint8_t>(
+                    std::lround(std::clamp(top * (1.f - ty) + bottom * ty, 0.f, 255.f)));
             }
         }
     }
@@ -81,8 +87,9 @@ void Blit(std::vector<std::uint8_t>& dst, int maxSize, const Source& s) {
 
 }  // namespace
 
-std::vector<AtlasRect> PackTextures(Texture& atlas, const std::vector<std::shared_ptr<const Texture>>& textures,
-                                    int padding, int maxSize) {
+std::vector<AtlasRect> PackTextures(Texture& atlas,
+                                    const std::vector<std::shared_ptr<const Texture>>& textures, int padding,
+                                    int maxSize) {
     if (maxSize < 1) {
         Log::Error("Texture packing: atlas size " + std::to_string(maxSize) + " is not positive");
         return {};
@@ -93,7 +100,8 @@ std::vector<AtlasRect> PackTextures(Texture& atlas, const std::vector<std::share
     std::vector<std::size_t> sourceOf(textures.size());
     for (std::size_t i = 0; i < textures.size(); ++i) {
         const Texture* t = textures[i] ? textures[i].get() : white.get();
-        auto it = std::find_if(sources.begin(), sources.end(), [t](const Source& s) { return s.texture == t; });
+        auto it =
+            std::find_if(sources.begin(), sources.end(), [t](const Source& s) { return s.texture == t; });
         sourceOf[i] = static_cast<std::size_t>(it - sources.begin());
         if (it == sources.end()) sources.push_back({t});
     }
@@ -106,12 +114,14 @@ std::vector<AtlasRect> PackTextures(Texture& atlas, const std::vector<std::share
         largest = std::max({largest, s.texture->width(), s.texture->height()});
     }
     const double side = static_cast<double>(maxSize);
-    float scale = static_cast<float>(std::min({1.0, side / largest, area > 0.0 ? std::sqrt(side * side / area) : 1.0}));
+    float scale =
+        static_cast<float>(std::min({1.0, side / largest, area > 0.0 ? std::sqrt(side * side / area) : 1.0}));
     bool packed = false;
     for (int attempt = 0; attempt < 200 && !packed; ++attempt) {
         packed = TryPack(sources, scale, padding, maxSize);
         if (!packed) {
-            const bool allUnit = std::all_of(sources.begin(), sources.end(), [](const Source& s) { return s.w == 1 && s.h == 1; });
+            const bool allUnit = std::all_of(sources.begin(), sources.end(),
+                                             [](const Source& s) { return s.w == 1 && s.h == 1; });
             if (allUnit) break;
             scale *= 0.9f;
         }
@@ -122,7 +132,8 @@ std::vector<AtlasRect> PackTextures(Texture& atlas, const std::vector<std::share
         return {};
     }
 
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(maxSize) * static_cast<std::size_t>(maxSize) * 4, 0);
+    std::vector<std::uint8_t> pixels(
+        static_cast<std::size_t>(maxSize) * static_cast<std::size_t>(maxSize) * 4, 0);
     for (const Source& s : sources) Blit(pixels, maxSize, s);
     atlas.SetPixels(maxSize, maxSize, std::move(pixels));
 

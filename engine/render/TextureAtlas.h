@@ -22,7 +22,8 @@ struct AtlasRect {
 // once; a null one counts as plain white. When the textures do not fit at their own size they
 // are all scaled down by the same factor until they do. Empty (logged) when maxSize is below 1
 // or nothing fits even at one pixel each.
-std::vector<AtlasRect> PackTextures(Texture& atlas, const std::vector<std::shared_ptr<const Texture>>& textures,
-                                    int padding, int maxSize);
+std::vector<AtlasRect> PackTextures(Texture& atlas,
+                                    const std::vector<std::shared_ptr<const Texture>>& textures, int padding,
+                                    int maxSize);
 
 }  // namespace eng

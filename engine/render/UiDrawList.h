@@ -53,7 +53,7 @@ struct UiText {
     float fontSize = 24.f;
     UiAlign horizontal = UiAlign::Start;
     UiAlign vertical = UiAlign::Center;
-    bool wrap = true;          // break lines at the rectangle's width
+    bool wrap = true;         // break lines at the rectangle's width
     float lineSpacing = 1.f;  // times the line height
     std::vector<UiSpan> spans;
     UiClip clip;

@@ -46,9 +46,11 @@ Prefs::Prefs(std::string path) : path_(std::move(path)) {
     for (const char* side : {"-wal", "-shm"}) {
         std::error_code ec;
         const std::string p = path_ + side;
-        if (!std::filesystem::is_regular_file(p, ec) || std::filesystem::file_size(p, ec) > kMaxSideBytes) continue;
+        if (!std::filesystem::is_regular_file(p, ec) || std::filesystem::file_size(p, ec) > kMaxSideBytes)
+            continue;
         std::ifstream in(p, std::ios::binary);
-        sideFiles_.emplace_back(side, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        sideFiles_.emplace_back(
+            side, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
     std::string error;
     int rc = Open(false, error);
@@ -101,18 +103,20 @@ int Prefs::Open(bool exclusive, std::string& error) {
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_busy_timeout(db_, 2000);
-    if (exclusive && (rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    if (exclusive &&
+        (rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(rc);
     // WAL keeps the previous record readable if the process dies in the middle of a write.
-    if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc);
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if ((rc = CheckSchema(error)) != SQLITE_OK) {
         Close();
         return rc;
     }
     if (!HasTable()) {
-        rc = sqlite3_exec(db_, "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)", nullptr,
-                          nullptr, nullptr);
+        rc = sqlite3_exec(db_, "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)",
+                          nullptr, nullptr, nullptr);
         // Without room for the table an empty file reads as empty; writes fail until there is room.
         if (rc != SQLITE_OK && !exclusive) return fail(rc);
     }
@@ -184,7 +188,8 @@ void Prefs::MoveAside() {
     movedAside_ = target;
     for (const char* side : {"-wal", "-shm"}) {
         std::error_code sideEc;
-        if (std::filesystem::exists(path_ + side, sideEc)) std::filesystem::rename(path_ + side, target + side, sideEc);
+        if (std::filesystem::exists(path_ + side, sideEc))
+            std::filesystem::rename(path_ + side, target + side, sideEc);
     }
     // The side files as they were before SQLite looked at them.
     for (const auto& [side, bytes] : sideFiles_) {
@@ -194,7 +199,9 @@ void Prefs::MoveAside() {
     sideFiles_.clear();
 }
 
-Prefs::~Prefs() { Close(); }
+Prefs::~Prefs() {
+    Close();
+}
 
 bool Prefs::Exec(const char* sql) {
     char* err = nullptr;
@@ -251,8 +258,9 @@ float Prefs::GetFloat(const std::string& key, float fallback) const {
 }
 
 bool Prefs::Set(const std::string& key, int kind, const std::string* s, long long i, double f) {
-    Stmt st(db_, "INSERT INTO prefs(key, kind, value) VALUES(?, ?, ?) "
-                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    Stmt st(db_,
+            "INSERT INTO prefs(key, kind, value) VALUES(?, ?, ?) "
+            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     if (!st) {
         Log::Error(db_ ? "Stored preferences: cannot write " + key + ": " + sqlite3_errmsg(db_)
                        : "Stored preferences are not open; " + key + " was not saved");
@@ -274,8 +282,9 @@ bool Prefs::Set(const std::string& key, int kind, const std::string* s, long lon
 }
 
 bool Prefs::Copy(const std::string& from, const std::string& to) {
-    Stmt st(db_, "INSERT INTO prefs(key, kind, value) SELECT ?, kind, value FROM prefs WHERE key = ? "
-                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    Stmt st(db_,
+            "INSERT INTO prefs(key, kind, value) SELECT ?, kind, value FROM prefs WHERE key = ? "
+            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     if (!st) {
         Log::Error(db_ ? "Stored preferences: cannot write " + to + ": " + sqlite3_errmsg(db_)
                        : "Stored preferences are not open; " + to + " was not saved");
@@ -300,9 +309,15 @@ std::optional<std::string> Prefs::GetText(const std::string& key) const {
     return txt ? std::string(reinterpret_cast<const char*>(txt), static_cast<std::size_t>(n)) : std::string();
 }
 
-bool Prefs::SetString(const std::string& key, const std::string& value) { return Set(key, kString, &value, 0, 0); }
-bool Prefs::SetInt(const std::string& key, int value) { return Set(key, kInt, nullptr, value, 0); }
-bool Prefs::SetFloat(const std::string& key, float value) { return Set(key, kFloat, nullptr, 0, value); }
+bool Prefs::SetString(const std::string& key, const std::string& value) {
+    return Set(key, kString, &value, 0, 0);
+}
+bool Prefs::SetInt(const std::string& key, int value) {
+    return Set(key, kInt, nullptr, value, 0);
+}
+bool Prefs::SetFloat(const std::string& key, float value) {
+    return Set(key, kFloat, nullptr, 0, value);
+}
 
 Prefs::Transaction::Transaction(Prefs& p) : prefs_(p) {
     open_ = prefs_.db_ && prefs_.Exec("BEGIN IMMEDIATE");

@@ -17,9 +17,12 @@ ENG_REGISTER_COMPONENT(CanvasScaler);
 bool ReadField(const JsonRef& v, Canvas::RenderMode& out, PrefabContext&) {
     if (v.IsString()) {
         const std::string s = v.String();
-        if (s == "ScreenSpaceOverlay") out = Canvas::RenderMode::ScreenSpaceOverlay;
-        else if (s == "WorldSpace") out = Canvas::RenderMode::WorldSpace;
-        else return false;
+        if (s == "ScreenSpaceOverlay")
+            out = Canvas::RenderMode::ScreenSpaceOverlay;
+        else if (s == "WorldSpace")
+            out = Canvas::RenderMode::WorldSpace;
+        else
+            return false;
         return true;
     }
     if (!v.IsNumber()) return false;
@@ -68,13 +71,18 @@ Canvas* Canvas::sortingCanvas() {
 }
 
 float Canvas::scaleFactor() const {
-    if (auto* s = GetComponent<CanvasScaler>(); s && s->enabled()) return s->ScaleFor(UISystem::Get().screenSize());
+    if (auto* s = GetComponent<CanvasScaler>(); s && s->enabled())
+        return s->ScaleFor(UISystem::Get().screenSize());
     return 1.f;
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
-void Canvas::Awake() { RectTransform::Ensure(*gameObject()); }
+void Canvas::Awake() {
+    RectTransform::Ensure(*gameObject());
+}
 
 void Canvas::OnEnable() {
     UISystem::Get().Register(this);
@@ -93,12 +101,14 @@ float CanvasScaler::ScaleFor(glm::vec2 screen) const {
     auto bad = [this](const char* why) {
         if (!warned_) {
             warned_ = true;
-            Log::Warning(std::string("[UI] CanvasScaler on ") + gameObject()->name() + ": " + why + "; scale 1 used");
+            Log::Warning(std::string("[UI] CanvasScaler on ") + gameObject()->name() + ": " + why +
+                         "; scale 1 used");
         }
         return 1.f;
     };
     if (uiScaleMode == ScaleMode::ConstantPixelSize) {
-        if (!(constantScaleFactor > 0.f) || !std::isfinite(constantScaleFactor)) return bad("scale factor is not positive");
+        if (!(constantScaleFactor > 0.f) || !std::isfinite(constantScaleFactor))
+            return bad("scale factor is not positive");
         return constantScaleFactor;
     }
     if (!(referenceResolution.x > 0.f) || !(referenceResolution.y > 0.f))

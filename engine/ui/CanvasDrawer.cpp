@@ -30,7 +30,8 @@ constexpr float kEpsilon = 1e-3f;
 glm::vec4 StateTint(const Graphic& g) {
     for (GameObject* o = g.gameObject(); o; o = o->parentObject())
         for (const auto& c : o->components())
-            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled() && s->targetGraphic.Get() == &g)
+            if (auto* s = dynamic_cast<Selectable*>(c.get());
+                s && s->enabled() && s->targetGraphic.Get() == &g)
                 return s->stateColor();
     return glm::vec4(1.f);
 }
@@ -45,21 +46,29 @@ UiClip Intersect(const UiClip& a, const UiClip& b) {
     return c;
 }
 
-bool ClipsEverything(const UiClip& c) { return c.active && (c.max.x <= c.min.x || c.max.y <= c.min.y); }
+bool ClipsEverything(const UiClip& c) {
+    return c.active && (c.max.x <= c.min.x || c.max.y <= c.min.y);
+}
 
 UiAlign Horizontal(Text::Alignment a) {
     switch (static_cast<int>(a) % 3) {
-        case 0: return UiAlign::Start;
-        case 1: return UiAlign::Center;
-        default: return UiAlign::End;
+        case 0:
+            return UiAlign::Start;
+        case 1:
+            return UiAlign::Center;
+        default:
+            return UiAlign::End;
     }
 }
 
 UiAlign Vertical(Text::Alignment a) {
     switch (static_cast<int>(a) / 3) {
-        case 0: return UiAlign::End;  // upper: from the top
-        case 1: return UiAlign::Center;
-        default: return UiAlign::Start;
+        case 0:
+            return UiAlign::End;  // upper: from the top
+        case 1:
+            return UiAlign::Center;
+        default:
+            return UiAlign::Start;
     }
 }
 
@@ -159,7 +168,8 @@ void CanvasDrawer::BuildUi(UiDrawList& out, int, int) {
         Corners c;
         if (!Place(go, overlay, cam, c)) continue;
         if (image)
-            AddImage(out, *image, c, glm::vec4(glm::vec3(g->color) * glm::vec3(tint), g->color.a * fade), clip);
+            AddImage(out, *image, c, glm::vec4(glm::vec3(g->color) * glm::vec3(tint), g->color.a * fade),
+                     clip);
         else
             AddText(out, *text, c, tint, fade, clip);
     }
@@ -176,7 +186,8 @@ void CanvasDrawer::AddImage(UiDrawList& out, Image& image, const Corners& c, con
         const float width = glm::length(c.p[1] - c.p[0]), height = glm::length(c.p[3] - c.p[0]);
         const float picture = static_cast<float>(texture->width()) / static_cast<float>(texture->height());
         if (width > 0.f && height > 0.f) {
-            const float shown = picture * height / width;  // the picture's width, as a share of the rectangle's
+            const float shown =
+                picture * height / width;  // the picture's width, as a share of the rectangle's
             if (shown < 1.f) {
                 lo.x = (1.f - shown) * 0.5f;
                 hi.x = lo.x + shown;
@@ -200,7 +211,9 @@ void CanvasDrawer::AddImage(UiDrawList& out, Image& image, const Corners& c, con
         }
     };
     // A piece of the rectangle: (a, b) in rectangle space, the picture mapped across the drawn part.
-    auto uvOf = [&](glm::vec2 r) { return uvLo + (uvHi - uvLo) * ((r - lo) / glm::max(hi - lo, glm::vec2(1e-6f))); };
+    auto uvOf = [&](glm::vec2 r) {
+        return uvLo + (uvHi - uvLo) * ((r - lo) / glm::max(hi - lo, glm::vec2(1e-6f)));
+    };
     auto piece = [&](glm::vec2 a, glm::vec2 b) {
         if (c.Upright()) {
             q.freeform = false;
@@ -247,7 +260,8 @@ void CanvasDrawer::AddImage(UiDrawList& out, Image& image, const Corners& c, con
             // Clockwise from the top, like a clock hand: a fan of triangles from the centre.
             const glm::vec2 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
             auto at = [&](glm::vec2 unit) { return centre + unit * half; };  // unit square -1..1
-            const glm::vec2 rim[6] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, -1.f}, {-1.f, -1.f}, {-1.f, 1.f}, {0.f, 1.f}};
+            const glm::vec2 rim[6] = {{0.f, 1.f},   {1.f, 1.f},  {1.f, -1.f},
+                                      {-1.f, -1.f}, {-1.f, 1.f}, {0.f, 1.f}};
             const float angles[6] = {0.f, 45.f, 135.f, 225.f, 315.f, 360.f};
             const float end = fill * 360.f;
             for (int i = 0; i < 5; ++i) {
@@ -298,11 +312,14 @@ void CanvasDrawer::AddText(UiDrawList& out, Text& text, const Corners& c, const 
             // Number fonts and icons keep their own colours; only the fade reaches them.
             const Texture* sprite = SpriteTexture(run.sprite).get();
             s.sprite = sprite;
-            s.spriteAspect = sprite->height() > 0 ? static_cast<float>(sprite->width()) / static_cast<float>(sprite->height()) : 1.f;
+            s.spriteAspect = sprite->height() > 0
+                                 ? static_cast<float>(sprite->width()) / static_cast<float>(sprite->height())
+                                 : 1.f;
             s.color = glm::vec4(1.f, 1.f, 1.f, std::clamp(text.color.a * fade, 0.f, 1.f));
         } else {
             s.text = run.text;
-            s.color = glm::vec4(glm::vec3(run.style.color) * glm::vec3(tint), std::clamp(run.style.color.a * fade, 0.f, 1.f));
+            s.color = glm::vec4(glm::vec3(run.style.color) * glm::vec3(tint),
+                                std::clamp(run.style.color.a * fade, 0.f, 1.f));
         }
         t.spans.push_back(std::move(s));
     }

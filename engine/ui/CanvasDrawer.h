@@ -44,8 +44,10 @@ public:
 private:
     bool Place(GameObject* go, bool overlay, const Camera* cam, Corners& out) const;
     const UiClip& ClipOf(GameObject* go, bool overlay, const Camera* cam);
-    void AddImage(UiDrawList& out, Image& image, const Corners& c, const glm::vec4& color, const UiClip& clip);
-    void AddText(UiDrawList& out, Text& text, const Corners& c, const glm::vec4& tint, float fade, const UiClip& clip);
+    void AddImage(UiDrawList& out, Image& image, const Corners& c, const glm::vec4& color,
+                  const UiClip& clip);
+    void AddText(UiDrawList& out, Text& text, const Corners& c, const glm::vec4& tint, float fade,
+                 const UiClip& clip);
 
     UISystem& ui_;
     std::vector<Graphic*> graphics_;

@@ -47,7 +47,8 @@ bool Execute(GameObject* go, F&& call) {
         try {
             call(*dynamic_cast<H*>(c));
         } catch (const std::exception& e) {
-            Log::Error(std::string("[UI] pointer handler failed on ") + std::string(c->TypeName()) + ": " + e.what());
+            Log::Error(std::string("[UI] pointer handler failed on ") + std::string(c->TypeName()) + ": " +
+                       e.what());
         }
     };
     for (std::size_t i = 0; i < n; ++i) run(targets[i]);
@@ -68,11 +69,14 @@ bool Contains(const std::vector<Handle<GameObject>>& list, const Handle<GameObje
 
 }  // namespace
 
-EventSystem& EventSystem::Current() { return UISystem::Get().events(); }
+EventSystem& EventSystem::Current() {
+    return UISystem::Get().events();
+}
 
 void EventSystem::Feed(const PointerState& state) {
     // Bounded if nobody ticks: plain moves fold into the last sample.
-    if (queue_.size() >= 256 && queue_.back().pressed == state.pressed && queue_.back().present == state.present) {
+    if (queue_.size() >= 256 && queue_.back().pressed == state.pressed &&
+        queue_.back().present == state.present) {
         const glm::vec2 scroll = queue_.back().scrollDelta + state.scrollDelta;
         queue_.back() = state;
         queue_.back().scrollDelta = scroll;
@@ -127,7 +131,8 @@ void EventSystem::ProcessSample(UISystem& ui, const PointerState& s, bool fresh)
         // The press goes to the down handler, or failing one to the click handler.
         GameObject* downObj = FindHandler<IPointerDownHandler>(hit.Get());
         const Handle<GameObject> downH(downObj);
-        if (downObj) Execute<IPointerDownHandler>(downObj, [this](IPointerDownHandler& h) { h.OnPointerDown(data_); });
+        if (downObj)
+            Execute<IPointerDownHandler>(downObj, [this](IPointerDownHandler& h) { h.OnPointerDown(data_); });
         data_.pointerPress = downObj ? downH.Get() : FindHandler<IPointerClickHandler>(hit.Get());
         GameObject* drag = FindHandler<IDragHandler>(hit.Get());
         data_.pointerDrag = drag;
@@ -179,7 +184,8 @@ void EventSystem::Release(const Handle<GameObject>& hit) {
     if (press && data_.eligibleForClick && press == FindHandler<IPointerClickHandler>(hit.Get()))
         Execute<IPointerClickHandler>(press, [this](IPointerClickHandler& h) { h.OnPointerClick(data_); });
     if (data_.dragging)
-        if (GameObject* h = hit.Get()) ExecuteHierarchy<IDropHandler>(h, [this](IDropHandler& x) { x.OnDrop(data_); });
+        if (GameObject* h = hit.Get())
+            ExecuteHierarchy<IDropHandler>(h, [this](IDropHandler& x) { x.OnDrop(data_); });
     data_.eligibleForClick = false;
     data_.pointerPress.Reset();
     if (data_.dragging)
@@ -203,7 +209,8 @@ void EventSystem::UpdateHover(GameObject* target) {
     for (const auto& h : chain)
         if (!Contains(old, h))
             if (GameObject* g = h.Get())
-                Execute<IPointerEnterHandler>(g, [this](IPointerEnterHandler& x) { x.OnPointerEnter(data_); });
+                Execute<IPointerEnterHandler>(g,
+                                              [this](IPointerEnterHandler& x) { x.OnPointerEnter(data_); });
 }
 
 }  // namespace eng

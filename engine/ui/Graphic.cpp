@@ -7,11 +7,17 @@
 
 namespace eng {
 
-void Graphic::Awake() { RectTransform::Ensure(*gameObject()); }
+void Graphic::Awake() {
+    RectTransform::Ensure(*gameObject());
+}
 
-float Graphic::EffectiveAlpha() const { return color.a * CanvasGroup::AlphaAt(gameObject()); }
+float Graphic::EffectiveAlpha() const {
+    return color.a * CanvasGroup::AlphaAt(gameObject());
+}
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
 Canvas* Graphic::canvas() const {
     for (GameObject* g = gameObject(); g; g = g->parentObject())

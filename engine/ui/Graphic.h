@@ -27,7 +27,9 @@ public:
     std::shared_ptr<Material> material;
 
     static void Reflect(auto& f) {
-        f.Add("color", &Graphic::color).Add("raycastTarget", &Graphic::raycastTarget).Add("material", &Graphic::materialName);
+        f.Add("color", &Graphic::color)
+            .Add("raycastTarget", &Graphic::raycastTarget)
+            .Add("material", &Graphic::materialName);
     }
 
     float alpha() const { return color.a; }

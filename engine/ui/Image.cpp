@@ -10,11 +10,17 @@ namespace eng {
 
 ENG_REGISTER_COMPONENT(Image);
 
-void Image::SetFillAmount(float v) { fillAmount_ = std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); }
+void Image::SetFillAmount(float v) {
+    fillAmount_ = std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f);
+}
 
-float Image::preferredWidth() { return texture ? static_cast<float>(texture->width()) : 0.f; }
+float Image::preferredWidth() {
+    return texture ? static_cast<float>(texture->width()) : 0.f;
+}
 
-float Image::preferredHeight() { return texture ? static_cast<float>(texture->height()) : 0.f; }
+float Image::preferredHeight() {
+    return texture ? static_cast<float>(texture->height()) : 0.f;
+}
 
 void Image::Awake() {
     Graphic::Awake();

@@ -9,7 +9,8 @@
 
 namespace eng {
 
-float LayoutUtility::GetLayoutProperty(RectTransform* rect, float (ILayoutElement::*property)(), float defaultValue) {
+float LayoutUtility::GetLayoutProperty(RectTransform* rect, float (ILayoutElement::*property)(),
+                                       float defaultValue) {
     if (!rect) return defaultValue;
     float value = defaultValue;
     int best = std::numeric_limits<int>::min();
@@ -31,19 +32,21 @@ float LayoutUtility::GetLayoutProperty(RectTransform* rect, float (ILayoutElemen
 }
 
 float LayoutUtility::GetMinSize(RectTransform* rect, Axis axis) {
-    return GetLayoutProperty(rect, axis == Axis::Horizontal ? &ILayoutElement::minWidth : &ILayoutElement::minHeight,
-                             0.f);
+    return GetLayoutProperty(
+        rect, axis == Axis::Horizontal ? &ILayoutElement::minWidth : &ILayoutElement::minHeight, 0.f);
 }
 
 float LayoutUtility::GetPreferredSize(RectTransform* rect, Axis axis) {
     const float preferred = GetLayoutProperty(
-        rect, axis == Axis::Horizontal ? &ILayoutElement::preferredWidth : &ILayoutElement::preferredHeight, 0.f);
+        rect, axis == Axis::Horizontal ? &ILayoutElement::preferredWidth : &ILayoutElement::preferredHeight,
+        0.f);
     return std::max(GetMinSize(rect, axis), preferred);
 }
 
 float LayoutUtility::GetFlexibleSize(RectTransform* rect, Axis axis) {
     return GetLayoutProperty(
-        rect, axis == Axis::Horizontal ? &ILayoutElement::flexibleWidth : &ILayoutElement::flexibleHeight, 0.f);
+        rect, axis == Axis::Horizontal ? &ILayoutElement::flexibleWidth : &ILayoutElement::flexibleHeight,
+        0.f);
 }
 
 }  // namespace eng

@@ -20,7 +20,8 @@ public:
     static float GetFlexibleSize(RectTransform* rect, Axis axis);
 
     // The winning value of one property among the object's layout elements, or defaultValue.
-    static float GetLayoutProperty(RectTransform* rect, float (ILayoutElement::*property)(), float defaultValue);
+    static float GetLayoutProperty(RectTransform* rect, float (ILayoutElement::*property)(),
+                                   float defaultValue);
 };
 
 }  // namespace eng

@@ -7,8 +7,12 @@ namespace eng {
 
 ENG_REGISTER_COMPONENT(RectMask);
 
-RectTransform* RectMask::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* RectMask::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
-void RectMask::Awake() { RectTransform::Ensure(*gameObject()); }
+void RectMask::Awake() {
+    RectTransform::Ensure(*gameObject());
+}
 
 }  // namespace eng

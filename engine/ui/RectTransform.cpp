@@ -88,8 +88,12 @@ void RectTransform::SetPlacement(glm::vec2 min, glm::vec2 max, glm::vec2 pivot, 
     UpdateLayoutRecursive();
 }
 
-void RectTransform::SetAnchorMin(glm::vec2 v) { SetAnchors(v, anchorMax_); }
-void RectTransform::SetAnchorMax(glm::vec2 v) { SetAnchors(anchorMin_, v); }
+void RectTransform::SetAnchorMin(glm::vec2 v) {
+    SetAnchors(v, anchorMax_);
+}
+void RectTransform::SetAnchorMax(glm::vec2 v) {
+    SetAnchors(anchorMin_, v);
+}
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
     UpdateLayout();
@@ -122,7 +126,9 @@ void RectTransform::SyncSubtree(GameObject* go) {
     for (std::size_t i = 0; i < children.size(); ++i) SyncSubtree(children[i].get());
 }
 
-void RectTransform::UpdateLayoutRecursive() { SyncSubtree(gameObject()); }
+void RectTransform::UpdateLayoutRecursive() {
+    SyncSubtree(gameObject());
+}
 
 Rect RectTransform::rect() {
     UpdateLayout();
@@ -186,8 +192,8 @@ void RectTransform::GetWorldCorners(glm::vec3 (&out)[4]) {
 }
 
 namespace {
-bool PlaneHit(const glm::mat4& worldToLocal, glm::vec3 origin, glm::vec3 dir, bool forwardOnly, glm::vec2& local,
-              float* distance) {
+bool PlaneHit(const glm::mat4& worldToLocal, glm::vec3 origin, glm::vec3 dir, bool forwardOnly,
+              glm::vec2& local, float* distance) {
     const glm::vec3 o(worldToLocal * glm::vec4(origin, 1.f));
     const glm::vec3 d(worldToLocal * glm::vec4(dir, 0.f));
     if (std::abs(d.z) < 1e-9f) return false;
@@ -208,7 +214,8 @@ bool RectTransform::RayToLocalPoint(glm::vec3 origin, glm::vec3 dir, glm::vec2& 
 bool RectTransform::ScreenPointToLocalPoint(glm::vec2 screen, glm::vec2& local) {
     UpdateLayout();
     // Overlay canvases are seen straight along +z, wherever the element sits in depth.
-    return PlaneHit(worldToLocalMatrix(), glm::vec3(screen, 0.f), glm::vec3(0.f, 0.f, 1.f), false, local, nullptr);
+    return PlaneHit(worldToLocalMatrix(), glm::vec3(screen, 0.f), glm::vec3(0.f, 0.f, 1.f), false, local,
+                    nullptr);
 }
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 screen) {

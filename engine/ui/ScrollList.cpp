@@ -16,7 +16,8 @@ void ItemViewsHolder::Init(const PrefabAsset* itemTemplate, RectTransform* paren
     GameObject* go = nullptr;
     if (itemTemplate) {
         go = Engine::Get().assets().InstantiateNow(*itemTemplate, parent, nullptr);
-        if (!go) Log::Error("[ScrollList] the item template " + itemTemplate->address + " could not be built");
+        if (!go)
+            Log::Error("[ScrollList] the item template " + itemTemplate->address + " could not be built");
     }
     if (!go) go = GameObject::Create("Item", parent);
     root = RectTransform::Ensure(*go);
@@ -32,13 +33,16 @@ bool Guard(const Component& owner, const char* what, F&& f) {
         f();
         return true;
     } catch (const std::exception& e) {
-        Log::Error(std::string("[ScrollList] ") + what + " failed on " + owner.gameObject()->name() + ": " + e.what());
+        Log::Error(std::string("[ScrollList] ") + what + " failed on " + owner.gameObject()->name() + ": " +
+                   e.what());
         return false;
     }
 }
 }  // namespace
 
-void ScrollListAdapter::Awake() { RectTransform::Ensure(*gameObject()); }
+void ScrollListAdapter::Awake() {
+    RectTransform::Ensure(*gameObject());
+}
 
 RectTransform* ScrollListAdapter::viewportRect() const {
     if (RectTransform* v = viewport.Get()) return v;
@@ -113,7 +117,8 @@ float ScrollListAdapter::effectiveItemSize() const {
 
 float ScrollListAdapter::ContentHeight() const {
     const float gap = std::max(spacing, 0.f);
-    const float rows = static_cast<float>(count_) * effectiveItemSize() + static_cast<float>(std::max(count_ - 1, 0)) * gap;
+    const float rows =
+        static_cast<float>(count_) * effectiveItemSize() + static_cast<float>(std::max(count_ - 1, 0)) * gap;
     return std::max(paddingTop, 0.f) + rows + std::max(paddingBottom, 0.f);
 }
 
@@ -122,7 +127,9 @@ float ScrollListAdapter::ViewportHeight() const {
     return vp ? std::max(vp->rect().height, 0.f) : 0.f;
 }
 
-float ScrollListAdapter::maxScrollPosition() { return std::max(ContentHeight() - ViewportHeight(), 0.f); }
+float ScrollListAdapter::maxScrollPosition() {
+    return std::max(ContentHeight() - ViewportHeight(), 0.f);
+}
 
 void ScrollListAdapter::ApplyScroll(float position) {
     if (std::isnan(position)) return;
@@ -149,12 +156,14 @@ void ScrollListAdapter::SetVerticalNormalizedPosition(float n) {
 void ScrollListAdapter::ScrollTo(int itemIndex) {
     if (count_ == 0) return;
     const int i = std::clamp(itemIndex, 0, count_ - 1);
-    SetScrollPosition(std::max(paddingTop, 0.f) + static_cast<float>(i) * (effectiveItemSize() + std::max(spacing, 0.f)));
+    SetScrollPosition(std::max(paddingTop, 0.f) +
+                      static_cast<float>(i) * (effectiveItemSize() + std::max(spacing, 0.f)));
 }
 
 void ScrollListAdapter::ResetItems(int count, bool keepVelocity) {
     if (count < 0) {
-        Log::Warning("[ScrollList] " + gameObject()->name() + ": negative item count " + std::to_string(count));
+        Log::Warning("[ScrollList] " + gameObject()->name() + ": negative item count " +
+                     std::to_string(count));
         count = 0;
     }
     count_ = count;
@@ -163,7 +172,9 @@ void ScrollListAdapter::ResetItems(int count, bool keepVelocity) {
     Relayout(true);
 }
 
-void ScrollListAdapter::RefreshVisibleItems() { Relayout(true); }
+void ScrollListAdapter::RefreshVisibleItems() {
+    Relayout(true);
+}
 
 ItemViewsHolder* ScrollListAdapter::GetItemViewsHolder(int visibleIndex) const {
     if (visibleIndex < 0 || visibleIndex >= static_cast<int>(visible_.size())) return nullptr;
@@ -180,7 +191,8 @@ void ScrollListAdapter::Place(ItemViewsHolder& h) const {
     RectTransform* r = h.root.Get();
     if (!r) return;
     const float size = effectiveItemSize();
-    const float top = std::max(paddingTop, 0.f) + static_cast<float>(h.itemIndex) * (size + std::max(spacing, 0.f));
+    const float top =
+        std::max(paddingTop, 0.f) + static_cast<float>(h.itemIndex) * (size + std::max(spacing, 0.f));
     r->SetPlacement({0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -top}, {0.f, size});
 }
 
@@ -201,7 +213,8 @@ void ScrollListAdapter::Relayout(bool refillAll) {
     int passes = 0;
     do {
         if (++passes > 8) {
-            Log::Error("[ScrollList] " + gameObject()->name() + ": the list keeps changing while its rows are filled");
+            Log::Error("[ScrollList] " + gameObject()->name() +
+                       ": the list keeps changing while its rows are filled");
             break;
         }
         relayoutAgain_ = false;
@@ -240,7 +253,8 @@ void ScrollListAdapter::RelayoutPass(bool refillAll) {
             keep.push_back(std::move(h));
             continue;
         }
-        Guard(*this, "OnBeforeRecycleOrDisableViewsHolder", [&] { h->OnBeforeRecycleOrDisableViewsHolder(); });
+        Guard(*this, "OnBeforeRecycleOrDisableViewsHolder",
+              [&] { h->OnBeforeRecycleOrDisableViewsHolder(); });
         if (RectTransform* r = h->root.Get()) r->gameObject()->SetActive(false);
         recycled_.push_back(std::move(h));
     }
@@ -265,7 +279,8 @@ void ScrollListAdapter::RelayoutPass(bool refillAll) {
         } else {
             Guard(*this, "CreateViewsHolder", [&] { h = CreateViewsHolder(i); });
             if (!h || !h->root) {
-                Log::Error("[ScrollList] " + gameObject()->name() + ": no views holder for item " + std::to_string(i));
+                Log::Error("[ScrollList] " + gameObject()->name() + ": no views holder for item " +
+                           std::to_string(i));
                 continue;
             }
             h->itemIndex = i;
@@ -310,7 +325,9 @@ void ScrollListAdapter::Update() {
     if (scroll_ == before) velocity_ = 0.f;  // ran into an end
 }
 
-void ScrollListAdapter::OnInitializePotentialDrag(PointerEventData&) { velocity_ = 0.f; }
+void ScrollListAdapter::OnInitializePotentialDrag(PointerEventData&) {
+    velocity_ = 0.f;
+}
 
 void ScrollListAdapter::OnBeginDrag(PointerEventData&) {
     dragging_ = true;

@@ -30,8 +30,8 @@ public:
 
     // Makes the row's object from the template (an empty object when there is none) under
     // `parent`, for the item `index`.
-    void Init(const PrefabAsset* itemTemplate, RectTransform* parent, int index, bool activateRootGameObject = true,
-              bool callCollectViews = true);
+    void Init(const PrefabAsset* itemTemplate, RectTransform* parent, int index,
+              bool activateRootGameObject = true, bool callCollectViews = true);
     // Finds the row's widgets below `root`.
     virtual void CollectViews() {}
     // The row is about to leave the view, to be recycled or hidden.
@@ -48,17 +48,17 @@ public:
     std::string_view TypeName() const override { return "ScrollListAdapter"; }
 
     // Settings, normally from the page asset.
-    std::string itemTemplate;             // address of the row prefab
-    Handle<RectTransform> viewport;       // the visible area; the adapter's own rectangle when empty
-    Handle<RectTransform> content;        // moves as the list scrolls; made under the viewport when empty
-    float itemSize = 0.f;                 // row height; 0 takes the template's height
+    std::string itemTemplate;        // address of the row prefab
+    Handle<RectTransform> viewport;  // the visible area; the adapter's own rectangle when empty
+    Handle<RectTransform> content;   // moves as the list scrolls; made under the viewport when empty
+    float itemSize = 0.f;            // row height; 0 takes the template's height
     float spacing = 0.f;
     float paddingTop = 0.f;
     float paddingBottom = 0.f;
-    int extraRows = 1;                    // rows kept beyond each edge of the viewport
+    int extraRows = 1;  // rows kept beyond each edge of the viewport
     bool inertia = true;
-    float decelerationRate = 0.135f;      // share of the coasting speed kept after one second
-    float scrollSensitivity = 30.f;       // units per wheel step
+    float decelerationRate = 0.135f;  // share of the coasting speed kept after one second
+    float scrollSensitivity = 30.f;   // units per wheel step
 
     static void Reflect(auto& f) {
         f.Add("itemTemplate", &ScrollListAdapter::itemTemplate)
@@ -174,16 +174,18 @@ public:
     void InsertItemsAtEnd(std::vector<T> items) { InsertItems(Count(), std::move(items)); }
     void InsertItems(int index, std::vector<T> items) {
         const int at = std::clamp(index, 0, Count());
-        if (at != index) Log::Warning("[ScrollList] insert index " + std::to_string(index) + " clamped to the list");
-        list.insert(list.begin() + at, std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        if (at != index)
+            Log::Warning("[ScrollList] insert index " + std::to_string(index) + " clamped to the list");
+        list.insert(list.begin() + at, std::make_move_iterator(items.begin()),
+                    std::make_move_iterator(items.end()));
         Notify();
     }
     void RemoveItems(int index, int count) {
         const int from = std::clamp(index, 0, Count());
         const int to = std::clamp(index + std::max(count, 0), from, Count());
         if (from != index || to - from != count)
-            Log::Warning("[ScrollList] removal of " + std::to_string(count) + " items at " + std::to_string(index) +
-                         " clamped to the list");
+            Log::Warning("[ScrollList] removal of " + std::to_string(count) + " items at " +
+                         std::to_string(index) + " clamped to the list");
         list.erase(list.begin() + from, list.begin() + to);
         Notify();
     }

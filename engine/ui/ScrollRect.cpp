@@ -11,7 +11,9 @@ namespace eng {
 
 ENG_REGISTER_COMPONENT(ScrollRect);
 
-void ScrollRect::Awake() { RectTransform::Ensure(*gameObject()); }
+void ScrollRect::Awake() {
+    RectTransform::Ensure(*gameObject());
+}
 
 RectTransform* ScrollRect::viewportRect() const {
     if (RectTransform* v = viewport.Get()) return v;
@@ -61,10 +63,18 @@ void ScrollRect::SetNormalizedPosition(int axis, float n) {
     if (delta[axis] != 0.f) MoveContent(delta);
 }
 
-float ScrollRect::horizontalNormalizedPosition() { return NormalizedPosition(0); }
-void ScrollRect::SetHorizontalNormalizedPosition(float n) { SetNormalizedPosition(0, n); }
-float ScrollRect::verticalNormalizedPosition() { return NormalizedPosition(1); }
-void ScrollRect::SetVerticalNormalizedPosition(float n) { SetNormalizedPosition(1, n); }
+float ScrollRect::horizontalNormalizedPosition() {
+    return NormalizedPosition(0);
+}
+void ScrollRect::SetHorizontalNormalizedPosition(float n) {
+    SetNormalizedPosition(0, n);
+}
+float ScrollRect::verticalNormalizedPosition() {
+    return NormalizedPosition(1);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float n) {
+    SetNormalizedPosition(1, n);
+}
 
 void ScrollRect::SetNormalizedPosition(glm::vec2 n) {
     SetNormalizedPosition(0, n.x);
@@ -118,7 +128,9 @@ void ScrollRect::Update() {
         if (std::abs(got[axis]) < std::abs(want[axis]) * 0.5f) velocity_[axis] = 0.f;  // ran into an end
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = glm::vec2(0.f); }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    velocity_ = glm::vec2(0.f);
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData&) {
     dragging_ = true;

@@ -7,7 +7,9 @@
 
 namespace eng {
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const {
+    return interactable && CanvasGroup::AllowsInteraction(gameObject());
+}
 
 Selectable::SelectionState Selectable::currentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
@@ -18,15 +20,21 @@ Selectable::SelectionState Selectable::currentSelectionState() const {
 
 glm::vec4 Selectable::stateColor() const {
     switch (currentSelectionState()) {
-        case SelectionState::Highlighted: return highlightedColor;
-        case SelectionState::Pressed: return pressedColor;
-        case SelectionState::Disabled: return disabledColor;
-        case SelectionState::Normal: break;
+        case SelectionState::Highlighted:
+            return highlightedColor;
+        case SelectionState::Pressed:
+            return pressedColor;
+        case SelectionState::Disabled:
+            return disabledColor;
+        case SelectionState::Normal:
+            break;
     }
     return normalColor;
 }
 
-RectTransform* Selectable::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Selectable::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
 void Selectable::Awake() {
     RectTransform::Ensure(*gameObject());
@@ -38,11 +46,17 @@ void Selectable::OnDisable() {
     pointerDown_ = false;
 }
 
-void Selectable::OnPointerEnter(PointerEventData&) { pointerInside_ = true; }
-void Selectable::OnPointerExit(PointerEventData&) { pointerInside_ = false; }
+void Selectable::OnPointerEnter(PointerEventData&) {
+    pointerInside_ = true;
+}
+void Selectable::OnPointerExit(PointerEventData&) {
+    pointerInside_ = false;
+}
 void Selectable::OnPointerDown(PointerEventData&) {
     if (IsInteractable()) pointerDown_ = true;
 }
-void Selectable::OnPointerUp(PointerEventData&) { pointerDown_ = false; }
+void Selectable::OnPointerUp(PointerEventData&) {
+    pointerDown_ = false;
+}
 
 }  // namespace eng

@@ -38,8 +38,12 @@ void Slider::Set(float v, bool notify) {
     if (changed && notify) onValueChanged.Invoke(value_);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 void Slider::SetNormalizedValue(float n) {
     if (std::isnan(n)) return Set(n, true);
     Set(min_ + (max_ - min_) * std::clamp(n, 0.f, 1.f), true);

@@ -85,7 +85,9 @@ const std::vector<TextRun>& Text::runs() {
     return runs_;
 }
 
-std::string Text::plainText() { return PlainText(runs()); }
+std::string Text::plainText() {
+    return PlainText(runs());
+}
 
 namespace {
 // Screen pixels per canvas unit: text is measured at the size it is drawn at, since glyph sizes
@@ -123,7 +125,9 @@ TextMeasurement Scaled(TextMeasurement m, float scale) {
 }
 }  // namespace
 
-TextMeasurement Text::Measure(float width) { return MeasureRuns(runs(), width); }
+TextMeasurement Text::Measure(float width) {
+    return MeasureRuns(runs(), width);
+}
 
 TextMeasurement Text::Measure(std::string_view str, float width, bool parseRichText) {
     TextStyle base;
@@ -148,7 +152,9 @@ TextMeasurement Text::MeasureRuns(const std::vector<TextRun>& runs, float width)
     return Scaled(TextMeasurer::Shared().Measure(t), scale);
 }
 
-float Text::preferredWidth() { return Measure(0.f).size.x; }
+float Text::preferredWidth() {
+    return Measure(0.f).size.x;
+}
 
 float Text::preferredHeight() {
     RectTransform* r = rectTransform();

@@ -20,9 +20,15 @@ class Text : public Graphic, public ILayoutElement {
     ENG_COMPONENT(Text)
 public:
     enum class Alignment {
-        UpperLeft = 0, UpperCenter, UpperRight,
-        MiddleLeft, MiddleCenter, MiddleRight,
-        LowerLeft, LowerCenter, LowerRight,
+        UpperLeft = 0,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight,
     };
 
     // Wrap: lines break at the rectangle's width. Overflow: lines run on past it.
@@ -70,7 +76,7 @@ public:
     int characterCountVisible();
 
     float minWidth() override { return 0.f; }
-    float preferredWidth() override;   // the text's width on unbroken lines
+    float preferredWidth() override;  // the text's width on unbroken lines
     float minHeight() override { return 0.f; }
     float preferredHeight() override;  // the height at the rectangle's current width
 

@@ -33,21 +33,25 @@ void ReadRect(GameObject& go, const JsonRef& node, PrefabContext& ctx) {
         for (const Field& k : kFields)
             if (key == k.name) f = &k;
         if (!f) {
-            Log::Warning("[Prefab] " + ctx.source() + ": rect of " + go.name() + " has no field \"" + key + "\"");
+            Log::Warning("[Prefab] " + ctx.source() + ": rect of " + go.name() + " has no field \"" + key +
+                         "\"");
             continue;
         }
         const JsonRef v = node.Get(key);
         glm::vec2 value(0.f);
         if (!v.IsArray() || v.Size() != 2 || !v.At(0).IsNumber() || !v.At(1).IsNumber() ||
             !ReadField(v, value, ctx)) {
-            Log::Warning("[Prefab] " + ctx.source() + ": rect." + key + " of " + go.name() + " has the wrong shape");
+            Log::Warning("[Prefab] " + ctx.source() + ": rect." + key + " of " + go.name() +
+                         " has the wrong shape");
             continue;
         }
         (rt->*(f->set))(value);
     }
 }
 
-void InstallUi(Engine& engine) { engine.assets().SetTransformReader(ReadRect); }
+void InstallUi(Engine& engine) {
+    engine.assets().SetTransformReader(ReadRect);
+}
 
 [[maybe_unused]] const bool g_installed = Engine::AddStartHook(InstallUi);
 

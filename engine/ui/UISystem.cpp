@@ -57,7 +57,9 @@ UISystem::~UISystem() {
         if (auto* rs = Engine::Get().FindSystem<RenderSystem>()) rs->RemoveUiSource(drawer_.get());
 }
 
-UISystem& UISystem::Get() { return Engine::Get().System<UISystem>(); }
+UISystem& UISystem::Get() {
+    return Engine::Get().System<UISystem>();
+}
 
 void UISystem::Tick(FramePhase phase) {
     if (phase != FramePhase::UIEvents) return;
@@ -154,7 +156,7 @@ void CollectGraphics(GameObject* go, bool isUnitRoot, std::vector<Graphic*>& out
     if (!go->activeSelf()) return;
     if (!isUnitRoot) {
         if (auto* c = go->GetComponent<Canvas>()) {
-            if (!c->enabled()) return;     // a switched-off canvas hides what it holds
+            if (!c->enabled()) return;       // a switched-off canvas hides what it holds
             if (c->isSortingRoot()) return;  // sorts on its own
         }
     }
@@ -164,7 +166,8 @@ void CollectGraphics(GameObject* go, bool isUnitRoot, std::vector<Graphic*>& out
 }
 
 // Where the pointer meets a rectangle, in its own space.
-bool LocalPoint(RectTransform* rt, bool overlay, glm::vec2 screen, glm::vec3 origin, glm::vec3 dir, glm::vec2& local) {
+bool LocalPoint(RectTransform* rt, bool overlay, glm::vec2 screen, glm::vec3 origin, glm::vec3 dir,
+                glm::vec2& local) {
     return overlay ? rt->ScreenPointToLocalPoint(screen, local) : rt->RayToLocalPoint(origin, dir, local);
 }
 
@@ -174,7 +177,8 @@ bool PassesMasks(GameObject* go, bool overlay, glm::vec2 screen, glm::vec3 origi
         if (!m || !m->enabled()) continue;
         RectTransform* rt = m->rectTransform();
         glm::vec2 local;
-        if (!rt || !LocalPoint(rt, overlay, screen, origin, dir, local) || !rt->rect().Contains(local)) return false;
+        if (!rt || !LocalPoint(rt, overlay, screen, origin, dir, local) || !rt->rect().Contains(local))
+            return false;
     }
     return true;
 }

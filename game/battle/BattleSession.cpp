@@ -58,7 +58,8 @@ int BattleSession::RewardFor(bool won) {
 std::int64_t BattleSession::PlaceIncomeTotal() {
     if (!DataMgr::HasInstance() || !DataMgr::Instance().HasCharacterData()) return 0;
     std::int64_t sum = 0;
-    for (const auto& [kind, totals] : DataMgr::Instance().characterData().PlaceStatistics) sum += totals.income;
+    for (const auto& [kind, totals] : DataMgr::Instance().characterData().PlaceStatistics)
+        sum += totals.income;
     return sum;
 }
 

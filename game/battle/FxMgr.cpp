@@ -3,18 +3,22 @@
 #include "engine/anim/Tween.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
-#include "engine/core/Time.h"
 #include "game/resources/ResPoolMgr.h"
 #include "game/resources/SOUND_NAME.h"
 #include "game/resources/SoundMgr.h"
 
 namespace game {
 
-eng::Camera* FxMgr::camera() const { return _tempCam.Get(); }
+eng::Camera* FxMgr::camera() const {
+    return _tempCam.Get();
+}
 
-void FxMgr::LoadResAsync_HudText() { ResPoolMgr::Instance().InitPool(std::string(_hudText), kHudTextCapacity); }
+void FxMgr::LoadResAsync_HudText() {
+    ResPoolMgr::Instance().InitPool(std::string(_hudText), kHudTextCapacity);
+}
 
 void FxMgr::TryFindCamera() {
     if (_tempCam) return;

@@ -33,16 +33,16 @@
 #include "game/battle/BattleConfig.h"
 #include "game/battle/FxHolder.h"
 #include "game/battle/FxMgr.h"
-#include "game/data/DataMgr.h"
 #include "game/battle/HealthBar.h"
 #include "game/battle/IBuffable.h"
 #include "game/battle/SfxHolder.h"
 #include "game/battle/SkillEnchantment.h"
-#include "game/battle/SkillMissle.h"
 #include "game/battle/SkillIds.h"
+#include "game/battle/SkillMissle.h"
 #include "game/config/BuffInfo.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/MissileInfo.h"
+#include "game/data/DataMgr.h"
 #include "game/resources/ResMgr.h"
 #include "game/resources/ResPoolMgr.h"
 #include "game/util/VectUtilMath.h"
@@ -597,7 +597,8 @@ void FxMgr::Spawn_CoupDeGrace(eng::GameObject* go, float time) {
     for (eng::SkinnedMeshRenderer* r : skinned) {
         if (!r->sharedMesh) continue;
         const glm::mat4 m = r->drawMatrix();
-        for (int s = 0; s < std::max(1, r->sharedMesh->subMeshCount()); ++s) pieces.push_back({r->sharedMesh, s, m});
+        for (int s = 0; s < std::max(1, r->sharedMesh->subMeshCount()); ++s)
+            pieces.push_back({r->sharedMesh, s, m});
     }
     if (pieces.empty()) return;
     eng::GameObject* ghost = eng::GameObject::Create("CoupDeGrace");

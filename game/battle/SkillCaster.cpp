@@ -20,8 +20,8 @@
 #include "game/battle/IBuffable.h"
 #include "game/battle/SkillEnchantment.h"
 #include "game/battle/SkillEntity.h"
-#include "game/battle/SkillMissle.h"
 #include "game/battle/SkillIds.h"
+#include "game/battle/SkillMissle.h"
 #include "game/config/MissileInfo.h"
 
 namespace game {

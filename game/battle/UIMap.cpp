@@ -1,5 +1,5 @@
-#include "game/ui/UIPageRegistry.h"
 #include "game/battle/UIMap.h"
+#include "game/ui/UIPageRegistry.h"
 
 namespace game {
 

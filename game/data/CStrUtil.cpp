@@ -30,9 +30,13 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     text = std::move(out);
 }
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
-bool IsHex8(std::string_view s) { return s.size() == 8 && std::all_of(s.begin(), s.end(), IsHex); }
+bool IsHex8(std::string_view s) {
+    return s.size() == 8 && std::all_of(s.begin(), s.end(), IsHex);
+}
 
 // Every "[" … "]" with as few characters as possible between them (no line break), left to
 // right, without overlaps.
@@ -110,7 +114,8 @@ std::string CStrUtil::KnitString(std::string_view info, std::span<const std::uin
 bool CStrUtil::isNumberic(std::string_view message, int& result) {
     result = -1;
     if (message.empty()) return false;
-    if (!std::all_of(message.begin(), message.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    if (!std::all_of(message.begin(), message.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
     int value = 0;
     const auto [ptr, ec] = std::from_chars(message.data(), message.data() + message.size(), value);
     if (ec != std::errc() || ptr != message.data() + message.size()) return false;  // beyond 32 bits

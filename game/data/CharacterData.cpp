@@ -169,7 +169,8 @@ auto CharacterData::StoredFields() {
         stored::Ranged("CurrentNeedBuildingLv", &C::CurrentNeedBuildingLv, 1, kMaxLevel),
         stored::Ranged("CurrentSpeedLv", &C::CurrentSpeedLv, 1, kMaxLevel),
         stored::Ranged("CurrentPeopleLmLv", &C::CurrentPeopleLmLv, 1, kMaxLevel),
-        stored::Ranged("IntMoney", &C::IntMoney, 0, kMaxInt), stored::Ranged("CurrentLvExp", &C::CurrentLvExp, 0, kMaxInt),
+        stored::Ranged("IntMoney", &C::IntMoney, 0, kMaxInt),
+        stored::Ranged("CurrentLvExp", &C::CurrentLvExp, 0, kMaxInt),
         // The JSON list has no values of its own: the buildings come from their binary form.
         stored::Custom<C>(
             "recordedBuildings",
@@ -198,7 +199,9 @@ auto CharacterData::StoredFields() {
         stored::Plain("allList", &C::allList),
         stored::Custom<C>(
             "PlaceStatistics", [](const C& c) { return PlaceStatisticsJson(c.PlaceStatistics); },
-            [](const ReadJson& v, C& c, ReadNotes& notes) { ReadPlaceStatistics(v, c.PlaceStatistics, notes); }),
+            [](const ReadJson& v, C& c, ReadNotes& notes) {
+                ReadPlaceStatistics(v, c.PlaceStatistics, notes);
+            }),
         stored::Ranged("IncomePerSecond", &C::IncomePerSecond, 0.f, static_cast<float>(kMaxInt)),
         stored::Ranged("Renovations", &C::Renovations, 0, kMaxInt));
 }

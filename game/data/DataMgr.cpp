@@ -206,9 +206,9 @@ std::unique_ptr<R> DataMgr::ReadStoredRecord(const char* key) {
     eng::Log::Warning("[DataMgr] the stored " + std::string(key) + " " + why + kindNote +
                       (kept ? "; its text is kept under " + backup : "; its text could not be kept"));
     if (auto older = ReadBackup<R>(key)) return std::move(*older);
-    eng::Log::Warning("[DataMgr] there is no readable backup of " + std::string(key) +
-                      (parsed ? "; the members that cannot be read keep their fresh values"
-                              : "; a fresh record is used"));
+    eng::Log::Warning(
+        "[DataMgr] there is no readable backup of " + std::string(key) +
+        (parsed ? "; the members that cannot be read keep their fresh values" : "; a fresh record is used"));
     return parsed ? std::move(read) : std::move(fresh);
 }
 
@@ -269,8 +269,8 @@ bool DataMgr::SaveOnDevice() {
 
     eng::Prefs& prefs = eng::Engine::Get().prefs();
     const auto steadyNow = _steadyClock ? _steadyClock() : std::chrono::steady_clock::now();
-    const bool rotate =
-        !_lastBackup || std::chrono::duration<double>(steadyNow - *_lastBackup).count() >= kBackupIntervalSeconds;
+    const bool rotate = !_lastBackup || std::chrono::duration<double>(steadyNow - *_lastBackup).count() >=
+                                            kBackupIntervalSeconds;
     bool ok = false;
     {
         eng::Prefs::Transaction transaction(prefs);
@@ -285,8 +285,8 @@ bool DataMgr::SaveOnDevice() {
                 ok = prefs.Copy(from, std::string(key) + kBackupSuffix + std::to_string(i));
             }
         }
-        ok = ok && prefs.SetString(kCharacterKey, characterText) && prefs.SetString(kAccountKey, accountText) &&
-             prefs.SetString(kDeviceKey, deviceText);
+        ok = ok && prefs.SetString(kCharacterKey, characterText) &&
+             prefs.SetString(kAccountKey, accountText) && prefs.SetString(kDeviceKey, deviceText);
         ok = ok && transaction.Commit();
     }
     if (ok) {
@@ -369,7 +369,9 @@ void DataMgr::PayOfflineEarnings() {
     _offlinePaid = true;
     _offline = {};
     CharacterData& c = characterData();
-    const auto why = [](const std::string& text) { eng::Log::Info("[DataMgr] no earnings while away: " + text); };
+    const auto why = [](const std::string& text) {
+        eng::Log::Info("[DataMgr] no earnings while away: " + text);
+    };
     if (!c.OfflineRecord) return why("the game was never saved");
     const auto saved = ParseJsonDate(*c.OfflineRecord);
     if (!saved) {
@@ -380,9 +382,10 @@ void DataMgr::PayOfflineEarnings() {
     const auto now = _wallClock ? _wallClock() : std::chrono::system_clock::now();
     const std::int64_t away = std::chrono::floor<std::chrono::seconds>(now - *saved).count();
     if (away < 0) {
-        eng::Log::Warning(fmt::format("[DataMgr] no earnings while away: the stored save time {0} is {1} s "
-                                      "in the future (the clock was set back)",
-                                      *c.OfflineRecord, -away));
+        eng::Log::Warning(
+            fmt::format("[DataMgr] no earnings while away: the stored save time {0} is {1} s "
+                        "in the future (the clock was set back)",
+                        *c.OfflineRecord, -away));
         return;
     }
     if (away < kOfflineMinSeconds)

@@ -1,6 +1,6 @@
 #pragma once
-#include <chrono>
 #include <array>
+#include <chrono>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -133,7 +133,8 @@ public:
     bool saveFailing() const { return _saveFailing; }
     // What the player must be told about the stored game (the store was unreadable, a save
     // failed), oldest first; the main menu shows each once.
-    static constexpr const char* kUnreadableStoreNotice = "Your saved game could not be read; a copy was kept";
+    static constexpr const char* kUnreadableStoreNotice =
+        "Your saved game could not be read; a copy was kept";
     static constexpr const char* kSaveFailingNotice =
         "Your game could not be saved (is the storage full?); it is tried again shortly";
     std::optional<std::string> TakeNotice();

@@ -37,8 +37,7 @@ public:
 private:
     friend class CharacterData;
     friend void to_json(nlohmann::ordered_json& j, const EquipModel& m);
-    friend void ReadEquipModel(const nlohmann::json& j, EquipModel& m,
-                               std::vector<std::string>& skipped);
+    friend void ReadEquipModel(const nlohmann::json& j, EquipModel& m, std::vector<std::string>& skipped);
 
     bool isEquiped = false;
     std::optional<EquipInfo> _configData;

@@ -9,7 +9,9 @@ namespace game {
 
 namespace {
 
-[[noreturn]] void Fail(FastBinnayError error) { throw FastBinnayException(error); }
+[[noreturn]] void Fail(FastBinnayError error) {
+    throw FastBinnayException(error);
+}
 
 // Appends the bytes as UTF-8, each ill-formed sequence replaced by U+FFFD, so that a text read
 // from a damaged stream is still valid UTF-8 for everything it is handed to afterwards.
@@ -174,7 +176,9 @@ std::int64_t FastBinnayReader::ReadInt64() {
     return static_cast<std::int64_t>((u >> 1) ^ (0ull - (u & 1ull)));
 }
 
-std::uint64_t FastBinnayReader::ReadUInt64() { return ReadUInt64Variant(); }
+std::uint64_t FastBinnayReader::ReadUInt64() {
+    return ReadUInt64Variant();
+}
 
 std::string FastBinnayReader::ReadString() {
     const std::uint32_t bytes = ReadUInt32Variant(false);
@@ -192,9 +196,12 @@ std::string FastBinnayReader::ReadString() {
 
 bool FastBinnayReader::ReadBoolean() {
     switch (ReadInt32()) {
-        case 0: return false;
-        case 1: return true;
-        default: Fail(FastBinnayError::UnexpectedBoolean);
+        case 0:
+            return false;
+        case 1:
+            return true;
+        default:
+            Fail(FastBinnayError::UnexpectedBoolean);
     }
 }
 

@@ -13,7 +13,9 @@ void FastBinnayWriter::Init(std::ostream& stream) {
     _position = 0;
 }
 
-void FastBinnayWriter::clear() { _stream = nullptr; }
+void FastBinnayWriter::clear() {
+    _stream = nullptr;
+}
 
 void FastBinnayWriter::Reserve(int count) {
     if (kBufferSize - _ioIndex < count) Flush();
@@ -57,7 +59,8 @@ void FastBinnayWriter::Write(bool value) {
 }
 
 void FastBinnayWriter::Write(std::string_view value) {
-    if (value.size() > static_cast<std::size_t>(kBufferSize)) throw FastBinnayException(FastBinnayError::TooBigBlock);
+    if (value.size() > static_cast<std::size_t>(kBufferSize))
+        throw FastBinnayException(FastBinnayError::TooBigBlock);
     const int count = static_cast<int>(value.size());
     Reserve(5);
     WriteVarint(static_cast<std::uint64_t>(count));

@@ -67,7 +67,8 @@ template <class Visit>
 void Walk(const std::string& path, SearchOption option, Visit&& visit) {
     std::error_code ec;
     if (option == SearchOption::AllDirectories) {
-        for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) visit(*it);
+        for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+            visit(*it);
     } else {
         for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) visit(*it);
     }
@@ -111,7 +112,8 @@ std::string TempName(const fs::path& target) {
 }  // namespace
 
 const std::string& FileSystem::PackagePath() {
-    return m_PackagePath.Get(eng::Application::assetsPath(), [](const std::string& a) { return WithSlash(a); });
+    return m_PackagePath.Get(eng::Application::assetsPath(),
+                             [](const std::string& a) { return WithSlash(a); });
 }
 
 const std::string& FileSystem::LocalPackagePath() {
@@ -119,7 +121,8 @@ const std::string& FileSystem::LocalPackagePath() {
 }
 
 const std::string& FileSystem::LocalDocumentPath() {
-    return m_LocalDocumentPath.Get(GetUserDocumentPath(), [](const std::string& d) { return d + PlatformPath(); });
+    return m_LocalDocumentPath.Get(GetUserDocumentPath(),
+                                   [](const std::string& d) { return d + PlatformPath(); });
 }
 
 const std::string& FileSystem::PlatformPath() {
@@ -127,7 +130,9 @@ const std::string& FileSystem::PlatformPath() {
     return kPlatform;
 }
 
-std::string FileSystem::PlayerFilesPath() { return GetUserDocumentPath() + "Player/"; }
+std::string FileSystem::PlayerFilesPath() {
+    return GetUserDocumentPath() + "Player/";
+}
 
 std::string FileSystem::PlayerFile(const std::string& name) {
     const std::string path = PlayerFilesPath() + name;
@@ -145,7 +150,8 @@ std::string FileSystem::PlayerFile(const std::string& name) {
             if (!ec) fs::remove(old + suffix, ec);
         }
         if (ec) {
-            eng::Log::Error("[FileSystem] cannot move " + old + suffix + " to " + path + suffix + ": " + ec.message());
+            eng::Log::Error("[FileSystem] cannot move " + old + suffix + " to " + path + suffix + ": " +
+                            ec.message());
             return old;  // keep using it where it is rather than start empty
         }
     }
@@ -153,9 +159,13 @@ std::string FileSystem::PlayerFile(const std::string& name) {
     return path;
 }
 
-std::string FileSystem::GetUserDocumentPath() { return GetAndroidDocumentsPath(); }
+std::string FileSystem::GetUserDocumentPath() {
+    return GetAndroidDocumentsPath();
+}
 
-std::string FileSystem::GetAndroidDocumentsPath() { return eng::Application::persistentDataPath() + "/"; }
+std::string FileSystem::GetAndroidDocumentsPath() {
+    return eng::Application::persistentDataPath() + "/";
+}
 
 std::string FileSystem::GetiPhoneDocumentsPath() {
     std::string p = eng::Application::assetsPath();
@@ -165,7 +175,9 @@ std::string FileSystem::GetiPhoneDocumentsPath() {
     return p + "/Library/";
 }
 
-std::string FileSystem::GetWindowsDocumentsPath() { return eng::Application::assetsPath() + "/../"; }
+std::string FileSystem::GetWindowsDocumentsPath() {
+    return eng::Application::assetsPath() + "/../";
+}
 
 bool FileSystem::Exists(const std::string& file_path) {
     std::error_code ec;
@@ -181,7 +193,8 @@ bool FileSystem::CheckEXT(const std::string& fileName) {
     return false;
 }
 
-std::vector<std::string> FileSystem::getAllFilesPathEX(const std::string& path, const std::string& searchPattern,
+std::vector<std::string> FileSystem::getAllFilesPathEX(const std::string& path,
+                                                       const std::string& searchPattern,
                                                        SearchOption searchOption) {
     std::vector<std::string> out;
     Walk(path, searchOption, [&](const fs::directory_entry& e) {
@@ -194,7 +207,8 @@ std::vector<std::string> FileSystem::getAllFilesPathEX(const std::string& path, 
     return out;
 }
 
-std::vector<std::string> FileSystem::getAllFilesPath(const std::string& path, const std::string& searchPattern,
+std::vector<std::string> FileSystem::getAllFilesPath(const std::string& path,
+                                                     const std::string& searchPattern,
                                                      SearchOption searchOption) {
     std::vector<std::string> out = getAllFilesPathEX(path, searchPattern, searchOption);
     const std::string& data = eng::Application::assetsPath();
@@ -210,7 +224,8 @@ std::vector<std::string> FileSystem::getAllDirPath(const std::string& path, cons
     Walk(path, searchOption, [&](const fs::directory_entry& e) {
         std::error_code ec;
         if (!e.is_directory(ec)) return;
-        if (Matches(searchPattern.c_str(), e.path().filename().string().c_str())) out.push_back(e.path().string());
+        if (Matches(searchPattern.c_str(), e.path().filename().string().c_str()))
+            out.push_back(e.path().string());
     });
     std::sort(out.begin(), out.end());
     return out;
@@ -239,8 +254,8 @@ bool FileSystem::WriteAllBytes(const std::string& path, const std::vector<std::u
     return WriteAllBytes(path, data, 0, data.size());
 }
 
-bool FileSystem::WriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& data, std::size_t start,
-                               std::size_t count) {
+bool FileSystem::WriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& data,
+                               std::size_t start, std::size_t count) {
     if (start > data.size() || count > data.size() - start) {
         eng::Log::Error("[FileSystem] write of " + path + ": the byte range is outside the data");
         return false;
@@ -270,7 +285,8 @@ bool FileSystem::WriteAllBytes(const std::string& path, const void* data, std::s
         ok = !ec;
     }
     if (!ok) {
-        eng::Log::Error("[FileSystem] write of " + path + " failed" + (ec ? ": " + ec.message() : std::string()));
+        eng::Log::Error("[FileSystem] write of " + path + " failed" +
+                        (ec ? ": " + ec.message() : std::string()));
         fs::remove(temp, ec);
         return false;
     }
@@ -288,7 +304,9 @@ bool FileSystem::CreateDirIfNotExist(const std::string& dir) {
     return true;
 }
 
-bool FileSystem::ReleaseFilesFromDirToDir(const std::string& from, const std::string& to) { return CopyFolder(from, to); }
+bool FileSystem::ReleaseFilesFromDirToDir(const std::string& from, const std::string& to) {
+    return CopyFolder(from, to);
+}
 
 bool FileSystem::CopyFolder(const std::string& from, const std::string& to) {
     if (!CreateDirIfNotExist(to)) return false;

@@ -39,7 +39,8 @@ public:
     // assets folder replaced by "Assets".
     static std::vector<std::string> getAllFilesPath(const std::string& path, const std::string& searchPattern,
                                                     SearchOption searchOption);
-    static std::vector<std::string> getAllFilesPathEX(const std::string& path, const std::string& searchPattern,
+    static std::vector<std::string> getAllFilesPathEX(const std::string& path,
+                                                      const std::string& searchPattern,
                                                       SearchOption searchOption);
     static std::vector<std::string> getAllDirPath(const std::string& path, const std::string& searchPattern,
                                                   SearchOption searchOption);
@@ -51,8 +52,8 @@ public:
     // Writes to a temporary name beside the file and renames it into place, so a failed write never
     // leaves half a file. False (with an error logged) when anything fails.
     static bool WriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& data);
-    static bool WriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& data, std::size_t start,
-                              std::size_t count);
+    static bool WriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& data,
+                              std::size_t start, std::size_t count);
     static bool WriteAllBytes(const std::string& path, const void* data, std::size_t count);
 
     static bool CreateDirIfNotExist(const std::string& dir);

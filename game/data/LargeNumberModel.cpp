@@ -43,8 +43,10 @@ std::string FormatSevenDigits(float value) {
     std::string out;
     if (exponent >= 0) {
         out = digits;
-        if (out.size() < static_cast<std::size_t>(exponent) + 1) out.append(exponent + 1 - out.size(), '0');
-        else if (out.size() > static_cast<std::size_t>(exponent) + 1) out.insert(static_cast<std::size_t>(exponent) + 1, 1, '.');
+        if (out.size() < static_cast<std::size_t>(exponent) + 1)
+            out.append(exponent + 1 - out.size(), '0');
+        else if (out.size() > static_cast<std::size_t>(exponent) + 1)
+            out.insert(static_cast<std::size_t>(exponent) + 1, 1, '.');
     } else {
         out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     }
@@ -168,7 +170,8 @@ std::string LargeNumberModel::Multiplay(std::string_view lfs, std::string_view r
     mpz_class a;
     mpz_class b;
     if (!ParseWhole(lfs, a) || !ParseWhole(rts, b)) {
-        eng::Log::Error(fmt::format("[LargeNumberModel] Multiplay: not a whole number: '{0}' * '{1}'", lfs, rts));
+        eng::Log::Error(
+            fmt::format("[LargeNumberModel] Multiplay: not a whole number: '{0}' * '{1}'", lfs, rts));
         return "0";
     }
     mpz_class product;
@@ -179,7 +182,8 @@ std::string LargeNumberModel::Multiplay(std::string_view lfs, std::string_view r
 void LargeNumberModel::Init() {
     const ConfigTable* table = ConfigMgr::Instance().getTable("Unit");
     if (!table) {
-        eng::Log::Warning("[LargeNumberModel] the Unit table is not loaded; the unit suffixes stay as they are");
+        eng::Log::Warning(
+            "[LargeNumberModel] the Unit table is not loaded; the unit suffixes stay as they are");
         return;
     }
     std::vector<std::string> list;

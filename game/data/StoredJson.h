@@ -138,7 +138,8 @@ inline void Read(const ReadJson& j, std::string_view owner, std::string_view nam
         notes.Skip(owner, name);
 }
 
-inline void Read(const ReadJson& j, std::string_view owner, std::string_view name, bool& out, ReadNotes& notes) {
+inline void Read(const ReadJson& j, std::string_view owner, std::string_view name, bool& out,
+                 ReadNotes& notes) {
     const ReadJson* v = Member(j, name);
     if (!v) return;
     if (v->is_boolean())
@@ -147,7 +148,8 @@ inline void Read(const ReadJson& j, std::string_view owner, std::string_view nam
         notes.Skip(owner, name);
 }
 
-inline void Read(const ReadJson& j, std::string_view owner, std::string_view name, float& out, ReadNotes& notes) {
+inline void Read(const ReadJson& j, std::string_view owner, std::string_view name, float& out,
+                 ReadNotes& notes) {
     const ReadJson* v = Member(j, name);
     if (!v) return;
     if (v->is_number()) {
@@ -212,7 +214,8 @@ inline void Read(const ReadJson& j, std::string_view owner, std::string_view nam
 // A config record kept inside a stored record, read field by field like the record itself.
 template <ConfigRecord T>
 void ReadConfigRecord(const ReadJson& j, T& out, ReadNotes& notes) {
-    ForEachField(out, [&](std::string_view name, auto& member) { Read(j, T::RecordName, name, member, notes); });
+    ForEachField(out,
+                 [&](std::string_view name, auto& member) { Read(j, T::RecordName, name, member, notes); });
 }
 
 inline Json Text(const RecordText& t) {
@@ -281,13 +284,27 @@ constexpr CustomField<T> Custom(std::string_view name, Json (*write)(const T&),
     return {name, write, read};
 }
 
-inline Json Value(std::int32_t v) { return Json(v); }
-inline Json Value(std::int64_t v) { return Json(v); }
-inline Json Value(bool v) { return Json(v); }
-inline Json Value(float v) { return Float(v); }
-inline Json Value(const std::string& v) { return Json(v); }
-inline Json Value(const RecordText& v) { return Text(v); }
-inline Json Value(const std::optional<std::vector<std::uint8_t>>& v) { return Bytes(v); }
+inline Json Value(std::int32_t v) {
+    return Json(v);
+}
+inline Json Value(std::int64_t v) {
+    return Json(v);
+}
+inline Json Value(bool v) {
+    return Json(v);
+}
+inline Json Value(float v) {
+    return Float(v);
+}
+inline Json Value(const std::string& v) {
+    return Json(v);
+}
+inline Json Value(const RecordText& v) {
+    return Text(v);
+}
+inline Json Value(const std::optional<std::vector<std::uint8_t>>& v) {
+    return Bytes(v);
+}
 
 template <class T, class M>
 void WriteField(Json& j, const T& r, const PlainField<T, M>& f) {
@@ -307,17 +324,19 @@ void ReadField(const ReadJson& j, std::string_view owner, T& r, const PlainField
     Read(j, owner, f.name, r.*(f.member), notes);
 }
 template <class T, class M>
-void ReadField(const ReadJson& j, std::string_view owner, T& r, const RangedField<T, M>& f, ReadNotes& notes) {
+void ReadField(const ReadJson& j, std::string_view owner, T& r, const RangedField<T, M>& f,
+               ReadNotes& notes) {
     M& v = r.*(f.member);
     Read(j, owner, f.name, v, notes);
     if (v >= f.lo && v <= f.hi) return;
     const M fixed = std::clamp(v, f.lo, f.hi);
-    eng::Log::Warning(fmt::format("[{0}] the stored {1} = {2} is outside {3}..{4}; it is read as {5}", owner, f.name,
-                                  v, f.lo, f.hi, fixed));
+    eng::Log::Warning(fmt::format("[{0}] the stored {1} = {2} is outside {3}..{4}; it is read as {5}", owner,
+                                  f.name, v, f.lo, f.hi, fixed));
     v = fixed;
 }
 template <class T>
-void ReadField(const ReadJson& j, std::string_view /*owner*/, T& r, const CustomField<T>& f, ReadNotes& notes) {
+void ReadField(const ReadJson& j, std::string_view /*owner*/, T& r, const CustomField<T>& f,
+               ReadNotes& notes) {
     if (const ReadJson* v = Member(j, f.name)) f.read(*v, r, notes);
 }
 
@@ -337,8 +356,8 @@ void ReadFields(const ReadJson& j, std::string_view owner, T& r, const Fields& f
 
 // ToJsonText / FromJsonText of a record with a plain field list.
 template <class T, class Fields>
-bool ReadRecordText(std::string_view text, std::string_view owner, T& out, const Fields& fields, std::string& error,
-                    std::vector<std::string>& skipped) {
+bool ReadRecordText(std::string_view text, std::string_view owner, T& out, const Fields& fields,
+                    std::string& error, std::vector<std::string>& skipped) {
     ReadJson j;
     if (!ParseObject(text, j, error)) return false;
     ReadNotes notes;

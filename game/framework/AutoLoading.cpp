@@ -9,9 +9,13 @@ namespace game {
 
 ENG_REGISTER_COMPONENT(AutoLoading);
 
-void AutoLoading::Start() { eng::DontDestroyOnLoad(gameObject()); }
+void AutoLoading::Start() {
+    eng::DontDestroyOnLoad(gameObject());
+}
 
-void AutoLoading::FinishLoading() { StartRoutine(FinishLater()); }
+void AutoLoading::FinishLoading() {
+    StartRoutine(FinishLater());
+}
 
 eng::Task<void> AutoLoading::FinishLater() {
     co_await eng::Seconds(1.0);

@@ -14,13 +14,17 @@ void EventMgr::RefuseMismatch(int type, std::type_index have, std::type_index of
                     "; a handler taking " + offered.name() + " is refused");
 }
 
-bool EventMgr::HasListeners(int type) { return Delegates().count(type) > 0; }
+bool EventMgr::HasListeners(int type) {
+    return Delegates().count(type) > 0;
+}
 
 int EventMgr::ListenerCount(int type) {
     auto it = Delegates().find(type);
     return it == Delegates().end() ? 0 : it->second->Count();
 }
 
-void EventMgr::Clear() { Delegates().clear(); }
+void EventMgr::Clear() {
+    Delegates().clear();
+}
 
 }  // namespace game

@@ -45,7 +45,8 @@ void GameMgr::FailStartup(const std::string& reason) {
 void GameMgr::Init() {
     EventMgr::AddEventListener<int>(ECoreEventType::EID_PatchMgrInit, D(this, &GameMgr::OnPatchMgrInit));
     EventMgr::AddEventListener<int>(ECoreEventType::EID_PatchMgrOver, D(this, &GameMgr::OnPatchMgrPatchOver));
-    EventMgr::AddEventListener<int>(ECoreEventType::EID_CameraMgrInited, D(this, &GameMgr::OnCameraMgrInited));
+    EventMgr::AddEventListener<int>(ECoreEventType::EID_CameraMgrInited,
+                                    D(this, &GameMgr::OnCameraMgrInited));
     EventMgr::AddEventListener<int>(ECoreEventType::EID_ConfigMgrInit, D(this, &GameMgr::OnConfigMgrInit));
     EventMgr::AddEventListener<int>(ECoreEventType::EID_ResetApp, D(this, &GameMgr::OnResetApp));
     ResPoolMgr::Instance().Init();
@@ -53,11 +54,14 @@ void GameMgr::Init() {
     SingletonComponent<GameMgr>::Init();
 }
 
-void GameMgr::Dispose() { SingletonComponent<GameMgr>::Dispose(); }
+void GameMgr::Dispose() {
+    SingletonComponent<GameMgr>::Dispose();
+}
 
 void GameMgr::OnPatchMgrInit(const CoreEvent<int>& e) {
     if (e.Data() == 1) {
-        EventMgr::RemoveEventListener<int>(ECoreEventType::EID_PatchMgrInit, D(this, &GameMgr::OnPatchMgrInit));
+        EventMgr::RemoveEventListener<int>(ECoreEventType::EID_PatchMgrInit,
+                                           D(this, &GameMgr::OnPatchMgrInit));
         eng::Log::Warning("Patch Init ok");
     } else {
         eng::Log::Warning("Patch init error");
@@ -73,13 +77,15 @@ void GameMgr::OnPatchMgrPatchOver(const CoreEvent<int>& e) {
     }
     ResMgr::Instance().Init();
     ConfigMgr::Instance().Init();
-    EventMgr::RemoveEventListener<int>(ECoreEventType::EID_PatchMgrOver, D(this, &GameMgr::OnPatchMgrPatchOver));
+    EventMgr::RemoveEventListener<int>(ECoreEventType::EID_PatchMgrOver,
+                                       D(this, &GameMgr::OnPatchMgrPatchOver));
     eng::Log::Info(code == 1 ? "Patch over ok" : "Patch over error ");
 }
 
 void GameMgr::OnCameraMgrInited(const CoreEvent<int>& e) {
     if (e.Data() != 1) return;
-    EventMgr::RemoveEventListener<int>(ECoreEventType::EID_CameraMgrInited, D(this, &GameMgr::OnCameraMgrInited));
+    EventMgr::RemoveEventListener<int>(ECoreEventType::EID_CameraMgrInited,
+                                       D(this, &GameMgr::OnCameraMgrInited));
     eng::Log::Warning("OnCameraMgrInited ok");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include <string>
 #include <optional>
+#include <string>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/framework/CoreEvent.h"

@@ -51,7 +51,9 @@ void ProgressMain::OnStateUpdate(eng::Animator&, const eng::AnimatorStateInfo&) 
     CameraMgr::Instance().Update();
 }
 
-void ProgressMain::OnStateExit(eng::Animator&, const eng::AnimatorStateInfo&) { ResortReady = false; }
+void ProgressMain::OnStateExit(eng::Animator&, const eng::AnimatorStateInfo&) {
+    ResortReady = false;
+}
 
 bool ProgressMain::EnterBattle() {
     if (!ResortReady) return false;
@@ -60,7 +62,9 @@ bool ProgressMain::EnterBattle() {
     return true;
 }
 
-void ProgressMain::LoadMainScene() { eng::StartDetached(SceneLoad()); }
+void ProgressMain::LoadMainScene() {
+    eng::StartDetached(SceneLoad());
+}
 
 eng::Task<void> ProgressMain::SceneLoad() {
     // The map, the facilities and the menu all read the tables, and the preparation does not wait
@@ -71,7 +75,8 @@ eng::Task<void> ProgressMain::SceneLoad() {
         .LoadScene(MAIN_SCENE_NAME, eng::LoadSceneMode::Single)
         .Completed([](const eng::AsyncOp<eng::Handle<eng::Scene>>& op) {
             if (!op.Succeeded()) {
-                eng::Log::Error(fmt::format("[ProgressMain] the scene {} cannot be loaded: {}", MAIN_SCENE_NAME, op.Error()));
+                eng::Log::Error(fmt::format("[ProgressMain] the scene {} cannot be loaded: {}",
+                                            MAIN_SCENE_NAME, op.Error()));
                 GameMgr::FailStartup(fmt::format("the resort scene {} cannot be loaded", MAIN_SCENE_NAME));
                 return;
             }
@@ -83,7 +88,9 @@ eng::Task<void> ProgressMain::SceneLoad() {
 eng::Task<void> ProgressMain::ProgressMain_Completed() {
     try {
         // Built outside the awaiting expression: g++ 12 may destroy temporaries of a co_await twice.
-        const std::function<eng::Task<void>()> camera = [] { return CameraMgr::Instance().InitCamera_Lumbra(); };
+        const std::function<eng::Task<void>()> camera = [] {
+            return CameraMgr::Instance().InitCamera_Lumbra();
+        };
         eng::Task<void> enter = ResortBootstrap::EnterResort(camera);
         co_await enter;
     } catch (const std::exception& e) {

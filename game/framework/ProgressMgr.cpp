@@ -35,17 +35,31 @@ void ProgressMgr::Trigger(const char* name) {
     a->SetTrigger(name);
 }
 
-void ProgressMgr::Login() { Trigger("login"); }
-void ProgressMgr::CompleteLoading() { Trigger("load_complete"); }
-void ProgressMgr::EnterBattle() { Trigger("enter_battle"); }
-void ProgressMgr::ResultBattle() { Trigger("go_result"); }
-void ProgressMgr::BackToMain() { Trigger("back_to_main"); }
+void ProgressMgr::Login() {
+    Trigger("login");
+}
+void ProgressMgr::CompleteLoading() {
+    Trigger("load_complete");
+}
+void ProgressMgr::EnterBattle() {
+    Trigger("enter_battle");
+}
+void ProgressMgr::ResultBattle() {
+    Trigger("go_result");
+}
+void ProgressMgr::BackToMain() {
+    Trigger("back_to_main");
+}
 
-bool ProgressMgr::HasPrepareLoaded() const { return ProgressPrepareLoad::HasPrepareLoaded; }
+bool ProgressMgr::HasPrepareLoaded() const {
+    return ProgressPrepareLoad::HasPrepareLoaded;
+}
 
 void ProgressMgr::ShowLoading(std::function<void()> onFinishCallBack) {
-    eng::Engine::Get().assets().Instantiate(kLoadingScreen).Completed(
-        [cb = std::move(onFinishCallBack)](const eng::AsyncOp<eng::Handle<eng::GameObject>>& op) {
+    eng::Engine::Get()
+        .assets()
+        .Instantiate(kLoadingScreen)
+        .Completed([cb = std::move(onFinishCallBack)](const eng::AsyncOp<eng::Handle<eng::GameObject>>& op) {
             eng::GameObject* screen = op.Succeeded() ? op.Result().Get() : nullptr;
             if (!screen) {
                 eng::Log::Error(fmt::format("[ProgressMgr] the loading screen cannot be shown: {}",
@@ -54,7 +68,8 @@ void ProgressMgr::ShowLoading(std::function<void()> onFinishCallBack) {
                 auto* loading = screen->AddComponent<AutoLoading>();
                 const eng::Handle<eng::GameObject> handle(screen);
                 loading->OnFinishLoading.AddListener([handle] {
-                    if (eng::Engine::Exists() && handle) eng::Engine::Get().assets().ReleaseInstance(handle.Get());
+                    if (eng::Engine::Exists() && handle)
+                        eng::Engine::Get().assets().ReleaseInstance(handle.Get());
                 });
             }
             if (cb) cb();

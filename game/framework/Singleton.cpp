@@ -10,7 +10,9 @@ std::vector<void (*)()>& Resets() {
 }
 }  // namespace
 
-void RegisterSingletonReset(void (*reset)()) { Resets().push_back(reset); }
+void RegisterSingletonReset(void (*reset)()) {
+    Resets().push_back(reset);
+}
 
 void ResetAllSingletons() {
     for (auto* r : Resets()) r();

@@ -6,11 +6,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "engine/assets/AssetLoader.h"
 #include "engine/async/Awaitables.h"
@@ -61,7 +61,9 @@ std::optional<std::string> ReadAddress(const std::string& address) {
     return s;
 }
 
-bool IsHeaderKey(const std::string& key) { return key == "FileName" || key == "string"; }
+bool IsHeaderKey(const std::string& key) {
+    return key == "FileName" || key == "string";
+}
 
 bool SameMd5(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -108,14 +110,19 @@ std::vector<std::string_view> Cells(std::string_view line, char sep) {
 
 void Announce() {
     // What the patch step wrote is served from now on.
-    if (eng::Engine::Exists() && eng::Engine::Get().assets().initialized()) eng::Engine::Get().assets().Refresh();
+    if (eng::Engine::Exists() && eng::Engine::Get().assets().initialized())
+        eng::Engine::Get().assets().Refresh();
     EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_PatchMgrOver, 1));
 }
 
 }  // namespace
 
-void PatchMgr::SetPatchServer(std::string base) { g_patchServer = TrimSlashes(std::move(base)); }
-std::string PatchMgr::PatchServer() { return g_patchServer ? *g_patchServer : std::string(kDefaultPatchServer); }
+void PatchMgr::SetPatchServer(std::string base) {
+    g_patchServer = TrimSlashes(std::move(base));
+}
+std::string PatchMgr::PatchServer() {
+    return g_patchServer ? *g_patchServer : std::string(kDefaultPatchServer);
+}
 void PatchMgr::ResetPatchServer() {
     g_patchServer.reset();
     g_deadlineSeconds = kDefaultDeadlineSeconds;
@@ -123,15 +130,20 @@ void PatchMgr::ResetPatchServer() {
 void PatchMgr::SetPatchDeadlineSeconds(double seconds) {
     g_deadlineSeconds = std::isfinite(seconds) && seconds > 0 ? seconds : kDefaultDeadlineSeconds;
 }
-double PatchMgr::PatchDeadlineSeconds() { return g_deadlineSeconds; }
+double PatchMgr::PatchDeadlineSeconds() {
+    return g_deadlineSeconds;
+}
 
 int PatchMgr::RemainingMs() const {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
     if (left.count() <= 0) return 0;
     return static_cast<int>(std::min<std::int64_t>(left.count(), std::numeric_limits<int>::max()));
 }
 
-bool PatchMgr::PastDeadline() const { return std::chrono::steady_clock::now() >= deadline_; }
+bool PatchMgr::PastDeadline() const {
+    return std::chrono::steady_clock::now() >= deadline_;
+}
 
 PatchMgr::ResumeAction PatchMgr::ResumeFrom(std::int64_t from, const eng::HttpResponse& head) {
     if (head.status < 200 || head.status >= 300) return ResumeAction::Refuse;
@@ -148,8 +160,12 @@ std::chrono::steady_clock::time_point DeadlineFromNow() {
 }
 }  // namespace
 
-PatchMgr::PatchMgr() : deadline_(DeadlineFromNow()) { patchStringBuilder.reserve(1024); }
-PatchMgr::~PatchMgr() { StopDownloadThread(); }
+PatchMgr::PatchMgr() : deadline_(DeadlineFromNow()) {
+    patchStringBuilder.reserve(1024);
+}
+PatchMgr::~PatchMgr() {
+    StopDownloadThread();
+}
 
 std::string PatchMgr::CurDownloadFileName() const {
     std::lock_guard lock(nameMutex_);
@@ -207,7 +223,8 @@ eng::Task<void> PatchMgr::ReadFileList() {
     co_await eng::NextFrame{};
     if (!packagedText) co_return;
     Manifest packaged = getData(*packagedText);
-    std::optional<std::string> deviceText = ReadAddress("file://" + FileSystem::LocalDocumentPath() + kManifestName);
+    std::optional<std::string> deviceText =
+        ReadAddress("file://" + FileSystem::LocalDocumentPath() + kManifestName);
     co_await eng::NextFrame{};
     FileSystem::CreateDirIfNotExist(FileSystem::LocalDocumentPath());
     if (!deviceText) {
@@ -275,7 +292,8 @@ eng::Task<void> PatchMgr::getVersionUrl() {
         Dispose();
         co_return;
     }
-    const eng::HttpTimeouts t{requestTimeoutMs, requestTimeoutMs, requestTimeoutMs, std::max(1, RemainingMs())};
+    const eng::HttpTimeouts t{requestTimeoutMs, requestTimeoutMs, requestTimeoutMs,
+                              std::max(1, RemainingMs())};
     std::shared_ptr<eng::HttpRequestOp> op =
         eng::HttpRequestOp::PostForm(m_strResourceServerURL, std::move(form), t, kMaxListBytes);
     co_await eng::WaitCompletion{op};
@@ -319,14 +337,17 @@ eng::Task<void> PatchMgr::ReadPatchList() {
     }
     std::string origin, path;
     if (!eng::HttpClient::SplitUrl(url, origin, path)) {
-        eng::Log::Warning("[PatchMgr] the version answer is not a patch address, patching skipped: " + Excerpt(url));
+        eng::Log::Warning("[PatchMgr] the version answer is not a patch address, patching skipped: " +
+                          Excerpt(url));
         Finish();
         co_return;
     }
     m_strPatchURL = TrimSlashes(url);
 
-    const eng::HttpTimeouts t{requestTimeoutMs, requestTimeoutMs, requestTimeoutMs, std::max(1, RemainingMs())};
-    std::shared_ptr<eng::HttpRequestOp> op = eng::HttpRequestOp::Get(PatchFileUrl(kManifestName), t, kMaxListBytes);
+    const eng::HttpTimeouts t{requestTimeoutMs, requestTimeoutMs, requestTimeoutMs,
+                              std::max(1, RemainingMs())};
+    std::shared_ptr<eng::HttpRequestOp> op =
+        eng::HttpRequestOp::Get(PatchFileUrl(kManifestName), t, kMaxListBytes);
     co_await eng::WaitCompletion{op};
     if (!op->Response().ok) {
         const std::string why = op->Response().error;
@@ -348,7 +369,8 @@ eng::Task<void> PatchMgr::ReadPatchList() {
         QueueChanged(remote, nullptr);
     }
     // The manifest itself is written by the download thread once every file is in place.
-    std::erase_if(DownloadFileInfoQueue, [](const DownloadFileInfo& i) { return i.fileName == kManifestName; });
+    std::erase_if(DownloadFileInfoQueue,
+                  [](const DownloadFileInfo& i) { return i.fileName == kManifestName; });
     if (DownloadFileInfoQueue.empty()) {
         Finish();
         co_return;
@@ -475,7 +497,8 @@ void PatchMgr::DownFileThread() {
         }
         if (PastDeadline()) {
             anyFailed = true;
-            eng::Log::Warning("[PatchMgr] out of time before " + info.fileName + "; it is fetched at a later start");
+            eng::Log::Warning("[PatchMgr] out of time before " + info.fileName +
+                              "; it is fetched at a later start");
             continue;
         }
         if (!DownloadOne(info, url, *local)) {
@@ -590,13 +613,15 @@ bool PatchMgr::DownloadOne(const DownloadFileInfo& info, const std::string& url,
     }
     if (!res.ok) {
         // The part stays: the next start resumes it.
-        if (!res.cancelled) eng::Log::Warning("[PatchMgr] download of " + info.fileName + " failed: " + res.error);
+        if (!res.cancelled)
+            eng::Log::Warning("[PatchMgr] download of " + info.fileName + " failed: " + res.error);
         return false;
     }
     return VerifyAndPlace(info, part, local);
 }
 
-bool PatchMgr::VerifyAndPlace(const DownloadFileInfo& info, const std::string& part, const std::string& local) {
+bool PatchMgr::VerifyAndPlace(const DownloadFileInfo& info, const std::string& part,
+                              const std::string& local) {
     std::error_code ec;
     bool good = true;
     if (!info.md5.empty()) {
@@ -608,7 +633,8 @@ bool PatchMgr::VerifyAndPlace(const DownloadFileInfo& info, const std::string& p
     }
     if (!good) {
         fs::remove(part, ec);
-        eng::Log::Warning("[PatchMgr] MD5 mismatch, the file is removed to be fetched again: " + info.fileName);
+        eng::Log::Warning("[PatchMgr] MD5 mismatch, the file is removed to be fetched again: " +
+                          info.fileName);
         return false;
     }
     // A rename replaces the old file in one step: a reader sees the old file or the new one.
@@ -624,7 +650,8 @@ bool PatchMgr::VerifyAndPlace(const DownloadFileInfo& info, const std::string& p
 void PatchMgr::Update() {
     const EnumPatchMode mode = patchMode.load();
     if (mode == EnumPatchMode::Null || mode == EnumPatchMode::Release) return;
-    if ((mode == EnumPatchMode::PatchList || mode == EnumPatchMode::Patching) && !downloadStatus && PastDeadline()) {
+    if ((mode == EnumPatchMode::PatchList || mode == EnumPatchMode::Patching) && !downloadStatus &&
+        PastDeadline()) {
         GoOnOffline(fmt::format("the patch step did not end within {0} s", g_deadlineSeconds));
         return;
     }
@@ -687,6 +714,8 @@ void PatchMgr::Dispose() {
     SingletonComponent<PatchMgr>::Dispose();
 }
 
-void PatchMgr::OnDestroy() { StopDownloadThread(); }
+void PatchMgr::OnDestroy() {
+    StopDownloadThread();
+}
 
 }  // namespace game

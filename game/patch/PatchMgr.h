@@ -19,12 +19,26 @@
 namespace eng {
 class HttpClient;
 struct HttpResponse;
-}
+}  // namespace eng
 
 namespace game {
 
-enum class EnumPatchMode { Null = 0, ReleaseList = 1, Release = 2, ReleaseOver = 3, PatchList = 4, Patching = 5, PatchOver = 6 };
-enum class EnumPatchStatus { CheckVersion = 0, CheckPatchList = 1, ConfirmDownloadPatch = 2, DownloadPatch = 3, Done = 4 };
+enum class EnumPatchMode {
+    Null = 0,
+    ReleaseList = 1,
+    Release = 2,
+    ReleaseOver = 3,
+    PatchList = 4,
+    Patching = 5,
+    PatchOver = 6
+};
+enum class EnumPatchStatus {
+    CheckVersion = 0,
+    CheckPatchList = 1,
+    ConfirmDownloadPatch = 2,
+    DownloadPatch = 3,
+    Done = 4
+};
 enum class EnumPatchResult {
     Succeeded = 0,
     FailedDownloadRemoteVersion = 1,
@@ -35,7 +49,13 @@ enum class EnumPatchResult {
     FailedUnknown = 6
 };
 enum class EnumFilePatchStatus { NotPatched = 0, Patched = 1, Deleted = 2 };
-enum class EnumLauncherStatus { LoadGameLauncher = 0, LoadCommon = 1, LoadMain = 2, PreloadResource = 3, Done = 4 };
+enum class EnumLauncherStatus {
+    LoadGameLauncher = 0,
+    LoadCommon = 1,
+    LoadMain = 2,
+    PreloadResource = 3,
+    Done = 4
+};
 enum class EnumLauncherResult { Succeeded = 0, Failed = 1 };
 enum class EnumCopySyncLoadFileResult { Succeeded = 0, Failed = 1 };
 enum class EnumCopySyncLoadFileStatus { CopyFile = 0, Done = 1 };

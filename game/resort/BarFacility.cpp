@@ -6,9 +6,13 @@
 
 namespace game {
 
-void BarFacility::Reflect(eng::Fields<BarFacility>& f) { f.Base<Facility>(); }
+void BarFacility::Reflect(eng::Fields<BarFacility>& f) {
+    f.Base<Facility>();
+}
 
-void BarFacility::Register() { FacilityFacade::Instance().BarF = this; }
+void BarFacility::Register() {
+    FacilityFacade::Instance().BarF = this;
+}
 
 ENG_REGISTER_COMPONENT(BarFacility);
 RESORT_FACILITY_KIND(BarFacility, "bar", 1);

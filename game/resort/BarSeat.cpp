@@ -8,7 +8,9 @@
 
 namespace game {
 
-void BarSeat::Start() { StartRoutine(Announce()); }
+void BarSeat::Start() {
+    StartRoutine(Announce());
+}
 
 eng::Task<void> BarSeat::Announce() {
     while (!FacilityFacade::Instance().BarF) co_await eng::NextFrame{};

@@ -4,7 +4,9 @@
 
 namespace game {
 
-void BeachFacility::Reflect(eng::Fields<BeachFacility>& f) { f.Base<Facility>(); }
+void BeachFacility::Reflect(eng::Fields<BeachFacility>& f) {
+    f.Base<Facility>();
+}
 
 ENG_REGISTER_COMPONENT(BeachFacility);
 

@@ -28,7 +28,8 @@ void Boat::OnTimelineSignal(std::string_view name, int arg) {
 void Boat::PutdownTourists(int count) {
     if (!outputTrans) {
         // Nobody could come ashore: let the boat go instead of keeping it at the jetty for ever.
-        eng::Log::Error("[Boat] " + gameObject()->name() + " has no drop-off point; it leaves without tourists");
+        eng::Log::Error("[Boat] " + gameObject()->name() +
+                        " has no drop-off point; it leaves without tourists");
         SpCount = 0;
         return;
     }
@@ -55,7 +56,8 @@ eng::Task<void> Boat::FillUpLoop() {
             co_return;
         }
         auto created = std::make_shared<bool>(false);
-        TouristSystem::Instance().CreateTourist(outputTrans.Get(), [created](eng::GameObject*) { *created = true; });
+        TouristSystem::Instance().CreateTourist(outputTrans.Get(),
+                                                [created](eng::GameObject*) { *created = true; });
         co_await eng::Seconds(tourristInterval);
         // The count includes him only once his object exists.
         while (!*created) co_await eng::NextFrame{};

@@ -111,11 +111,13 @@ eng::Task<void> BuildingMgr::LoadMapAsync(bool useRecord) {
     // the first building is finished has no buildings yet, and keeps its money.
     (void)useRecord;
     if (character.IsNewGame()) {
-        const auto start = ConfigMgr::DicToObject<GlobalInfo>(ConfigMgr::Instance().getLine(kStartMoneyRow, "Global"));
+        const auto start =
+            ConfigMgr::DicToObject<GlobalInfo>(ConfigMgr::Instance().getLine(kStartMoneyRow, "Global"));
         if (start)
             character.IntMoney = start->value;
         else
-            eng::Log::Error("[BuildingMgr] Global row 8 (the starting money) is missing; the money is left as it is");
+            eng::Log::Error(
+                "[BuildingMgr] Global row 8 (the starting money) is missing; the money is left as it is");
         co_await Build({}, false);
         co_return;
     }
@@ -126,9 +128,10 @@ eng::Task<void> BuildingMgr::LoadMapAsync(bool useRecord) {
         // The finished buildings are every building before the one being built.
         record = FinishedBuildingsBefore(character.CurrentBuildingIndex);
         if (!record->empty()) {
-            eng::Log::Warning(fmt::format("[BuildingMgr] the record of finished buildings cannot be read; the {0} "
-                                          "buildings before build step {1} are taken as finished",
-                                          record->size(), character.CurrentBuildingIndex));
+            eng::Log::Warning(
+                fmt::format("[BuildingMgr] the record of finished buildings cannot be read; the {0} "
+                            "buildings before build step {1} are taken as finished",
+                            record->size(), character.CurrentBuildingIndex));
             character.reccordBytes = FuncUtil::ObjectToBytes(*record);
         }
     }
@@ -139,9 +142,11 @@ eng::Task<void> BuildingMgr::LoadMapAsync(bool useRecord) {
 std::vector<Scene01Info> BuildingMgr::FinishedBuildingsBefore(int buildIndex) {
     std::vector<Scene01Info> out;
     for (int i = 1; i < buildIndex; ++i) {
-        const auto row = ConfigMgr::DicToObject<Building01Info>(ConfigMgr::Instance().getLine(i, "Building01"));
+        const auto row =
+            ConfigMgr::DicToObject<Building01Info>(ConfigMgr::Instance().getLine(i, "Building01"));
         if (!row) break;
-        if (auto scene = ConfigMgr::DicToObject<Scene01Info>(ConfigMgr::Instance().getLine(row->SceneId, "Scene01")))
+        if (auto scene =
+                ConfigMgr::DicToObject<Scene01Info>(ConfigMgr::Instance().getLine(row->SceneId, "Scene01")))
             out.push_back(std::move(*scene));
     }
     return out;
@@ -235,19 +240,22 @@ eng::Task<void> BuildingMgr::ReplaceLocalLvWithLvInName(eng::Transform* node, st
     const eng::Handle<eng::Transform> nodeHandle(node);
     const std::string stem = StemOf(nameWithLv);
     const std::uint64_t serial = ++_serial;
-    std::erase_if(_pending, [&](const PendingModel& p) { return !p.node || (p.node == nodeHandle && p.stem == stem); });
+    std::erase_if(_pending,
+                  [&](const PendingModel& p) { return !p.node || (p.node == nodeHandle && p.stem == stem); });
     _pending.push_back({nodeHandle, stem, serial});
 
     eng::AssetLoader& loader = eng::Engine::Get().assets();
     const auto op = co_await loader.LoadAsset<eng::PrefabAsset>(nameWithLv);
-    auto mine = std::find_if(_pending.begin(), _pending.end(), [&](const PendingModel& p) { return p.serial == serial; });
+    auto mine = std::find_if(_pending.begin(), _pending.end(),
+                             [&](const PendingModel& p) { return p.serial == serial; });
     const bool latest = mine != _pending.end();
     if (latest) _pending.erase(mine);
     // A model asked for again meanwhile (or whose node is gone) is not made at all, so that
     // nothing of it starts.
     eng::Transform* target = nodeHandle.Get();
     if (latest && target && op.Succeeded()) {
-        if (eng::GameObject* instance = loader.InstantiateNow(*op.Result(), nullptr, target->gameObject()->scene())) {
+        if (eng::GameObject* instance =
+                loader.InstantiateNow(*op.Result(), nullptr, target->gameObject()->scene())) {
             instance->transform()->SetParent(target, false);
             instance->transform()->localPosition = localPos;
         }

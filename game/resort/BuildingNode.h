@@ -13,11 +13,11 @@ public:
     BuildingNode() = default;
     BuildingNode(int deeps, std::shared_ptr<Scene01Info> data) : Deeps(deeps), DataValue(std::move(data)) {}
 
-    int Deeps = 0;                     // 0 for the root, otherwise the record's Node
-    std::weak_ptr<BuildingNode> Parent;  // empty for the root
+    int Deeps = 0;                                      // 0 for the root, otherwise the record's Node
+    std::weak_ptr<BuildingNode> Parent;                 // empty for the root
     std::vector<std::shared_ptr<BuildingNode>> Childs;  // in the order they were attached
     std::shared_ptr<Scene01Info> DataValue;  // the map's working copy of the row; empty for the root
-    std::string Path;                  // object path below the map root, filled in while loading
+    std::string Path;                        // object path below the map root, filled in while loading
 
     std::shared_ptr<BuildingNode> parent() const { return Parent.lock(); }
 };

@@ -27,8 +27,12 @@ CameraMgr::~CameraMgr() {
     if (eng::Engine::Exists()) eng::Input::UnsubscribeAll(this);
 }
 
-eng::Transform* CameraMgr::focus() const { return _camFocus.Get(); }
-eng::VirtualCamera* CameraMgr::virtualCamera() const { return _virtualCamera.Get(); }
+eng::Transform* CameraMgr::focus() const {
+    return _camFocus.Get();
+}
+eng::VirtualCamera* CameraMgr::virtualCamera() const {
+    return _virtualCamera.Get();
+}
 
 void CameraMgr::Dispose() {
     eng::Input::UnsubscribeAll(this);
@@ -68,16 +72,21 @@ eng::Task<void> CameraMgr::InitCamera_Lumbra() {
     TryAddBrain(camera);
 
     const std::string address = kRigAddress;
-    const eng::AsyncOp<eng::Handle<eng::GameObject>> instantiate = eng::Engine::Get().assets().Instantiate(address);
+    const eng::AsyncOp<eng::Handle<eng::GameObject>> instantiate =
+        eng::Engine::Get().assets().Instantiate(address);
     const auto op = co_await instantiate;
     eng::GameObject* rig = op.Succeeded() ? op.Result().Get() : nullptr;
-    if (!rig) throw std::runtime_error(fmt::format("the camera rig {} cannot be made: {}", kRigAddress, op.Error()));
+    if (!rig)
+        throw std::runtime_error(
+            fmt::format("the camera rig {} cannot be made: {}", kRigAddress, op.Error()));
     eng::Transform* root = rig->transform();
-    eng::VirtualCamera* vcam =
-        root->childCount() > 0 ? root->GetChild(0)->gameObject()->GetComponent<eng::VirtualCamera>() : nullptr;
+    eng::VirtualCamera* vcam = root->childCount() > 0
+                                   ? root->GetChild(0)->gameObject()->GetComponent<eng::VirtualCamera>()
+                                   : nullptr;
     if (!vcam || root->childCount() < 3)
         throw std::runtime_error(fmt::format(
-            "the camera rig {} needs a virtual camera, a focus and a start point as its first three children", kRigAddress));
+            "the camera rig {} needs a virtual camera, a focus and a start point as its first three children",
+            kRigAddress));
     _virtualCamera = vcam;
     _camFocus = root->GetChild(1);
 

@@ -19,7 +19,9 @@ constexpr float kDeskQueueSpace = 3.f;
 constexpr int kDeskContain = 9999;
 }  // namespace
 
-void CheckInFacility::Reflect(eng::Fields<CheckInFacility>& f) { f.Base<Facility>(); }
+void CheckInFacility::Reflect(eng::Fields<CheckInFacility>& f) {
+    f.Base<Facility>();
+}
 
 void CheckInFacility::Awake() {
     // The desk is not in the registry's list and has no queue component: it keeps its own line.
@@ -91,7 +93,8 @@ void CheckInFacility::CheckFinish(Tourist& t) {
     if (auto* tree = t.gameObject()->GetComponent<eng::BehaviorTree>())
         tree->EnableBehavior();
     else
-        eng::Log::Warning("[CheckInFacility] " + t.gameObject()->name() + " has no behaviour tree to switch on");
+        eng::Log::Warning("[CheckInFacility] " + t.gameObject()->name() +
+                          " has no behaviour tree to switch on");
 }
 
 ENG_REGISTER_COMPONENT(CheckInFacility);

@@ -8,9 +8,13 @@
 
 namespace game {
 
-void DiningTable::Reflect(eng::Fields<DiningTable>& f) { f.Add("Seat1", &DiningTable::Seat1).Add("Seat2", &DiningTable::Seat2); }
+void DiningTable::Reflect(eng::Fields<DiningTable>& f) {
+    f.Add("Seat1", &DiningTable::Seat1).Add("Seat2", &DiningTable::Seat2);
+}
 
-void DiningTable::Start() { StartRoutine(Announce()); }
+void DiningTable::Start() {
+    StartRoutine(Announce());
+}
 
 eng::Task<void> DiningTable::Announce() {
     while (!FacilityFacade::Instance().Restrant) co_await eng::NextFrame{};

@@ -19,7 +19,8 @@ namespace game {
 namespace {
 
 bool Holds(const std::deque<eng::Handle<Tourist>>& list, const Tourist& t) {
-    return std::any_of(list.begin(), list.end(), [&t](const eng::Handle<Tourist>& h) { return h.Get() == &t; });
+    return std::any_of(list.begin(), list.end(),
+                       [&t](const eng::Handle<Tourist>& h) { return h.Get() == &t; });
 }
 
 eng::Transform* Grandparent(const eng::Component& self) {
@@ -30,7 +31,8 @@ eng::Transform* Grandparent(const eng::Component& self) {
 
 std::string PathOf(const eng::Transform* t) {
     std::string path;
-    for (; t; t = t->parent()) path = path.empty() ? t->gameObject()->name() : t->gameObject()->name() + "/" + path;
+    for (; t; t = t->parent())
+        path = path.empty() ? t->gameObject()->name() : t->gameObject()->name() + "/" + path;
     return path;
 }
 
@@ -50,13 +52,17 @@ void Facility::Awake() {
     facilityQueue = gameObject()->AddComponent<FacilityQueue>();
 }
 
-void Facility::Start() { BaseStart(); }
+void Facility::Start() {
+    BaseStart();
+}
 
 void Facility::BaseStart() {
     if (FacilityQueue* q = facilityQueue.Get()) q->GenrateQueue(MaxQueue, QueueSpace);
 }
 
-void Facility::Update() { BaseUpdate(); }
+void Facility::Update() {
+    BaseUpdate();
+}
 
 void Facility::BaseUpdate() {
     if (ContainedCount() >= MaxContain) return;
@@ -88,7 +94,9 @@ void Facility::EnterFacility(Tourist& t) {
     if (!Holds(contained_tourist, t)) contained_tourist.emplace_back(&t);
 }
 
-bool Facility::IsInside(const Tourist& t) const { return Holds(contained_tourist, t); }
+bool Facility::IsInside(const Tourist& t) const {
+    return Holds(contained_tourist, t);
+}
 
 void Facility::FinishToExit(Tourist& t) {
     t.PayMoney(this);
@@ -131,7 +139,8 @@ std::optional<Building01Info> Facility::FindConfigInfo(const eng::Component& sel
         }
     }
     if (!view) {
-        eng::Log::Warning("[Facility] " + PathOf(self.transform()) + " is not inside a map node's model; it has no config");
+        eng::Log::Warning("[Facility] " + PathOf(self.transform()) +
+                          " is not inside a map node's model; it has no config");
         return std::nullopt;
     }
     const std::string id = std::to_string(view->Node->DataValue->Id);

@@ -24,7 +24,9 @@ const FacilityKind* FacilityKinds::Of(const eng::Component& place) {
     return Kinds().FindIf([&](const std::string&, const FacilityKind& k) { return k.is(place); });
 }
 
-const FacilityKind* FacilityKinds::Find(std::string_view name) { return Kinds().Find(name); }
+const FacilityKind* FacilityKinds::Find(std::string_view name) {
+    return Kinds().Find(name);
+}
 
 std::vector<const FacilityKind*> FacilityKinds::InOrder() {
     std::vector<const FacilityKind*> out;

@@ -26,7 +26,9 @@ float Dist2(const glm::vec3& a, const glm::vec3& b) {
 
 }  // namespace
 
-eng::Transform* FacilityQueue::Place(std::size_t i) const { return i < QueueTrans.size() ? QueueTrans[i].Get() : nullptr; }
+eng::Transform* FacilityQueue::Place(std::size_t i) const {
+    return i < QueueTrans.size() ? QueueTrans[i].Get() : nullptr;
+}
 
 bool FacilityQueue::HeadOccupied() const {
     eng::Transform* head = Place(0);
@@ -53,7 +55,9 @@ eng::Transform* FacilityQueue::NearByEnqueuePos() const {
     return nullptr;
 }
 
-eng::Transform* FacilityQueue::GetQueueEndPos() const { return QueueTrans.empty() ? nullptr : QueueTrans.back().Get(); }
+eng::Transform* FacilityQueue::GetQueueEndPos() const {
+    return QueueTrans.empty() ? nullptr : QueueTrans.back().Get();
+}
 
 void FacilityQueue::SuccessEnqueue(Tourist& t, eng::Transform* queuePos) {
     if (!queuePos) return;

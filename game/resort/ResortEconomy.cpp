@@ -109,7 +109,8 @@ std::string_view BuyResultName(BuyResult r) {
 }
 
 ResortProgress ResortProgress::Of(const CharacterData& c) {
-    return {c.CurrentBuildingIndex, c.CurrentNeedBuildingLv, c.CurrentSpeedLv, c.CurrentPeopleLmLv, c.Renovations};
+    return {c.CurrentBuildingIndex, c.CurrentNeedBuildingLv, c.CurrentSpeedLv, c.CurrentPeopleLmLv,
+            c.Renovations};
 }
 
 void ResortProgress::StoreIn(CharacterData& c) const {
@@ -191,7 +192,8 @@ int ResortEconomy::RenovationBonus() {
 }
 
 int ResortEconomy::PayOf(int buildingPrice, int renovations) {
-    const std::int64_t percent = 100 + static_cast<std::int64_t>(std::max(renovations, 0)) * RenovationBonus();
+    const std::int64_t percent =
+        100 + static_cast<std::int64_t>(std::max(renovations, 0)) * RenovationBonus();
     return static_cast<int>(std::clamp<std::int64_t>(buildingPrice * percent / 100, 0, kIntMax));
 }
 
@@ -321,8 +323,8 @@ BuyResult ResortEconomy::Buy(PurchaseKind kind) {
         case PurchaseKind::Build: {
             if (RenovatingAt(Progress())) {
                 c.Renovations += 1;
-                eng::Log::Info("[ResortEconomy] renovation " + std::to_string(c.Renovations) + ": every payment +" +
-                               std::to_string(c.Renovations * RenovationBonus()) + "%");
+                eng::Log::Info("[ResortEconomy] renovation " + std::to_string(c.Renovations) +
+                               ": every payment +" + std::to_string(c.Renovations * RenovationBonus()) + "%");
                 if (auto last = BuildRow(LastBuildRow())) data.AddExp(last->ExpClick);
                 break;
             }

@@ -6,9 +6,13 @@
 
 namespace game {
 
-void RestrantFacility::Reflect(eng::Fields<RestrantFacility>& f) { f.Base<Facility>(); }
+void RestrantFacility::Reflect(eng::Fields<RestrantFacility>& f) {
+    f.Base<Facility>();
+}
 
-void RestrantFacility::Register() { FacilityFacade::Instance().Restrant = this; }
+void RestrantFacility::Register() {
+    FacilityFacade::Instance().Restrant = this;
+}
 
 ENG_REGISTER_COMPONENT(RestrantFacility);
 RESORT_FACILITY_KIND(RestrantFacility, "restaurant", 2);

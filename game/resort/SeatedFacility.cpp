@@ -15,7 +15,9 @@ constexpr float kSeatedCheckInterval = 0.5f;
 constexpr int kSeatedQueue = 5;
 }  // namespace
 
-void SeatedFacility::Start() { StartRoutine(StartWhenPlaced()); }
+void SeatedFacility::Start() {
+    StartRoutine(StartWhenPlaced());
+}
 
 eng::Task<void> SeatedFacility::StartWhenPlaced() {
     // A model loaded at run time hangs under its node only once it exists.
@@ -29,7 +31,9 @@ eng::Task<void> SeatedFacility::StartWhenPlaced() {
     Register();
 }
 
-bool SeatedFacility::CheckFull() { return static_cast<int>(tourists_in_queue.size()) >= MaxQueue; }
+bool SeatedFacility::CheckFull() {
+    return static_cast<int>(tourists_in_queue.size()) >= MaxQueue;
+}
 
 void SeatedFacility::EnterFacility(Tourist& t) {
     Facility::EnterFacility(t);
@@ -72,7 +76,8 @@ void SeatedFacility::Serve(Tourist& t) {
 
 void SeatedFacility::FinishToExit(Tourist& t) {
     Facility::FinishToExit(t);
-    auto it = std::find_if(diningMap.begin(), diningMap.end(), [&t](const auto& e) { return e.first.Get() == &t; });
+    auto it =
+        std::find_if(diningMap.begin(), diningMap.end(), [&t](const auto& e) { return e.first.Get() == &t; });
     if (it == diningMap.end()) return;
     Seats[it->second].InUse = false;
     diningMap.erase(it);

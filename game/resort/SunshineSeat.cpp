@@ -11,9 +11,13 @@
 
 namespace game {
 
-void SunshineSeat::Reflect(eng::Fields<SunshineSeat>& f) { f.Add("UseTime", &SunshineSeat::UseTime); }
+void SunshineSeat::Reflect(eng::Fields<SunshineSeat>& f) {
+    f.Add("UseTime", &SunshineSeat::UseTime);
+}
 
-void SunshineSeat::Start() { StartRoutine(StartWhenPlaced()); }
+void SunshineSeat::Start() {
+    StartRoutine(StartWhenPlaced());
+}
 
 eng::Task<void> SunshineSeat::StartWhenPlaced() {
     while (!transform()->parent() || !transform()->parent()->parent()) co_await eng::NextFrame{};

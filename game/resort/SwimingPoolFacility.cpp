@@ -11,7 +11,9 @@
 
 namespace game {
 
-void SwimingPoolFacility::Reflect(eng::Fields<SwimingPoolFacility>& f) { f.Base<Facility>(); }
+void SwimingPoolFacility::Reflect(eng::Fields<SwimingPoolFacility>& f) {
+    f.Base<Facility>();
+}
 
 void SwimingPoolFacility::Start() {
     FacilityFacade::Instance().SwimingPool = this;

@@ -35,8 +35,12 @@ void Tourist::Play(std::string_view state) {
     if (eng::Animator* a = animator()) a->Play(state);
 }
 
-void Tourist::PlayMoveAnime() { Play("walk"); }
-void Tourist::PlaySwimAnime() { Play("swim"); }
+void Tourist::PlayMoveAnime() {
+    Play("walk");
+}
+void Tourist::PlaySwimAnime() {
+    Play("swim");
+}
 
 void Tourist::MoveTo(const glm::vec3& pos) {
     eng::NavMeshAgent* a = agent();
@@ -173,7 +177,8 @@ eng::Task<void> Tourist::Payment(eng::Handle<eng::Component> earningPlace) {
             FxMgr::Instance().Spaw_HudText(std::to_string(pay),
                                            transform()->position() + glm::vec3(0.f, 1.f, 0.f));
         } else {
-            eng::Log::Warning("[Tourist] no Building01 row " + std::to_string(CurrentBuildingId) + "; nothing is paid");
+            eng::Log::Warning("[Tourist] no Building01 row " + std::to_string(CurrentBuildingId) +
+                              "; nothing is paid");
         }
         CurrentBuildingId = -1;
     }

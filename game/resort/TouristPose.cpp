@@ -9,7 +9,9 @@
 namespace game {
 
 namespace {
-glm::quat AboutX(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1.f, 0.f, 0.f)); }
+glm::quat AboutX(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(1.f, 0.f, 0.f));
+}
 }  // namespace
 
 eng::Transform* TouristPose::Body(eng::Animator& animator) {

@@ -50,7 +50,8 @@ std::string TouristSystem::GetRandomTouristResource() const {
     return std::string(touristsRes[static_cast<std::size_t>(i)]);
 }
 
-void TouristSystem::CreateTourist(eng::Transform* trans, std::function<void(eng::GameObject*)> OnCreateHandler) {
+void TouristSystem::CreateTourist(eng::Transform* trans,
+                                  std::function<void(eng::GameObject*)> OnCreateHandler) {
     if (!trans) {
         eng::Log::Error("[TouristSystem] CreateTourist without a place to create the tourist at");
         return;
@@ -80,7 +81,8 @@ eng::Task<void> JoinResort(eng::NavMeshAgent* agentPtr) {
     if (!tourist) tourist = go->AddComponent<Tourist>();
     CheckInFacility* desk = FacilityFacade::Instance().CheckIn.Get();
     if (!desk) {
-        eng::Log::Error("[TouristSystem] there is no check-in desk; " + go->name() + " waits where he stands");
+        eng::Log::Error("[TouristSystem] there is no check-in desk; " + go->name() +
+                        " waits where he stands");
         co_return;
     }
     if (eng::Transform* place = desk->GetQueuePos()) tourist->MoveTo(place->position());

@@ -28,8 +28,8 @@ public:
     static constexpr float kTouristScale = 1.72f;
     static constexpr int kMoneyFxCapacity = 5;
     static constexpr std::array<std::string_view, 10> touristsRes = {
-        "Female01",          "Female02",          "Female03",        "Male01",          "Male02",
-        "Male03",            "Female_Swimsuit01", "Female_Swimsuit02", "Male_Swimsuit01", "Male_Swimsuit02"};
+        "Female01", "Female02",          "Female03",          "Male01",          "Male02",
+        "Male03",   "Female_Swimsuit01", "Female_Swimsuit02", "Male_Swimsuit01", "Male_Swimsuit02"};
 
     static constexpr const char* kBoatAddress = "BoatBreak";
     static constexpr glm::vec3 kBoatPosition{-0.5f, -8.5f, 324.9f};

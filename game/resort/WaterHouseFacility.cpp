@@ -13,7 +13,9 @@
 
 namespace game {
 
-void WaterHouseFacility::Reflect(eng::Fields<WaterHouseFacility>& f) { f.Base<Facility>(); }
+void WaterHouseFacility::Reflect(eng::Fields<WaterHouseFacility>& f) {
+    f.Base<Facility>();
+}
 
 void WaterHouseFacility::Start() {
     if (eng::Transform* p = transform()->parent()) CheckInTrans = p->Find("CheckIn");
@@ -48,7 +50,8 @@ void WaterHouseFacility::Update() {
 void WaterHouseFacility::OnDestroy() {
     Facility::OnDestroy();
     if (!FacilityFacade::HasInstance()) return;
-    std::erase_if(FacilityFacade::Instance().IdleWaterHouses, [this](const auto& h) { return !h || h.Get() == this; });
+    std::erase_if(FacilityFacade::Instance().IdleWaterHouses,
+                  [this](const auto& h) { return !h || h.Get() == this; });
 }
 
 void WaterHouseFacility::EnterFacility(Tourist& t) {

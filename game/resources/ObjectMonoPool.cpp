@@ -4,6 +4,8 @@
 
 namespace game::detail {
 
-eng::Transform* PoolManagerRoot() { return ResPoolMgr::Instance().transform(); }
+eng::Transform* PoolManagerRoot() {
+    return ResPoolMgr::Instance().transform();
+}
 
 }  // namespace game::detail

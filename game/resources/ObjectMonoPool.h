@@ -16,7 +16,9 @@ namespace detail {
 // The pool manager's transform (made on demand); every pool holder hangs below it.
 eng::Transform* PoolManagerRoot();
 // Live, not about to be destroyed.
-inline bool Usable(const eng::GameObject* go) { return go && !go->IsDestroyPending(); }
+inline bool Usable(const eng::GameObject* go) {
+    return go && !go->IsDestroyPending();
+}
 // Back to the origin of its parent, unturned, at `scale` (a copy of a template keeps the
 // template's own scale).
 inline void ResetLocalPlacement(eng::Transform* t, const glm::vec3& scale = glm::vec3(1.f)) {
@@ -29,7 +31,8 @@ template <class T, class List>
 bool AlreadyCached(const List& cached, const T* item) {
     for (const auto& c : cached)
         if (c.Get() == item) {
-            eng::Log::Warning("Despawn " + std::string(T::StaticTypeName()) + " ignored: already in the pool");
+            eng::Log::Warning("Despawn " + std::string(T::StaticTypeName()) +
+                              " ignored: already in the pool");
             return true;
         }
     return false;
@@ -102,8 +105,8 @@ private:
     static eng::Transform* EnsureRoot() {
         eng::Transform* r = _root.Get();
         if (r && detail::Usable(r->gameObject())) return r;
-        eng::GameObject* holder =
-            eng::GameObject::Create("ObjectPool_" + std::string(T::StaticTypeName()), detail::PoolManagerRoot());
+        eng::GameObject* holder = eng::GameObject::Create("ObjectPool_" + std::string(T::StaticTypeName()),
+                                                          detail::PoolManagerRoot());
         _root = holder->transform();
         return holder->transform();
     }

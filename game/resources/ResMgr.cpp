@@ -17,7 +17,9 @@ namespace game {
 
 namespace {
 
-eng::AssetLoader& Loader() { return eng::Engine::Get().assets(); }
+eng::AssetLoader& Loader() {
+    return eng::Engine::Get().assets();
+}
 
 std::string ReadableTypeName(const std::type_info& type) {
     int status = 0;
@@ -48,22 +50,28 @@ void ResMgr::Init() {
     sceneInstances.clear();
 }
 
-void ResMgr::Dispose() { Singleton<ResMgr>::Dispose(); }
+void ResMgr::Dispose() {
+    Singleton<ResMgr>::Dispose();
+}
 
 void ResMgr::LogGenericType(const std::type_info& type) {
     eng::Log::Error("ResMgr.LoadAssets IsGenericType " + ReadableTypeName(type));
 }
 
-void ResMgr::StartLoadAll(const std::string& key, EachAsset each) { (void)Loader().LoadAssets(key, std::move(each)); }
+void ResMgr::StartLoadAll(const std::string& key, EachAsset each) {
+    (void)Loader().LoadAssets(key, std::move(each));
+}
 
 eng::Task<void> ResMgr::AwaitLoadAll(std::string key, EachAsset each) {
     co_await Loader().LoadAssets(key, std::move(each));
 }
 
-eng::Task<void> ResMgr::Completed() { co_return; }
+eng::Task<void> ResMgr::Completed() {
+    co_return;
+}
 
-eng::Task<void> ResMgr::LoadAndInstantiateAsset(std::string AssetName,
-                                                std::function<void(eng::Handle<eng::GameObject>)> OnResLoadedHandler) {
+eng::Task<void> ResMgr::LoadAndInstantiateAsset(
+    std::string AssetName, std::function<void(eng::Handle<eng::GameObject>)> OnResLoadedHandler) {
     if (AssetName.empty()) co_return;
     auto op = Loader().Instantiate(AssetName, nullptr);
     co_await op;
@@ -84,7 +92,8 @@ eng::Task<void> ResMgr::LoadSceneAsync(std::string AssetName, std::function<void
     if (alive.expired() || !OnResLoadedHandler || !op.Succeeded()) co_return;
     // Two loads of one address at once: the first keeps the record, the second's action is dropped.
     if (sceneInstances.count(AssetName)) {
-        eng::Log::Error("ResMgr.LoadSceneAsync " + AssetName + " failed in its completion: the scene is already recorded");
+        eng::Log::Error("ResMgr.LoadSceneAsync " + AssetName +
+                        " failed in its completion: the scene is already recorded");
         co_return;
     }
     CurScene = AssetName;
@@ -93,7 +102,9 @@ eng::Task<void> ResMgr::LoadSceneAsync(std::string AssetName, std::function<void
     RunGuarded("ResMgr.LoadSceneAsync", AssetName, [&] { OnResLoadedHandler(); });
 }
 
-void ResMgr::ReleaseInstance(eng::Handle<eng::GameObject> obj) { (void)Loader().ReleaseInstance(obj.Get()); }
+void ResMgr::ReleaseInstance(eng::Handle<eng::GameObject> obj) {
+    (void)Loader().ReleaseInstance(obj.Get());
+}
 
 eng::Task<void> ResMgr::ReleaseScene(std::string SceneName) {
     if (SceneName.empty()) SceneName = CurScene;
@@ -144,7 +155,8 @@ void ResMgr::LoadIcon(const std::string& iconName, eng::Handle<eng::Image> image
     Loader()
         .LoadAssets(iconName,
                     [found](const std::shared_ptr<eng::Asset>& a) {
-                        if (auto sprite = std::dynamic_pointer_cast<eng::Sprite>(a); sprite && !*found) *found = sprite;
+                        if (auto sprite = std::dynamic_pointer_cast<eng::Sprite>(a); sprite && !*found)
+                            *found = sprite;
                     })
         .Completed([found, iconName, image, showMissing, alive](const auto&) {
             if (alive.expired()) return;

@@ -17,7 +17,7 @@
 namespace eng {
 class GameObject;
 class Image;
-}
+}  // namespace eng
 
 namespace game {
 
@@ -59,8 +59,8 @@ public:
 
     // Instantiates the prefab at the address (no parent); the action gets the instance. The
     // loader tracks it, so ReleaseInstance can take it back.
-    eng::Task<void> LoadAndInstantiateAsset(std::string AssetName,
-                                            std::function<void(eng::Handle<eng::GameObject>)> OnResLoadedHandler = {});
+    eng::Task<void> LoadAndInstantiateAsset(
+        std::string AssetName, std::function<void(eng::Handle<eng::GameObject>)> OnResLoadedHandler = {});
 
     // Releases the current scene first, then loads this one. With an action the scene is recorded
     // (CurScene, sceneInstances) so that ReleaseScene can unload it; without one it is not.
@@ -87,7 +87,9 @@ public:
     std::string CurScene;
     // The last recorded scene load, for callers to inspect.
     eng::AsyncOp<eng::Handle<eng::Scene>> handleSceneLoader;
-    const std::unordered_map<std::string, eng::Handle<eng::Scene>>& SceneInstances() const { return sceneInstances; }
+    const std::unordered_map<std::string, eng::Handle<eng::Scene>>& SceneInstances() const {
+        return sceneInstances;
+    }
 
 private:
     using EachAsset = std::function<void(const std::shared_ptr<eng::Asset>&)>;

@@ -69,8 +69,12 @@ void ResPoolMgr::DespawnAll() {
         if (SceneObjectPool* p = pool.Get()) p->DespawnAll();
 }
 
-void ResPoolMgr::Dispose() { DespawnAll(); }
+void ResPoolMgr::Dispose() {
+    DespawnAll();
+}
 
-void ResPoolMgr::OnDestory() { DespawnAll(); }
+void ResPoolMgr::OnDestory() {
+    DespawnAll();
+}
 
 }  // namespace game

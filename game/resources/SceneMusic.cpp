@@ -13,7 +13,9 @@ ENG_REGISTER_COMPONENT(SceneMusic);
 
 namespace {
 
-bool Ready(const std::string& music) { return SoundMgr::HasInstance() && SoundMgr::Instance().HasClip(music); }
+bool Ready(const std::string& music) {
+    return SoundMgr::HasInstance() && SoundMgr::Instance().HasClip(music);
+}
 
 eng::Task<void> StartWhenReady(eng::Handle<SceneMusic> self, std::string music, float waitSeconds) {
     // The music has its own source; the scene's sound effects need the emitters, which may not

@@ -134,8 +134,8 @@ void SceneObjectPool::Dispose() {
 }
 
 std::size_t SceneObjectPool::OutCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(_spawned.begin(), _spawned.end(), [](const eng::Handle<eng::GameObject>& h) { return !!h; }));
+    return static_cast<std::size_t>(std::count_if(_spawned.begin(), _spawned.end(),
+                                                  [](const eng::Handle<eng::GameObject>& h) { return !!h; }));
 }
 
 }  // namespace game

@@ -12,11 +12,11 @@
 #include "game/ui/UIData.h"
 #include "game/ui/UILevelUpPop.h"
 #include "game/ui/UILevelUpPopView.h"
-#include "game/ui/UIWelcomeBack.h"
-#include "game/ui/UIWelcomeBackView.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMainMenuView.h"
 #include "game/ui/UIMgr.h"
+#include "game/ui/UIWelcomeBack.h"
+#include "game/ui/UIWelcomeBackView.h"
 
 namespace game {
 
@@ -113,7 +113,8 @@ void AutoPlayer::Update() {
 
     if (auto* welcome = OpenPage<UIWelcomeBack>(EUIPageID::UIWelcomeBack)) {
         if (UIWelcomeBackView* v = welcome->view.Get())
-            if (eng::Button* collect = v->button_Collect.Get(); collect && Click(*collect)) _next = now + thinkSeconds;
+            if (eng::Button* collect = v->button_Collect.Get(); collect && Click(*collect))
+                _next = now + thinkSeconds;
         return;
     }
 

@@ -19,6 +19,8 @@ enum class EUIPageID : int {
 
 // The member's name ("UIMainMenu"); a number that names no member is written as decimal text.
 std::string PageIdName(int pageID);
-inline std::string PageIdName(EUIPageID pageID) { return PageIdName(static_cast<int>(pageID)); }
+inline std::string PageIdName(EUIPageID pageID) {
+    return PageIdName(static_cast<int>(pageID));
+}
 
 }  // namespace game

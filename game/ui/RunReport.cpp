@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/nav/NavSystem.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavSystem.h"
 #include "game/battle/BattleSession.h"
 #include "game/data/DataMgr.h"
 #include "game/resort/Facility.h"
@@ -67,7 +67,8 @@ void RunReport::Update() {
             startupPhases.emplace_back("to_main_menu", std::chrono::duration<double>(now - from).count());
             if (const auto* nav = eng::Engine::Get().FindSystem<eng::NavSystem>())
                 startupNavMeshSeconds = nav->stats().meshSeconds;
-            eng::Log::Info("Main menu up " + std::to_string(static_cast<int>(*mainMenuWallSeconds * 1000.0 + 0.5)) +
+            eng::Log::Info("Main menu up " +
+                           std::to_string(static_cast<int>(*mainMenuWallSeconds * 1000.0 + 0.5)) +
                            " ms after the start");
         }
     }
@@ -84,8 +85,12 @@ void RunReport::OnPurchase(std::string_view kind, int price) {
 
 namespace {
 
-nlohmann::ordered_json OrNull(const std::optional<int>& v) { return v ? nlohmann::ordered_json(*v) : nullptr; }
-nlohmann::ordered_json OrNull(const std::optional<double>& v) { return v ? nlohmann::ordered_json(*v) : nullptr; }
+nlohmann::ordered_json OrNull(const std::optional<int>& v) {
+    return v ? nlohmann::ordered_json(*v) : nullptr;
+}
+nlohmann::ordered_json OrNull(const std::optional<double>& v) {
+    return v ? nlohmann::ordered_json(*v) : nullptr;
+}
 
 void AddSeries(const RunReport& r, nlohmann::ordered_json& j) {
     j["first_tourist_real"] = OrNull(r.firstTouristReal);
@@ -115,7 +120,9 @@ void AddSeries(const RunReport& r, nlohmann::ordered_json& j) {
 
 }  // namespace
 
-double RunReport::RealSeconds() { return static_cast<double>(eng::Time::frameCount()) / kFramesPerSecond; }
+double RunReport::RealSeconds() {
+    return static_cast<double>(eng::Time::frameCount()) / kFramesPerSecond;
+}
 
 void RunReport::Track() {
     const double now = eng::Time::time();
@@ -146,7 +153,8 @@ void RunReport::Track() {
         });
     for (std::size_t k = 0; k < seriesKinds.size(); ++k) {
         KindTimes& times = kindTimes[k];
-        if (times.openedReal && !times.firstIncomeReal && economy.Totals(seriesKinds[k]).income > _startIncome[k])
+        if (times.openedReal && !times.firstIncomeReal &&
+            economy.Totals(seriesKinds[k]).income > _startIncome[k])
             times.firstIncomeReal = real;
     }
     if (now < _nextSample) return;
@@ -238,8 +246,8 @@ std::string RunReport::ToJson() const {
         for (std::size_t i = 0; i < records.size(); ++i) {
             const BattleSession::Record& b = records[i];
             // What the places earned from the return until the next battle (or the end of the run).
-            const std::int64_t until = i + 1 < records.size() ? records[i + 1].placeIncomeAtEnd
-                                                              : BattleSession::PlaceIncomeTotal();
+            const std::int64_t until =
+                i + 1 < records.size() ? records[i + 1].placeIncomeAtEnd : BattleSession::PlaceIncomeTotal();
             battles.push_back({{"t", b.t},
                                {"won", b.won},
                                {"seconds", b.seconds},
@@ -247,10 +255,12 @@ std::string RunReport::ToJson() const {
                                {"income_after", until - b.placeIncomeAtEnd}});
         }
     }
-    j["main_menu_wall_seconds"] = mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
+    j["main_menu_wall_seconds"] =
+        mainMenuWallSeconds ? nlohmann::ordered_json(*mainMenuWallSeconds) : nullptr;
     auto& phases = j["startup_phases_seconds"] = nlohmann::ordered_json::object();
     for (const auto& [phase, seconds] : startupPhases) phases[phase] = seconds;
-    j["startup_nav_mesh_seconds"] = startupNavMeshSeconds ? nlohmann::ordered_json(*startupNavMeshSeconds) : nullptr;
+    j["startup_nav_mesh_seconds"] =
+        startupNavMeshSeconds ? nlohmann::ordered_json(*startupNavMeshSeconds) : nullptr;
     j["first_tourist_t"] = firstTouristTime ? nlohmann::ordered_json(*firstTouristTime) : nullptr;
     j["first_income_t"] = firstIncomeTime ? nlohmann::ordered_json(*firstIncomeTime) : nullptr;
     AddSeries(*this, j);

@@ -68,7 +68,7 @@ public:
         std::optional<double> firstIncomeReal;
     };
     std::vector<Sample> series;
-    std::vector<KindTimes> kindTimes;  // one per kind (seriesKinds)
+    std::vector<KindTimes> kindTimes;      // one per kind (seriesKinds)
     std::vector<std::string> seriesKinds;  // the registered kinds of earning place, in their order
     std::optional<double> firstTouristReal;
     static double RealSeconds();

@@ -32,10 +32,11 @@ eng::Task<void> LoadPageUI(eng::Handle<UIBase> page, std::string address) {
         else if (ui)
             ResMgr::Instance().ReleaseInstance(ui);
     };
-    co_await ResMgr::Instance().LoadAndInstantiateAsset(address, [&delivered, &deliver](eng::Handle<eng::GameObject> ui) {
-        delivered = true;
-        deliver(ui);
-    });
+    co_await ResMgr::Instance().LoadAndInstantiateAsset(
+        address, [&delivered, &deliver](eng::Handle<eng::GameObject> ui) {
+            delivered = true;
+            deliver(ui);
+        });
     // A failed load hands nothing over; the page still has to hear of it.
     if (!delivered) deliver({});
 }
@@ -57,7 +58,9 @@ void SetUpPageCanvas(eng::GameObject& root, int depth) {
 
 }  // namespace
 
-eng::RectTransform* UIBase::PageUI() const { return m_PageRoot.Get(); }
+eng::RectTransform* UIBase::PageUI() const {
+    return m_PageRoot.Get();
+}
 
 bool UIBase::IsActive() const {
     const eng::RectTransform* root = m_PageRoot.Get();
@@ -80,7 +83,9 @@ void UIBase::Show(std::any data) {
     OnShow();
 }
 
-void UIBase::Hide() { OnHide(); }
+void UIBase::Hide() {
+    OnHide();
+}
 
 void UIBase::Close() {
     eng::Log::Info((m_uiData ? m_uiData->UIName() : std::string()) + ".Close");
@@ -113,7 +118,8 @@ void UIBase::OnLoadRes(eng::Handle<eng::GameObject> uiAsset) {
     if (!rect) {
         // Not a page: it is not left lying in the scene.
         if (go) ResMgr::Instance().ReleaseInstance(uiAsset);
-        EventMgr::DispatchEvent(CoreEvent<std::shared_ptr<UIData>>(ECoreEventType::EID_UI_LoadFail, m_uiData));
+        EventMgr::DispatchEvent(
+            CoreEvent<std::shared_ptr<UIData>>(ECoreEventType::EID_UI_LoadFail, m_uiData));
         return;
     }
     m_PageRoot = rect;
@@ -138,9 +144,13 @@ void UIBase::InitUI() {
     FillDynamicContent();
 }
 
-void UIBase::OnReturn() { UIMgr::Instance().Return(m_iPageId); }
+void UIBase::OnReturn() {
+    UIMgr::Instance().Return(m_iPageId);
+}
 
-void UIBase::OnClose() { UIMgr::Instance().Close(m_iPageId); }
+void UIBase::OnClose() {
+    UIMgr::Instance().Close(m_iPageId);
+}
 
 std::shared_ptr<eng::PrefabAsset> UIBase::GetUISubPageAsset(const std::string& name) const {
     for (const auto& asset : m_gAssets)
@@ -160,7 +170,9 @@ eng::Transform* UIBase::AddUIPage(const std::string& name, eng::Transform* paren
     return go->transform();
 }
 
-eng::Transform* UIBase::AddUISubPage(const std::string& name) { return AddUIPage(name, m_PageRoot.Get()); }
+eng::Transform* UIBase::AddUISubPage(const std::string& name) {
+    return AddUIPage(name, m_PageRoot.Get());
+}
 
 eng::Transform* UIBase::AddUISubPageToTransform(const std::string& name, eng::Transform* parent) {
     return AddUIPage(name, parent);

@@ -34,7 +34,9 @@ UIData::UIData(int pageID, int depth) : m_page(pageID), m_UIDepth(depth) {
         eng::Log::Warning("dic == null");
         return;
     }
-    auto text = [dic](std::string_view column) -> std::optional<std::string_view> { return dic->Find(column); };
+    auto text = [dic](std::string_view column) -> std::optional<std::string_view> {
+        return dic->Find(column);
+    };
     auto number = [&text](std::string_view column) {
         const auto cell = text(column);
         return cell ? ConfigMgr::ParseIntCell(*cell) : 0;
@@ -48,10 +50,18 @@ UIData::UIData(int pageID, int depth) : m_page(pageID), m_UIDepth(depth) {
     if (const auto assets = text("uiAssetsName")) m_UIAssetsName = SplitAssetNames(*assets);
 }
 
-UIBase* UIData::UI() const { return m_ui.Get(); }
-void UIData::SetUI(UIBase* ui) { m_ui = ui; }
-eng::GameObject* UIData::UIObject() const { return m_UIObject.Get(); }
-void UIData::SetUIObject(eng::GameObject* go) { m_UIObject = go; }
+UIBase* UIData::UI() const {
+    return m_ui.Get();
+}
+void UIData::SetUI(UIBase* ui) {
+    m_ui = ui;
+}
+eng::GameObject* UIData::UIObject() const {
+    return m_UIObject.Get();
+}
+void UIData::SetUIObject(eng::GameObject* go) {
+    m_UIObject = go;
+}
 
 void UIData::Dispose() {
     m_UIObject.Reset();

@@ -26,7 +26,8 @@ eng::Handle<W> Find(eng::Transform* self, const char* path) {
     eng::Transform* t = self->Find(path);
     W* w = t ? t->gameObject()->GetComponent<W>() : nullptr;
     if (!w)
-        eng::Log::Error(fmt::format("[UILevelUpPopView] the page has no {} at {}", W::StaticTypeName(), path));
+        eng::Log::Error(
+            fmt::format("[UILevelUpPopView] the page has no {} at {}", W::StaticTypeName(), path));
     return eng::Handle<W>(w);
 }
 
@@ -54,7 +55,8 @@ void UILevelUpPopView::InitUI() {
     text_Text_ADDollar_7 = Find<eng::Text>(transform(), kPathBonusText);
     text_Text_Reward_9 = Find<eng::Text>(transform(), kPathReward);
     for (const char* path : kDecorations)
-        if (!transform()->Find(path)) eng::Log::Error(fmt::format("[UILevelUpPopView] the page has nothing at {}", path));
+        if (!transform()->Find(path))
+            eng::Log::Error(fmt::format("[UILevelUpPopView] the page has nothing at {}", path));
 }
 
 void UILevelUpPopView::AddEvent() {
@@ -79,7 +81,8 @@ void UILevelUpPopView::OnButton_SignOutClicked() {
     if (_done) return;
     _done = true;
     const long long bonus = 2LL * _tempReward;
-    DataMgr::Instance().EarnMoney(static_cast<int>(std::clamp<long long>(bonus, 0, std::numeric_limits<int>::max())));
+    DataMgr::Instance().EarnMoney(
+        static_cast<int>(std::clamp<long long>(bonus, 0, std::numeric_limits<int>::max())));
     UIMgr::Instance().Close(kPageId);
 }
 

@@ -18,7 +18,8 @@ public:
     static constexpr int kPageId = 9;
     static constexpr const char* kPathClose = "Root/closebg_2";
     static constexpr const char* kPathBonus = "Root/UI_AllProfit/Button_SignOut";
-    static constexpr const char* kPathBonusText = "Root/UI_AllProfit/Button_SignOut/UI_ADDollar/Text_ADDollar_7";
+    static constexpr const char* kPathBonusText =
+        "Root/UI_AllProfit/Button_SignOut/UI_ADDollar/Text_ADDollar_7";
     static constexpr const char* kPathReward = "Root/UI_AllProfit/UI_Reward_Money/Text_Reward_9";
 
     eng::Handle<eng::Image> image_closebg_2;

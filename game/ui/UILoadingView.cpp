@@ -20,7 +20,8 @@ void UILoadingView::Update() {
     if (_finished) return;
     // Real time: a speeded-up resort does not hurry the screen.
     _elapsed += eng::Time::unscaledDeltaTime();
-    if (eng::Slider* s = bar.Get()) s->SetNormalizedValue(showSeconds > 0.f ? std::min(_elapsed / showSeconds, 1.f) : 1.f);
+    if (eng::Slider* s = bar.Get())
+        s->SetNormalizedValue(showSeconds > 0.f ? std::min(_elapsed / showSeconds, 1.f) : 1.f);
     if (_elapsed < showSeconds) return;
     AutoLoading* loading = GetComponent<AutoLoading>();
     if (!loading) return;

@@ -32,13 +32,13 @@
 #include "game/framework/ProgressMain.h"
 #include "game/framework/Singleton.h"
 #include "game/resort/BuildingMgr.h"
-#include "game/resources/ResMgr.h"
 #include "game/resort/BuildingNodeView.h"
 #include "game/resort/CameraMgr.h"
 #include "game/resort/ResortEconomy.h"
 #include "game/resort/TouristSystem.h"
-#include "game/ui/PlayerNotices.h"
+#include "game/resources/ResMgr.h"
 #include "game/ui/EUIPageID.h"
+#include "game/ui/PlayerNotices.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UIMgr.h"
 
@@ -63,9 +63,13 @@ void SetText(const eng::Handle<eng::Text>& t, std::string s) {
     if (eng::Text* text = t.Get()) text->SetText(std::move(s));
 }
 
-std::string Decimal(int v) { return std::to_string(v); }
+std::string Decimal(int v) {
+    return std::to_string(v);
+}
 
-CharacterData& Character() { return DataMgr::Instance().characterData(); }
+CharacterData& Character() {
+    return DataMgr::Instance().characterData();
+}
 ResortEconomy& Economy() {
     return ResortEconomy::Instance();
 }
@@ -75,7 +79,8 @@ eng::JsonRef FindNode(eng::JsonRef node, std::string_view path) {
     std::size_t start = 0;
     while (start <= path.size() && node.IsObject()) {
         const std::size_t slash = path.find('/', start);
-        const std::string_view step = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        const std::string_view step =
+            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
         const eng::JsonRef children = node.Get("children");
         eng::JsonRef next;
         for (std::size_t i = 0; i < children.Size(); ++i)
@@ -184,11 +189,14 @@ void UIMainMenuView::AddEvent() {
         b->onClick.AddListener([] { UIMgr::Instance().Open(EUIPageID::UIStatistics, {}); });
     if (eng::Button* b = button_Button_Settings_9.Get())
         b->onClick.AddListener([] { UIMgr::Instance().Open(EUIPageID::UISetting, {}); });
-    if (eng::Button* b = button_Button_Battle.Get()) b->onClick.AddListener([] { ProgressMain::EnterBattle(); });
-    if (eng::Button* b = button_ButtonSpeed.Get()) b->onClick.AddListener(this, &UIMainMenuView::OnButtonSpeedClicked);
+    if (eng::Button* b = button_Button_Battle.Get())
+        b->onClick.AddListener([] { ProgressMain::EnterBattle(); });
+    if (eng::Button* b = button_ButtonSpeed.Get())
+        b->onClick.AddListener(this, &UIMainMenuView::OnButtonSpeedClicked);
     if (eng::Button* b = button_ButtonAddPeople.Get())
         b->onClick.AddListener(this, &UIMainMenuView::OnButtonAddPeopleClicked);
-    if (eng::Button* b = button_ButtonBuild.Get()) b->onClick.AddListener(this, &UIMainMenuView::OnButtonBuildClicked);
+    if (eng::Button* b = button_ButtonBuild.Get())
+        b->onClick.AddListener(this, &UIMainMenuView::OnButtonBuildClicked);
     Economy().onPurchase.AddListener(this, &UIMainMenuView::Purchased);
     EventMgr::AddEventListener<int>(ECoreEventType::EID_PlayerLvUp,
                                     LvUpDelegate(this, &UIMainMenuView::OnPlayerLevelUp));
@@ -202,8 +210,8 @@ void UIMainMenuView::InitData() {
     Economy().Restore();
     // Nothing bought yet: the first build step and the first people step are still ahead.
     const CharacterData& c = Character();
-    const bool firstRun = c.CurrentBuildingIndex <= 1 && c.CurrentNeedBuildingLv <= 1 && c.CurrentPeopleLmLv <= 1 &&
-                          c.CurrentSpeedLv <= 1;
+    const bool firstRun = c.CurrentBuildingIndex <= 1 && c.CurrentNeedBuildingLv <= 1 &&
+                          c.CurrentPeopleLmLv <= 1 && c.CurrentSpeedLv <= 1;
     if (eng::GameObject* hint = firstRunHint.Get()) hint->SetActive(firstRun);
 }
 
@@ -272,7 +280,8 @@ void UIMainMenuView::UpgradePeopleLimitBtn(const PeopleLimit01Info& info) {
     ShowPrice(text_number_15, PurchaseKind::People);
 }
 
-void UIMainMenuView::UpgradeBuidingBtn(const Building01Info& info, const std::optional<Scene01Info>& fromBuildInfo) {
+void UIMainMenuView::UpgradeBuidingBtn(const Building01Info& info,
+                                       const std::optional<Scene01Info>& fromBuildInfo) {
     SetText(text_number_23,
             fmt::format(fmt::runtime(LV_FORMAT), Character().CurrentNeedBuildingLv, info.MaxLv));
     ShowPrice(text_number_20, PurchaseKind::Build);
@@ -285,11 +294,14 @@ void UIMainMenuView::UpgradeBuidingBtn(const Building01Info& info, const std::op
 void UIMainMenuView::RenovationBtn(int done) {
     // The goal after the build order: the next renovation, what all of them add, and its price.
     SetText(text_number_23, fmt::format(fmt::runtime(kRenovationStepFormat), done));
-    SetText(text_Building_22, fmt::format(fmt::runtime(kRenovationFormat), (done + 1) * ResortEconomy::RenovationBonus()));
+    SetText(text_Building_22,
+            fmt::format(fmt::runtime(kRenovationFormat), (done + 1) * ResortEconomy::RenovationBonus()));
     ShowPrice(text_number_20, PurchaseKind::Build);
 }
 
-void UIMainMenuView::ShowMaxed(const eng::Handle<eng::Text>& price) { SetText(price, kMaxText); }
+void UIMainMenuView::ShowMaxed(const eng::Handle<eng::Text>& price) {
+    SetText(price, kMaxText);
+}
 
 void UIMainMenuView::Purchased(std::string_view kind, int price) {
     if (eng::GameObject* hint = firstRunHint.Get()) hint->SetActive(false);
@@ -299,7 +311,9 @@ void UIMainMenuView::Purchased(std::string_view kind, int price) {
 
 // --- upgrades ---------------------------------------------------------------------------------
 
-void UIMainMenuView::SetSpeed(int speed) { eng::Time::SetTimeScale(1.f + static_cast<float>(speed) * 0.01f); }
+void UIMainMenuView::SetSpeed(int speed) {
+    eng::Time::SetTimeScale(1.f + static_cast<float>(speed) * 0.01f);
+}
 
 void UIMainMenuView::SetCamera(const Building01Info& bi) {
     if (BuildingNodeView* view = BuildingMgr::Instance().GetViewBySceneId(bi.SceneId))
@@ -308,7 +322,8 @@ void UIMainMenuView::SetCamera(const Building01Info& bi) {
         eng::Log::Error(std::to_string(bi.SceneId) + "   null view exception");
 }
 
-void UIMainMenuView::LevelUpBuilding(const Building01Info& info, const std::optional<Scene01Info>& fromBuildInfo) {
+void UIMainMenuView::LevelUpBuilding(const Building01Info& info,
+                                     const std::optional<Scene01Info>& fromBuildInfo) {
     Economy().LevelUpBuilding(info, fromBuildInfo);
 }
 
@@ -354,15 +369,19 @@ eng::GameObject* UIMainMenuView::CloneNotice() {
     if (!tpl) return nullptr;
     if (!_noticePrefab) {
         // The template is copied as the page asset describes it (nothing changes it at run time).
-        const UIMgr::UIDataPtr page = UIMgr::HasInstance() ? UIMgr::Instance().GetPage(static_cast<int>(EUIPageID::UIMainMenu)) : nullptr;
+        const UIMgr::UIDataPtr page = UIMgr::HasInstance()
+                                          ? UIMgr::Instance().GetPage(static_cast<int>(EUIPageID::UIMainMenu))
+                                          : nullptr;
         const std::string address = page ? page->UIName() : std::string("UIMainMenu");
         std::string error;
-        auto asset = std::dynamic_pointer_cast<eng::PrefabAsset>(eng::Engine::Get().assets().LoadNow(address, error));
+        auto asset =
+            std::dynamic_pointer_cast<eng::PrefabAsset>(eng::Engine::Get().assets().LoadNow(address, error));
         const eng::JsonRef node = asset ? FindNode(asset->root(), kPathNotice) : eng::JsonRef{};
         auto prefab = std::make_shared<eng::PrefabAsset>();
         if (!node.IsObject() || !prefab->Parse(node.Dump(), error)) {
-            eng::Log::Error(fmt::format("[UIMainMenuView] the notice cannot be copied from {}: {}", address,
-                                        error.empty() ? fmt::format("the asset has no {}", kPathNotice) : error));
+            eng::Log::Error(
+                fmt::format("[UIMainMenuView] the notice cannot be copied from {}: {}", address,
+                            error.empty() ? fmt::format("the asset has no {}", kPathNotice) : error));
             return nullptr;
         }
         prefab->address = fmt::format("{}/{}", address, kPathNotice);
@@ -417,7 +436,8 @@ void UIMainMenuView::ShowPlayerNotices() {
         if (eng::Text* label = notice->GetComponentInChildren<eng::Text>(true)) {
             label->SetText(text);
             auto* area = dynamic_cast<eng::RectTransform*>(label->transform());
-            while (area && label->fontSize > 12 && label->preferredHeight() > area->rect().height) label->fontSize -= 2;
+            while (area && label->fontSize > 12 && label->preferredHeight() > area->rect().height)
+                label->fontSize -= 2;
         }
         // Below one another, from the template's place down.
         notice->transform()->localPosition.y -= 120.f * static_cast<float>(row++);
@@ -444,7 +464,9 @@ void UIMainMenuView::OnPlayerGainExp(const CoreEvent<std::pair<int, int>>& e) {
         bar->SetValue(last ? 1.f : static_cast<float>(exp) / static_cast<float>(need));
 }
 
-void UIMainMenuView::OnPlayerLevelUp(const CoreEvent<int>& e) { StartRoutine(LevelUpRoutine(e.Data())); }
+void UIMainMenuView::OnPlayerLevelUp(const CoreEvent<int>& e) {
+    StartRoutine(LevelUpRoutine(e.Data()));
+}
 
 eng::Task<void> UIMainMenuView::LevelUpRoutine(int reward) {
     if (eng::Image* badge = image_Button_LvUp_7.Get()) badge->gameObject()->SetActive(true);

@@ -68,15 +68,18 @@ public:
     static constexpr const char* kPathBattle = "UIMainMenu/UIMain/TopUI/Button_Battle";
     static constexpr const char* kPathFirstRunHint = "UIMainMenu/UIMain/bottomUI/ButtonBuild/FirstRunHint";
     static constexpr const char* kPathSpeed = "UIMainMenu/UIMain/bottomUI/ButtonSpeed";
-    static constexpr const char* kPathSpeedPrice = "UIMainMenu/UIMain/bottomUI/ButtonSpeed/Down/NeedMoney/number_10";
+    static constexpr const char* kPathSpeedPrice =
+        "UIMainMenu/UIMain/bottomUI/ButtonSpeed/Down/NeedMoney/number_10";
     static constexpr const char* kPathSpeedLevel = "UIMainMenu/UIMain/bottomUI/ButtonSpeed/Up/number_13";
     static constexpr const char* kPathPeople = "UIMainMenu/UIMain/bottomUI/ButtonAddPeople";
     static constexpr const char* kPathPeoplePrice =
         "UIMainMenu/UIMain/bottomUI/ButtonAddPeople/Down/NeedMoney/number_15";
     static constexpr const char* kPathPeopleLimit = "UIMainMenu/UIMain/bottomUI/ButtonAddPeople/Up/number_18";
     static constexpr const char* kPathBuild = "UIMainMenu/UIMain/bottomUI/ButtonBuild";
-    static constexpr const char* kPathBuildPrice = "UIMainMenu/UIMain/bottomUI/ButtonBuild/Down/NeedMoney/number_20";
-    static constexpr const char* kPathBuildName = "UIMainMenu/UIMain/bottomUI/ButtonBuild/Up/Content/Building_22";
+    static constexpr const char* kPathBuildPrice =
+        "UIMainMenu/UIMain/bottomUI/ButtonBuild/Down/NeedMoney/number_20";
+    static constexpr const char* kPathBuildName =
+        "UIMainMenu/UIMain/bottomUI/ButtonBuild/Up/Content/Building_22";
     static constexpr const char* kPathBuildStep = "UIMainMenu/UIMain/bottomUI/ButtonBuild/Up/number_23";
     static constexpr const char* kPathBuildIcon = "UIMainMenu/UIMain/bottomUI/ButtonBuild/Up/Icon_24";
 

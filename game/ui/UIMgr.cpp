@@ -9,33 +9,37 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "game/framework/ECoreEventType.h"
-#include "game/framework/GameMgr.h"
 #include "game/framework/EventMgr.h"
+#include "game/framework/GameMgr.h"
 #include "game/ui/UIBase.h"
 #include "game/ui/UIPageRegistry.h"
 
 namespace game {
 
 namespace {
-void LogOpenFailed(const std::string& what) { eng::Log::Error("UI [ " + what + " ] Open Failed!"); }
+void LogOpenFailed(const std::string& what) {
+    eng::Log::Error("UI [ " + what + " ] Open Failed!");
+}
 }  // namespace
 
 void UIMgr::Init() {
     iCurPanelDepth = 0;
     EventMgr::AddEventListener<UIDataPtr>(ECoreEventType::EID_UI_LoadFail,
                                           EventMgr::CoreEventDelegate<UIDataPtr>(this, &UIMgr::OnUILoadFail));
-    EventMgr::AddEventListener<UIDataPtr>(ECoreEventType::EID_UI_LoadSuccess,
-                                          EventMgr::CoreEventDelegate<UIDataPtr>(this, &UIMgr::OnLoadSuccess));
+    EventMgr::AddEventListener<UIDataPtr>(
+        ECoreEventType::EID_UI_LoadSuccess,
+        EventMgr::CoreEventDelegate<UIDataPtr>(this, &UIMgr::OnLoadSuccess));
     EventMgr::AddEventListener<int>(ECoreEventType::EID_Waiting,
                                     EventMgr::CoreEventDelegate<int>(this, &UIMgr::OnUIWaitingState));
     m_queueUIOpened.clear();
 }
 
 void UIMgr::Dispose() {
-    EventMgr::RemoveEventListener<UIDataPtr>(ECoreEventType::EID_UI_LoadFail,
-                                             EventMgr::CoreEventDelegate<UIDataPtr>(this, &UIMgr::OnUILoadFail));
-    EventMgr::RemoveEventListener<UIDataPtr>(ECoreEventType::EID_UI_LoadSuccess,
-                                             EventMgr::CoreEventDelegate<UIDataPtr>(this, &UIMgr::OnLoadSuccess));
+    EventMgr::RemoveEventListener<UIDataPtr>(
+        ECoreEventType::EID_UI_LoadFail, EventMgr::CoreEventDelegate<UIDataPtr>(this, &UIMgr::OnUILoadFail));
+    EventMgr::RemoveEventListener<UIDataPtr>(
+        ECoreEventType::EID_UI_LoadSuccess,
+        EventMgr::CoreEventDelegate<UIDataPtr>(this, &UIMgr::OnLoadSuccess));
     EventMgr::RemoveEventListener<int>(ECoreEventType::EID_Waiting,
                                        EventMgr::CoreEventDelegate<int>(this, &UIMgr::OnUIWaitingState));
     SingletonComponent<UIMgr>::Dispose();
@@ -62,7 +66,8 @@ void UIMgr::Open(int pageID, std::any param) {
     UIBase* ui = UIPageRegistry::Create(record->UIName(), *gameObject());
     if (!ui) {
         LogOpenFailed(PageIdName(pageID));
-        if (pageID == static_cast<int>(EUIPageID::UIMainMenu)) GameMgr::FailStartup("the main menu page has no controller");
+        if (pageID == static_cast<int>(EUIPageID::UIMainMenu))
+            GameMgr::FailStartup("the main menu page has no controller");
         return;
     }
     record->SetUI(ui);
@@ -84,7 +89,9 @@ void UIMgr::CloseRecord(UIDataPtr record) {
     record->Dispose();
 }
 
-void UIMgr::Close(int pageID) { CloseRecord(GetPage(pageID)); }
+void UIMgr::Close(int pageID) {
+    CloseRecord(GetPage(pageID));
+}
 
 void UIMgr::Show(int pageID, std::any data) {
     if (const UIDataPtr record = GetPage(pageID))
@@ -121,14 +128,17 @@ void UIMgr::ClosePrePage(int pageID) {
 
 void UIMgr::CloseAllExcept(int pageID) {
     if (!IsValidPageID(pageID)) return;
-    while (!m_queueUIOpened.empty() && m_queueUIOpened.back()->PageID() != pageID) CloseRecord(m_queueUIOpened.back());
+    while (!m_queueUIOpened.empty() && m_queueUIOpened.back()->PageID() != pageID)
+        CloseRecord(m_queueUIOpened.back());
 }
 
 void UIMgr::CloseAll() {
     while (!m_queueUIOpened.empty()) CloseRecord(m_queueUIOpened.back());
 }
 
-void UIMgr::CloseAllExceptLoadingWindow() { CloseAll(); }
+void UIMgr::CloseAllExceptLoadingWindow() {
+    CloseAll();
+}
 
 UIMgr::UIDataPtr UIMgr::GetPage(int pageID) const {
     if (pageID == -1) return GetCurrUIData();
@@ -145,9 +155,13 @@ UIMgr::UIDataPtr UIMgr::GetPrePage(int pageID) const {
     return nullptr;
 }
 
-bool UIMgr::GetPageIsOpened(int pageID) const { return IsValidPageID(pageID) && GetPage(pageID) != nullptr; }
+bool UIMgr::GetPageIsOpened(int pageID) const {
+    return IsValidPageID(pageID) && GetPage(pageID) != nullptr;
+}
 
-UIMgr::UIDataPtr UIMgr::GetCurrUIData() const { return m_queueUIOpened.empty() ? nullptr : m_queueUIOpened.back(); }
+UIMgr::UIDataPtr UIMgr::GetCurrUIData() const {
+    return m_queueUIOpened.empty() ? nullptr : m_queueUIOpened.back();
+}
 
 UIMgr::UIDataPtr UIMgr::GetEffectMaskUIData() const {
     for (auto it = m_queueUIOpened.rbegin(); it != m_queueUIOpened.rend(); ++it)
@@ -160,7 +174,8 @@ void UIMgr::OpenSuccess(EUIWindowType type, int /*pageID*/) {
     // Works on the top page, which need not be the one that has just loaded.
     if (m_queueUIOpened.empty()) return;
     const UIDataPtr top = m_queueUIOpened.back();
-    if (top->UIMaskType() != EUIMaskType::NoEffect) SetMaskPanelActive(top->UIMaskType() == EUIMaskType::Mask, top);
+    if (top->UIMaskType() != EUIMaskType::NoEffect)
+        SetMaskPanelActive(top->UIMaskType() == EUIMaskType::Mask, top);
     if (type != EUIWindowType::Popup && type != EUIWindowType::Full) return;
 
     // Decided on the list as it stands, then applied, so that hooks changing the list cannot
@@ -189,7 +204,8 @@ void UIMgr::OpenSuccess(EUIWindowType type, int /*pageID*/) {
         }
     }
     for (const Step& s : steps) {
-        if (std::find(m_queueUIOpened.begin(), m_queueUIOpened.end(), s.record) == m_queueUIOpened.end()) continue;
+        if (std::find(m_queueUIOpened.begin(), m_queueUIOpened.end(), s.record) == m_queueUIOpened.end())
+            continue;
         if (s.close)
             CloseRecord(s.record);
         else if (UIBase* ui = s.record->UI())
@@ -209,7 +225,9 @@ void UIMgr::HideSphlash() {
     IsSphlashHiding = true;
 }
 
-void UIMgr::SetSplash(eng::GameObject* splash) { m_gUISphlash = splash; }
+void UIMgr::SetSplash(eng::GameObject* splash) {
+    m_gUISphlash = splash;
+}
 
 void UIMgr::OnUILoadFail(const CoreEvent<UIDataPtr>& e) {
     RemoveRecord(e.Data());
@@ -227,8 +245,12 @@ void UIMgr::OnLoadSuccess(const CoreEvent<UIDataPtr>& e) {
 
 void UIMgr::OnUIWaitingState(const CoreEvent<int>&) {}
 
-bool UIMgr::IsPageLoading(int) const { return false; }
-bool UIMgr::IsPageNoNeedClosed(int) const { return false; }
+bool UIMgr::IsPageLoading(int) const {
+    return false;
+}
+bool UIMgr::IsPageNoNeedClosed(int) const {
+    return false;
+}
 void UIMgr::Return2UIMain() {}
 void UIMgr::Hide2UIMain() {}
 void UIMgr::OpenUIToolTips(const std::string&) {}

@@ -30,7 +30,9 @@ UIBase* UIPageRegistry::Create(std::string_view name, eng::GameObject& host) {
     return make ? (*make)(host) : nullptr;
 }
 
-bool UIPageRegistry::Contains(std::string_view name) { return Table().Contains(name); }
+bool UIPageRegistry::Contains(std::string_view name) {
+    return Table().Contains(name);
+}
 
 std::vector<std::string> UIPageRegistry::Names() {
     std::vector<std::string> out = Table().Names();

@@ -36,7 +36,8 @@ bool RegisterPage(std::string_view origin = "?") {
 #define UI_PAGE_CONCAT_INNER(a, b) a##b
 #define UI_PAGE_CONCAT(a, b) UI_PAGE_CONCAT_INNER(a, b)
 // Put in the controller's .cpp.
-#define UI_REGISTER_PAGE(T) \
-    [[maybe_unused]] static const bool UI_PAGE_CONCAT(ui_page_registered_, __LINE__) = ::game::RegisterPage<T>(ENG_REGISTRATION_ORIGIN)
+#define UI_REGISTER_PAGE(T)                                                            \
+    [[maybe_unused]] static const bool UI_PAGE_CONCAT(ui_page_registered_, __LINE__) = \
+        ::game::RegisterPage<T>(ENG_REGISTRATION_ORIGIN)
 
 }  // namespace game

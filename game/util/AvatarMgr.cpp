@@ -88,7 +88,8 @@ void AvatarMgr::ChangeSkin(eng::GameObject* go, const std::vector<std::string>& 
         std::string error;
         auto prefab = std::dynamic_pointer_cast<eng::PrefabAsset>(assets.LoadNow(name, error));
         if (!prefab) {
-            eng::Log::Warning("[AvatarMgr] equipment " + name + " is not a model" + (error.empty() ? "" : ": " + error));
+            eng::Log::Warning("[AvatarMgr] equipment " + name + " is not a model" +
+                              (error.empty() ? "" : ": " + error));
             continue;
         }
         eng::GameObject* model = assets.InstantiateNow(*prefab, nullptr, nullptr);
@@ -152,7 +153,8 @@ void AvatarMgr::CombineObject(eng::GameObject* skeleton, const std::vector<eng::
         atlas->mipmaps = true;
         const auto rects = eng::PackTextures(*atlas, textures, 0, COMBINE_TEXTURE_MAX);
         if (rects.empty()) {
-            eng::Log::Warning("[AvatarMgr] " + skeleton->name() + ": textures not merged; the parts keep their materials");
+            eng::Log::Warning("[AvatarMgr] " + skeleton->name() +
+                              ": textures not merged; the parts keep their materials");
             combine = false;
         } else {
             merged = std::make_shared<eng::Material>(std::string(COMBINE_SHADER));
@@ -161,14 +163,17 @@ void AvatarMgr::CombineObject(eng::GameObject* skeleton, const std::vector<eng::
             // The parts' meshes are shared (with other characters, with the cached primitives):
             // the remapped UVs go into copies, never into them.
             for (const Entry& e : entries)
-                pieces.push_back({MappedInto(*e.mesh, rects[static_cast<std::size_t>(e.material >= 0 ? e.material : plain)]),
-                                  e.subMesh, glm::mat4(1.f)});
+                pieces.push_back(
+                    {MappedInto(*e.mesh,
+                                rects[static_cast<std::size_t>(e.material >= 0 ? e.material : plain)]),
+                     e.subMesh, glm::mat4(1.f)});
         }
     }
     if (!combine)
         for (const Entry& e : entries) pieces.push_back({e.mesh, e.subMesh, glm::mat4(1.f)});
 
-    while (auto* old = skeleton->GetComponent<eng::SkinnedMeshRenderer>()) eng::Engine::Get().DestroyImmediate(old);
+    while (auto* old = skeleton->GetComponent<eng::SkinnedMeshRenderer>())
+        eng::Engine::Get().DestroyImmediate(old);
     auto* renderer = skeleton->AddComponent<eng::SkinnedMeshRenderer>();
     auto mesh = eng::Mesh::Combine(pieces, combine);
     mesh->name = skeleton->name() + " (Combined)";

@@ -27,7 +27,8 @@ public:
     // sub-mesh per part sub-mesh with the parts' materials in order, or (combine) a single
     // sub-mesh with one material whose texture is an atlas of the parts' textures. The parts'
     // meshes are left as they were.
-    void CombineObject(eng::GameObject* skeleton, const std::vector<eng::SkinnedMeshRenderer*>& meshes, bool combine);
+    void CombineObject(eng::GameObject* skeleton, const std::vector<eng::SkinnedMeshRenderer*>& meshes,
+                       bool combine);
 
 private:
     friend class Singleton<AvatarMgr>;

@@ -12,8 +12,12 @@ void ClickOutsideTriggerListener::SetOnClickOutside(std::function<void()> callba
     _enter = false;
 }
 
-void ClickOutsideTriggerListener::OnPointerEnter(eng::PointerEventData&) { _enter = true; }
-void ClickOutsideTriggerListener::OnPointerExit(eng::PointerEventData&) { _enter = false; }
+void ClickOutsideTriggerListener::OnPointerEnter(eng::PointerEventData&) {
+    _enter = true;
+}
+void ClickOutsideTriggerListener::OnPointerExit(eng::PointerEventData&) {
+    _enter = false;
+}
 
 void ClickOutsideTriggerListener::Update() {
     if (!_onClickOutside) return;

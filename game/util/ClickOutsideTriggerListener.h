@@ -9,7 +9,9 @@ namespace game {
 // Calls back when the primary button is pressed while the pointer is not over the element (a
 // popup closing on a click beside it). After a press and release over the element the next
 // press counts as outside until the pointer enters again.
-class ClickOutsideTriggerListener : public UIMonoBase, public eng::IPointerEnterHandler, public eng::IPointerExitHandler {
+class ClickOutsideTriggerListener : public UIMonoBase,
+                                    public eng::IPointerEnterHandler,
+                                    public eng::IPointerExitHandler {
     ENG_COMPONENT(ClickOutsideTriggerListener)
 public:
     // Stores the callback and forgets whether the pointer is over the element.

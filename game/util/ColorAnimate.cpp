@@ -11,7 +11,9 @@ namespace game {
 
 ENG_REGISTER_COMPONENT(ColorAnimate);
 
-void ColorAnimate::Reflect(eng::Fields<ColorAnimate>& f) { f.Add("flashTime", &ColorAnimate::_flashTime); }
+void ColorAnimate::Reflect(eng::Fields<ColorAnimate>& f) {
+    f.Add("flashTime", &ColorAnimate::_flashTime);
+}
 
 void ColorAnimate::Start() {
     _emissionColor = eng::Shader::PropertyToID("_Color");
@@ -20,8 +22,11 @@ void ColorAnimate::Start() {
         auto* g = dynamic_cast<eng::Graphic*>(c.get());
         if (!g) continue;
         // An own copy, so the flash shows on this object only.
-        auto copy = g->material ? std::make_shared<eng::Material>(*g->material) : std::make_shared<eng::Material>("UI/Default");
-        copy->name = (g->material ? g->material->name : g->materialName.empty() ? std::string("UI/Default") : g->materialName) +
+        auto copy = g->material ? std::make_shared<eng::Material>(*g->material)
+                                : std::make_shared<eng::Material>("UI/Default");
+        copy->name = (g->material               ? g->material->name
+                      : g->materialName.empty() ? std::string("UI/Default")
+                                                : g->materialName) +
                      " (Instance)";
         g->material = std::move(copy);
         _renderers.emplace_back(g);

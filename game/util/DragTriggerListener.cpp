@@ -15,9 +15,17 @@ void Run(const DragTriggerListener::Callback& cb, eng::PointerEventData& e) {
 }
 }  // namespace
 
-void DragTriggerListener::OnBeginDrag(eng::PointerEventData& e) { Run(onBenginDrag, e); }
-void DragTriggerListener::OnDrag(eng::PointerEventData& e) { Run(onDrag, e); }
-void DragTriggerListener::OnEndDrag(eng::PointerEventData& e) { Run(onEndDrag, e); }
-void DragTriggerListener::OnDrop(eng::PointerEventData& e) { Run(onDrop, e); }
+void DragTriggerListener::OnBeginDrag(eng::PointerEventData& e) {
+    Run(onBenginDrag, e);
+}
+void DragTriggerListener::OnDrag(eng::PointerEventData& e) {
+    Run(onDrag, e);
+}
+void DragTriggerListener::OnEndDrag(eng::PointerEventData& e) {
+    Run(onEndDrag, e);
+}
+void DragTriggerListener::OnDrop(eng::PointerEventData& e) {
+    Run(onDrop, e);
+}
 
 }  // namespace game

@@ -15,7 +15,9 @@ void ParticleMoveToTarget::Reflect(eng::Fields<ParticleMoveToTarget>& f) {
     f.Add("target", &ParticleMoveToTarget::target).Add("speed", &ParticleMoveToTarget::speed);
 }
 
-void ParticleMoveToTarget::Awake() { System(); }
+void ParticleMoveToTarget::Awake() {
+    System();
+}
 
 eng::ParticleSystem* ParticleMoveToTarget::System() {
     if (eng::ParticleSystem* p = par.Get()) return p;

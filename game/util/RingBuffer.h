@@ -13,7 +13,8 @@ namespace game {
 template <class T>
 class RingBuffer {
 public:
-    explicit RingBuffer(int _capacity) : capacity_(CheckedCapacity(_capacity)), buffer(static_cast<std::size_t>(capacity_)) {}
+    explicit RingBuffer(int _capacity)
+        : capacity_(CheckedCapacity(_capacity)), buffer(static_cast<std::size_t>(capacity_)) {}
 
     int Capacity() const { return capacity_; }
     int Count() const { return count_; }

@@ -47,7 +47,9 @@ void Traverse(eng::Transform* tr, const std::function<void(eng::Transform*, int)
     for (eng::Transform* child : SceneExtend::GetChildren(tr)) Traverse(child, callback, depth + 1, maxDepth);
 }
 
-std::string CfgNumber(float v) { return fmt::format("{}", v); }
+std::string CfgNumber(float v) {
+    return fmt::format("{}", v);
+}
 
 template <class F>
 void ForSharedMaterials(eng::RendererComponent* r, F&& f) {
@@ -164,8 +166,9 @@ void SceneExtend::SetChidrenVisible(eng::Transform* current, bool visible) {
 
 void SceneExtend::SetLayer(eng::GameObject* go, int layer) {
     if (!go || go->layer == layer) return;
-    TraversalByDepth(go->transform(), [layer](eng::Transform* t, int) { t->gameObject()->layer = layer; },
-                     std::numeric_limits<int>::max());
+    TraversalByDepth(
+        go->transform(), [layer](eng::Transform* t, int) { t->gameObject()->layer = layer; },
+        std::numeric_limits<int>::max());
 }
 
 void SceneExtend::DisableAllComponent(eng::GameObject* go) {
@@ -176,8 +179,8 @@ void SceneExtend::DisableAllComponent(eng::GameObject* go) {
         if (!dynamic_cast<eng::Transform*>(c)) c->SetEnabled(false);
 }
 
-void SceneExtend::TraversalByDepth(eng::Transform* root, const std::function<void(eng::Transform*, int)>& callback,
-                                   int maxDepth) {
+void SceneExtend::TraversalByDepth(eng::Transform* root,
+                                   const std::function<void(eng::Transform*, int)>& callback, int maxDepth) {
     if (!root || !callback || maxDepth < 0) return;
     Traverse(root, callback, 0, maxDepth);
 }
@@ -191,7 +194,8 @@ std::string SceneExtend::GetPath(eng::Transform* tr, eng::Transform* ancestor) {
     if (!tr) return {};
     if (ancestor && !tr->IsChildOf(ancestor)) ancestor = nullptr;
     std::vector<const std::string*> parts;
-    for (eng::Transform* t = tr; t && t != ancestor; t = t->parent()) parts.push_back(&t->gameObject()->name());
+    for (eng::Transform* t = tr; t && t != ancestor; t = t->parent())
+        parts.push_back(&t->gameObject()->name());
     std::string path;
     for (auto it = parts.rbegin(); it != parts.rend(); ++it) path += "/" + **it;
     return path;
@@ -276,17 +280,20 @@ void SceneExtend::SetImageColor(eng::GameObject* go, const glm::vec4& color) {
 void SceneExtend::SharedMaterialsEnableKeyword(eng::RendererComponent* r, std::string_view keyword) {
     ForSharedMaterials(r, [&](eng::Material& m) { m.EnableKeyword(keyword); });
 }
-void SceneExtend::SharedMaterialsSetMatrix(eng::RendererComponent* r, std::string_view name, const glm::mat4& v) {
+void SceneExtend::SharedMaterialsSetMatrix(eng::RendererComponent* r, std::string_view name,
+                                           const glm::mat4& v) {
     ForSharedMaterials(r, [&](eng::Material& m) { m.SetMatrix(name, v); });
 }
 void SceneExtend::SharedMaterialsSetTexture(eng::RendererComponent* r, std::string_view name,
                                             std::shared_ptr<const eng::Texture> t) {
     ForSharedMaterials(r, [&](eng::Material& m) { m.SetTexture(name, t); });
 }
-void SceneExtend::SharedMaterialsSetVector(eng::RendererComponent* r, std::string_view name, const glm::vec4& v) {
+void SceneExtend::SharedMaterialsSetVector(eng::RendererComponent* r, std::string_view name,
+                                           const glm::vec4& v) {
     ForSharedMaterials(r, [&](eng::Material& m) { m.SetVector(name, v); });
 }
-void SceneExtend::SharedMaterialsSetColor(eng::RendererComponent* r, std::string_view name, const glm::vec4& c) {
+void SceneExtend::SharedMaterialsSetColor(eng::RendererComponent* r, std::string_view name,
+                                          const glm::vec4& c) {
     ForSharedMaterials(r, [&](eng::Material& m) { m.SetColor(name, c); });
 }
 void SceneExtend::MaterialsEnableKeyword(eng::RendererComponent* r, std::string_view keyword) {
@@ -306,7 +313,9 @@ void SceneExtend::MaterialsSetColor(eng::RendererComponent* r, std::string_view 
     ForOwnMaterials(r, [&](eng::Material& m) { m.SetColor(name, c); });
 }
 
-std::string SceneExtend::toCfgString(const glm::vec2& v) { return CfgNumber(v.x) + "|" + CfgNumber(v.y); }
+std::string SceneExtend::toCfgString(const glm::vec2& v) {
+    return CfgNumber(v.x) + "|" + CfgNumber(v.y);
+}
 
 std::string SceneExtend::toCfgString(const glm::vec3& v) {
     return CfgNumber(v.x) + "|" + CfgNumber(v.y) + "|" + CfgNumber(v.z);
@@ -366,7 +375,8 @@ void SceneExtend::CombineSkinMesh(eng::GameObject* go) {
     for (eng::SkinnedMeshRenderer* r : parts) {
         bones.insert(bones.end(), r->bones.begin(), r->bones.end());
         if (r->sharedMesh)
-            for (int s = 0; s < r->sharedMesh->subMeshCount(); ++s) pieces.push_back({r->sharedMesh, s, glm::mat4(1.f)});
+            for (int s = 0; s < r->sharedMesh->subMeshCount(); ++s)
+                pieces.push_back({r->sharedMesh, s, glm::mat4(1.f)});
         // go's own renderer takes the merged mesh; switching go off would hide the result.
         if (r->gameObject() != go) r->gameObject()->SetActive(false);
     }

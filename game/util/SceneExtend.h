@@ -62,8 +62,8 @@ public:
     static void DisableAllComponent(eng::GameObject* go);
     // Calls back with each transform and its depth below root (root is 0), pre-order, down to
     // maxDepth.
-    static void TraversalByDepth(eng::Transform* root, const std::function<void(eng::Transform*, int)>& callback,
-                                 int maxDepth);
+    static void TraversalByDepth(eng::Transform* root,
+                                 const std::function<void(eng::Transform*, int)>& callback, int maxDepth);
     // The last direct child, or nullptr.
     static eng::Transform* FindLastChild(eng::Transform* current);
     // "/Root/Child/Leaf"; with an ancestor, the part below it ("/Child/Leaf"). An ancestor that
@@ -119,10 +119,12 @@ public:
     static void SetImageColor(eng::GameObject* go, const glm::vec4& color);
     // On every shared material of the renderer (seen by every object that shares them).
     static void SharedMaterialsEnableKeyword(eng::RendererComponent* r, std::string_view keyword);
-    static void SharedMaterialsSetMatrix(eng::RendererComponent* r, std::string_view name, const glm::mat4& m);
+    static void SharedMaterialsSetMatrix(eng::RendererComponent* r, std::string_view name,
+                                         const glm::mat4& m);
     static void SharedMaterialsSetTexture(eng::RendererComponent* r, std::string_view name,
                                           std::shared_ptr<const eng::Texture> t);
-    static void SharedMaterialsSetVector(eng::RendererComponent* r, std::string_view name, const glm::vec4& v);
+    static void SharedMaterialsSetVector(eng::RendererComponent* r, std::string_view name,
+                                         const glm::vec4& v);
     static void SharedMaterialsSetColor(eng::RendererComponent* r, std::string_view name, const glm::vec4& c);
     // On the renderer's own copies of its materials.
     static void MaterialsEnableKeyword(eng::RendererComponent* r, std::string_view keyword);
@@ -140,7 +142,8 @@ public:
     // --- animation states, the clips of this engine ---
     static std::vector<std::string> GetAllAnimationClipNames(eng::Animator* animator);
     static bool IsClipExist(eng::Animator* animator, std::string_view name);
-    static bool TryGetClip(eng::Animator* animator, std::string_view name, const eng::AnimatorController::State*& clip);
+    static bool TryGetClip(eng::Animator* animator, std::string_view name,
+                           const eng::AnimatorController::State*& clip);
 
     // --- meshes ---
     // Merges the skinned parts below go (go's own included) into go's skinned renderer when there

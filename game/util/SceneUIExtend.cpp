@@ -40,19 +40,21 @@ void Corners(eng::RectTransform* r, const glm::mat4& worldToLocal, bool& any, gl
     }
 }
 
-void Descendants(eng::GameObject* go, bool considerInactive, const glm::mat4& worldToLocal, bool& any, glm::vec3& lo,
-                 glm::vec3& hi) {
+void Descendants(eng::GameObject* go, bool considerInactive, const glm::mat4& worldToLocal, bool& any,
+                 glm::vec3& lo, glm::vec3& hi) {
     for (const auto& child : go->children()) {
         // Below an inactive object nothing is active in the hierarchy either.
         if (!considerInactive && !child->activeInHierarchy()) continue;
-        if (auto* r = dynamic_cast<eng::RectTransform*>(child->transform())) Corners(r, worldToLocal, any, lo, hi);
+        if (auto* r = dynamic_cast<eng::RectTransform*>(child->transform()))
+            Corners(r, worldToLocal, any, lo, hi);
         Descendants(child.get(), considerInactive, worldToLocal, any, lo, hi);
     }
 }
 
 // Sizes rect to the content plus each margin and moves it so the margins sit on their sides,
 // whatever its pivot; the direct children keep their world positions.
-void FitToContent(eng::RectTransform* rect, bool considerInactive, float left, float right, float up, float down) {
+void FitToContent(eng::RectTransform* rect, bool considerInactive, float left, float right, float up,
+                  float down) {
     if (!rect) return;
     std::vector<std::pair<eng::Transform*, glm::vec3>> kept;
     kept.reserve(static_cast<std::size_t>(rect->childCount()));
@@ -61,7 +63,8 @@ void FitToContent(eng::RectTransform* rect, bool considerInactive, float left, f
         if (auto* cr = dynamic_cast<eng::RectTransform*>(child)) cr->UpdateLayout();
         kept.emplace_back(child, child->position());
     }
-    const eng::Bounds b = SceneUIExtend::CalculateRelativeRectTransformBounds(rect, false, considerInactive, true);
+    const eng::Bounds b =
+        SceneUIExtend::CalculateRelativeRectTransformBounds(rect, false, considerInactive, true);
     // The layout is flat: only the plane of the rectangle moves.
     rect->localPosition += glm::vec3(b.center.x, b.center.y, 0.f);
     const glm::vec2 content(b.size());
@@ -121,7 +124,8 @@ void SceneUIExtend::SetTextAlignment(eng::Text* text, eng::Text::Alignment align
     if (text) text->alignment = alignment;
 }
 
-std::string SceneUIExtend::getTrimText(eng::Text* text, std::string_view str, float width, std::string_view suffix) {
+std::string SceneUIExtend::getTrimText(eng::Text* text, std::string_view str, float width,
+                                       std::string_view suffix) {
     if (!text || str.empty()) return std::string(str);
     auto fits = [&](std::string_view s) { return text->Measure(s, 0.f, false).size.x <= width; };
     if (fits(str)) return std::string(str);
@@ -254,12 +258,14 @@ glm::vec3 SceneUIExtend::TransformToCanvasLocalPosition(eng::Transform* current,
     return canvas->transform()->InverseTransformPoint(current->position());
 }
 
-glm::vec3 SceneUIExtend::TransformLocalPositionToTargetLocalPosition(eng::Transform* current, eng::Transform* target) {
+glm::vec3 SceneUIExtend::TransformLocalPositionToTargetLocalPosition(eng::Transform* current,
+                                                                     eng::Transform* target) {
     if (!current || !target) return glm::vec3(0.f);
     return target->InverseTransformPoint(current->position());
 }
 
-glm::vec3 SceneUIExtend::TransformPositionToSelfLocalposition(eng::Transform* self, const glm::vec3& worldPosition) {
+glm::vec3 SceneUIExtend::TransformPositionToSelfLocalposition(eng::Transform* self,
+                                                              const glm::vec3& worldPosition) {
     if (!self) return worldPosition;
     eng::Transform* parent = self->parent();
     return parent ? parent->InverseTransformPoint(worldPosition) : worldPosition;
@@ -321,7 +327,8 @@ eng::Tween SceneUIExtend::DOVerticalNormalizedPosition(eng::ScrollRect* scroll, 
 // --- content bounds and fitting ---
 
 eng::Bounds SceneUIExtend::CalculateRelativeRectTransformBounds(eng::RectTransform* rect, bool considerSelf,
-                                                                bool considerInactive, bool considerChildren) {
+                                                                bool considerInactive,
+                                                                bool considerChildren) {
     eng::Bounds out;
     if (!rect) return out;
     rect->UpdateLayout();
@@ -340,8 +347,8 @@ void SceneUIExtend::FitBounds(eng::RectTransform* rect, bool considerInactive, g
     FitToContent(rect, considerInactive, margin.x, margin.x, margin.y, margin.y);
 }
 
-void SceneUIExtend::FitBounds(eng::RectTransform* rect, bool considerInactive, float left, float right, float up,
-                              float down) {
+void SceneUIExtend::FitBounds(eng::RectTransform* rect, bool considerInactive, float left, float right,
+                              float up, float down) {
     FitToContent(rect, considerInactive, left, right, up, down);
 }
 
@@ -351,8 +358,8 @@ eng::Task<void> SceneUIExtend::FitBounds(eng::Handle<eng::RectTransform> rect, b
     FitBounds(rect.Get(), considerInactive, margin);
 }
 
-eng::Task<void> SceneUIExtend::FitBoundsCor(eng::Handle<eng::RectTransform> rect, bool considerInactive, float left,
-                                            float right, float up, float down, int frames) {
+eng::Task<void> SceneUIExtend::FitBoundsCor(eng::Handle<eng::RectTransform> rect, bool considerInactive,
+                                            float left, float right, float up, float down, int frames) {
     co_await WaitFrameEnds(frames);
     FitBounds(rect.Get(), considerInactive, left, right, up, down);
 }
@@ -363,33 +370,34 @@ void SceneUIExtend::FitHeight(eng::RectTransform* rect, bool considerInactive, f
     rect->SetSizeWithCurrentAnchors(Axis::Vertical, b.size().y + margin);
 }
 
-eng::Task<void> SceneUIExtend::FitHeightCor(eng::Handle<eng::RectTransform> rect, bool considerInactive, float margin,
-                                            int frames) {
+eng::Task<void> SceneUIExtend::FitHeightCor(eng::Handle<eng::RectTransform> rect, bool considerInactive,
+                                            float margin, int frames) {
     co_await WaitFrameEnds(frames);
     FitHeight(rect.Get(), considerInactive, margin);
 }
 
 // --- image effects ---
 
-eng::Tween SceneUIExtend::NoiseEffect(eng::Image* image, float dur, float _ScanLinePercent, float _ScanLineJitter,
-                                      float _VerticalJump, float _VerticalJumpSpeed, float _HorizontalShake,
-                                      float _ColorDriftX, float _ColorDriftY) {
+eng::Tween SceneUIExtend::NoiseEffect(eng::Image* image, float dur, float _ScanLinePercent,
+                                      float _ScanLineJitter, float _VerticalJump, float _VerticalJumpSpeed,
+                                      float _HorizontalShake, float _ColorDriftX, float _ColorDriftY) {
     if (!image) return {};
     static const std::array<int, 7> ids = {
-        eng::Shader::PropertyToID("_ScanLinePercent"),  eng::Shader::PropertyToID("_ScanLineJitter"),
-        eng::Shader::PropertyToID("_VerticalJump"),     eng::Shader::PropertyToID("_VerticalJumpSpeed"),
-        eng::Shader::PropertyToID("_HorizontalShake"),  eng::Shader::PropertyToID("_ColorDriftX"),
+        eng::Shader::PropertyToID("_ScanLinePercent"), eng::Shader::PropertyToID("_ScanLineJitter"),
+        eng::Shader::PropertyToID("_VerticalJump"),    eng::Shader::PropertyToID("_VerticalJumpSpeed"),
+        eng::Shader::PropertyToID("_HorizontalShake"), eng::Shader::PropertyToID("_ColorDriftX"),
         eng::Shader::PropertyToID("_ColorDriftY"),
     };
     const std::array<float, 7> values = {_ScanLinePercent, _ScanLineJitter, _VerticalJump, _VerticalJumpSpeed,
-                                         _HorizontalShake, _ColorDriftX,   _ColorDriftY};
+                                         _HorizontalShake, _ColorDriftX,    _ColorDriftY};
     PooledMaterial slot = TakeEffectMaterial(*image);
     std::shared_ptr<eng::Material> mat = (*slot)->Material;
     for (std::size_t i = 0; i < ids.size(); ++i) mat->SetFloat(ids[i], values[i]);
     const eng::Handle<eng::Image> img(image);
     return eng::tween::Value(0.f, 1.f, dur,
                              [mat, values](float p) {
-                                 for (std::size_t i = 0; i < ids.size(); ++i) mat->SetFloat(ids[i], values[i] * (1.f - p));
+                                 for (std::size_t i = 0; i < ids.size(); ++i)
+                                     mat->SetFloat(ids[i], values[i] * (1.f - p));
                              })
         .SetEase(eng::Ease::Linear)
         .SetLink(image)

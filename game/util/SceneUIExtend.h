@@ -64,7 +64,8 @@ public:
     // The preferred width and height the element asks for (its layout element, text or image).
     static glm::vec2 GetPreferredSize(eng::RectTransform* rect);
     // Sizes the rectangle along the axis to its minimum or preferred size, keeping its anchors.
-    static void HandleSelfFittingAlongAxis(eng::RectTransform* rect, eng::RectTransform::Axis axis, FitMode fit);
+    static void HandleSelfFittingAlongAxis(eng::RectTransform* rect, eng::RectTransform::Axis axis,
+                                           FitMode fit);
     // Switches the object off and on again at once (its components see a fresh enable).
     static void QucikReEnable(eng::GameObject* go);
     // Puts the rectangle's pivot under the pointer.
@@ -72,20 +73,26 @@ public:
     // Where the transform is, in the canvas' own space.
     static glm::vec3 TransformToCanvasLocalPosition(eng::Transform* current, eng::Canvas* canvas);
     // Where current is, in target's own space.
-    static glm::vec3 TransformLocalPositionToTargetLocalPosition(eng::Transform* current, eng::Transform* target);
+    static glm::vec3 TransformLocalPositionToTargetLocalPosition(eng::Transform* current,
+                                                                 eng::Transform* target);
     // The local position that puts self at the world position.
-    static glm::vec3 TransformPositionToSelfLocalposition(eng::Transform* self, const glm::vec3& worldPosition);
+    static glm::vec3 TransformPositionToSelfLocalposition(eng::Transform* self,
+                                                          const glm::vec3& worldPosition);
     // The anchored position of the point `pivot` (0..1 across the rectangle) instead of the
     // rectangle's own pivot, and the setter that moves the rectangle so that point lands there.
     static glm::vec2 getAnchoredPositionByCustomPivot(eng::RectTransform* rect, glm::vec2 pivot);
-    static void setAnchoredPositionByCustomPivot(eng::RectTransform* rect, glm::vec2 pivot, glm::vec2 anchoredPosition);
+    static void setAnchoredPositionByCustomPivot(eng::RectTransform* rect, glm::vec2 pivot,
+                                                 glm::vec2 anchoredPosition);
     static glm::vec3 getCustomPivotLocalPosition(eng::RectTransform* rect, glm::vec2 pivot);
     // Sets the list's position to from, then animates it to to (1 top, 0 bottom).
-    static eng::Tween DOVerticalNormalizedPosition(eng::ScrollListAdapter* list, float from, float to, float duration);
+    static eng::Tween DOVerticalNormalizedPosition(eng::ScrollListAdapter* list, float from, float to,
+                                                   float duration);
     // The same on a scroll rectangle: horizontally 0 is the left end and 1 the right one,
     // vertically 1 the top and 0 the bottom.
-    static eng::Tween DOHorizontalNormalizedPosition(eng::ScrollRect* scroll, float from, float to, float duration);
-    static eng::Tween DOVerticalNormalizedPosition(eng::ScrollRect* scroll, float from, float to, float duration);
+    static eng::Tween DOHorizontalNormalizedPosition(eng::ScrollRect* scroll, float from, float to,
+                                                     float duration);
+    static eng::Tween DOVerticalNormalizedPosition(eng::ScrollRect* scroll, float from, float to,
+                                                   float duration);
 
     // --- content bounds and fitting ---
     // The box in rect's own space around the world corners of rect (considerSelf) and of every
@@ -99,15 +106,15 @@ public:
     static void FitBounds(eng::RectTransform* rect, bool considerInactive, float left, float right, float up,
                           float down);
     // After delay seconds of game time (at once for 0 or less).
-    static eng::Task<void> FitBounds(eng::Handle<eng::RectTransform> rect, bool considerInactive, glm::vec2 margin,
-                                     float delay);
+    static eng::Task<void> FitBounds(eng::Handle<eng::RectTransform> rect, bool considerInactive,
+                                     glm::vec2 margin, float delay);
     // After the ends of `frames` frames, when the layout has settled.
-    static eng::Task<void> FitBoundsCor(eng::Handle<eng::RectTransform> rect, bool considerInactive, float left,
-                                        float right, float up, float down, int frames);
+    static eng::Task<void> FitBoundsCor(eng::Handle<eng::RectTransform> rect, bool considerInactive,
+                                        float left, float right, float up, float down, int frames);
     // Only the height: the descendants' height + margin.
     static void FitHeight(eng::RectTransform* rect, bool considerInactive, float margin);
-    static eng::Task<void> FitHeightCor(eng::Handle<eng::RectTransform> rect, bool considerInactive, float margin,
-                                        int frames);
+    static eng::Task<void> FitHeightCor(eng::Handle<eng::RectTransform> rect, bool considerInactive,
+                                        float margin, int frames);
 
     // --- image effects on a pooled material ---
     // Disturbance that fades out over dur seconds; the image then goes back to its default

@@ -38,18 +38,21 @@ glm::vec3 GetIntersectionWithLineAndPlane(const glm::vec3& point, const glm::vec
     return point + direct * t;
 }
 
-float GetDistanceFromPointToPlane(const glm::vec3& point, const glm::vec3& planeNormal, const glm::vec3& planePoint) {
+float GetDistanceFromPointToPlane(const glm::vec3& point, const glm::vec3& planeNormal,
+                                  const glm::vec3& planePoint) {
     return glm::dot(point - planePoint, planeNormal);
 }
 
-float GetDistanceFromPointToLine(const glm::vec3& point, const glm::vec3& linePoint, const glm::vec3& lineDir) {
+float GetDistanceFromPointToLine(const glm::vec3& point, const glm::vec3& linePoint,
+                                 const glm::vec3& lineDir) {
     const float len = glm::length(lineDir);
     // A line without a direction is its point.
     if (len <= 0.f) return glm::length(point - linePoint);
     return glm::length(glm::cross(lineDir, point - linePoint)) / len;
 }
 
-glm::vec3 GetProjectionPointFromPlane(const glm::vec3& point, const glm::vec3& planeNormal, const glm::vec3& planePoint) {
+glm::vec3 GetProjectionPointFromPlane(const glm::vec3& point, const glm::vec3& planeNormal,
+                                      const glm::vec3& planePoint) {
     return planePoint + GetProjectionVectorFromPlane(point - planePoint, planeNormal);
 }
 
@@ -57,11 +60,14 @@ glm::vec3 GetProjectionVectorFromPlane(const glm::vec3& vect, const glm::vec3& p
     return vect - Project(vect, planeNormal);
 }
 
-glm::vec3 GetProjectionPointFromLine(const glm::vec3& point, const glm::vec3& lineDir, const glm::vec3& linePoint) {
+glm::vec3 GetProjectionPointFromLine(const glm::vec3& point, const glm::vec3& lineDir,
+                                     const glm::vec3& linePoint) {
     return linePoint + Project(point - linePoint, lineDir);
 }
 
-glm::vec3 GetProjectionOnVector(const glm::vec3& vectA, const glm::vec3& vectB) { return Project(vectA, vectB); }
+glm::vec3 GetProjectionOnVector(const glm::vec3& vectA, const glm::vec3& vectB) {
+    return Project(vectA, vectB);
+}
 
 float GetAngleBetweenVector(const glm::vec3& vectA, const glm::vec3& vectB) {
     // Clamped: rounding can put the dot of two parallel unit vectors just above 1, where acos is NaN.
@@ -88,7 +94,8 @@ glm::vec3 GetRandomVect2() {
 
 glm::vec3 GetRandomVect3() {
     for (;;) {
-        const glm::vec3 p(eng::Random::Range(-1.f, 1.f), eng::Random::Range(-1.f, 1.f), eng::Random::Range(-1.f, 1.f));
+        const glm::vec3 p(eng::Random::Range(-1.f, 1.f), eng::Random::Range(-1.f, 1.f),
+                          eng::Random::Range(-1.f, 1.f));
         if (glm::dot(p, p) <= 1.f) return p;
     }
 }
@@ -106,18 +113,27 @@ glm::ivec2 ConvertToVector2IntFloor(const glm::vec2& v) {
     auto floorToInt = [](float f) {
         if (std::isnan(f)) return 0;
         const double d = std::floor(static_cast<double>(f));
-        return static_cast<int>(std::clamp(d, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+        return static_cast<int>(
+            std::clamp(d, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
     };
     return {floorToInt(v.x), floorToInt(v.y)};
 }
 
-glm::ivec2 GetSignOne(const glm::ivec2& v) { return {GetSignOne(v.x, 0), GetSignOne(v.y, 0)}; }
+glm::ivec2 GetSignOne(const glm::ivec2& v) {
+    return {GetSignOne(v.x, 0), GetSignOne(v.y, 0)};
+}
 
-glm::vec2 GetSignOne(const glm::vec2& v) { return {GetSignOne(v.x, 0.f), GetSignOne(v.y, 0.f)}; }
+glm::vec2 GetSignOne(const glm::vec2& v) {
+    return {GetSignOne(v.x, 0.f), GetSignOne(v.y, 0.f)};
+}
 
-int GetSignOne(int i, int equalZero) { return i < 0 ? -1 : (i > 0 ? 1 : equalZero); }
+int GetSignOne(int i, int equalZero) {
+    return i < 0 ? -1 : (i > 0 ? 1 : equalZero);
+}
 
-float GetSignOne(float i, float equalZero) { return i < 0 ? -1.f : (i > 0 ? 1.f : equalZero); }
+float GetSignOne(float i, float equalZero) {
+    return i < 0 ? -1.f : (i > 0 ? 1.f : equalZero);
+}
 
 glm::vec2 Rotate(const glm::vec2& v, float degree) {
     const float a = degree * kDeg2Rad;
@@ -126,6 +142,8 @@ glm::vec2 Rotate(const glm::vec2& v, float degree) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-glm::vec2 Rotate90(const glm::vec2& v, bool inverse) { return inverse ? glm::vec2(v.y, -v.x) : glm::vec2(-v.y, v.x); }
+glm::vec2 Rotate90(const glm::vec2& v, bool inverse) {
+    return inverse ? glm::vec2(v.y, -v.x) : glm::vec2(-v.y, v.x);
+}
 
 }  // namespace game::VectUtil

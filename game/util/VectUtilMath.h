@@ -13,11 +13,15 @@ glm::vec3 GetIntersectionWithLineAndPlane(const glm::vec3& point, const glm::vec
                                           float maxDistance);
 
 // Signed, and scaled by the normal's length.
-float GetDistanceFromPointToPlane(const glm::vec3& point, const glm::vec3& planeNormal, const glm::vec3& planePoint);
-float GetDistanceFromPointToLine(const glm::vec3& point, const glm::vec3& linePoint, const glm::vec3& lineDir);
-glm::vec3 GetProjectionPointFromPlane(const glm::vec3& point, const glm::vec3& planeNormal, const glm::vec3& planePoint);
+float GetDistanceFromPointToPlane(const glm::vec3& point, const glm::vec3& planeNormal,
+                                  const glm::vec3& planePoint);
+float GetDistanceFromPointToLine(const glm::vec3& point, const glm::vec3& linePoint,
+                                 const glm::vec3& lineDir);
+glm::vec3 GetProjectionPointFromPlane(const glm::vec3& point, const glm::vec3& planeNormal,
+                                      const glm::vec3& planePoint);
 glm::vec3 GetProjectionVectorFromPlane(const glm::vec3& vect, const glm::vec3& planeNormal);
-glm::vec3 GetProjectionPointFromLine(const glm::vec3& point, const glm::vec3& lineDir, const glm::vec3& linePoint);
+glm::vec3 GetProjectionPointFromLine(const glm::vec3& point, const glm::vec3& lineDir,
+                                     const glm::vec3& linePoint);
 glm::vec3 GetProjectionOnVector(const glm::vec3& vectA, const glm::vec3& vectB);
 // Degrees, 0..180.
 float GetAngleBetweenVector(const glm::vec3& vectA, const glm::vec3& vectB);

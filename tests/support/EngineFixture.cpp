@@ -37,8 +37,12 @@ void ResetGameState() {
     game::PlayerNotices::Clear();
 }
 
-std::string EngineTest::RepoAssets() { return IR_SOURCE_ASSETS; }
-std::string EngineTest::Fixtures() { return IR_TEST_FIXTURES; }
+std::string EngineTest::RepoAssets() {
+    return IR_SOURCE_ASSETS;
+}
+std::string EngineTest::Fixtures() {
+    return IR_TEST_FIXTURES;
+}
 
 void EngineTest::SetUp() {
     ResetGameState();

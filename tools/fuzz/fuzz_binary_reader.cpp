@@ -32,12 +32,24 @@ void ReadAll(const std::string& stream, const std::vector<std::uint8_t>& script,
     for (std::size_t i = 0; i < maxValues; ++i) {
         try {
             switch (script[i % script.size()] % 6) {
-                case 0: out.emplace_back(r.ReadInt32()); break;
-                case 1: out.emplace_back(r.ReadUInt32()); break;
-                case 2: out.emplace_back(r.ReadInt64()); break;
-                case 3: out.emplace_back(r.ReadUInt64()); break;
-                case 4: out.emplace_back(r.ReadString()); break;
-                default: out.emplace_back(r.ReadBoolean()); break;
+                case 0:
+                    out.emplace_back(r.ReadInt32());
+                    break;
+                case 1:
+                    out.emplace_back(r.ReadUInt32());
+                    break;
+                case 2:
+                    out.emplace_back(r.ReadInt64());
+                    break;
+                case 3:
+                    out.emplace_back(r.ReadUInt64());
+                    break;
+                case 4:
+                    out.emplace_back(r.ReadString());
+                    break;
+                default:
+                    out.emplace_back(r.ReadBoolean());
+                    break;
             }
         } catch (const game::FastBinnayException&) {
             Check(r.position() <= static_cast<std::int64_t>(stream.size()));

@@ -69,8 +69,12 @@ bool g_contextAlive = false;
 
 }  // namespace
 
-bool GlContextAlive() { return g_contextAlive; }
-void SetGlContextAlive(bool alive) { g_contextAlive = alive; }
+bool GlContextAlive() {
+    return g_contextAlive;
+}
+void SetGlContextAlive(bool alive) {
+    g_contextAlive = alive;
+}
 
 GLuint CompileProgram(const char* vs, const char* fs, std::string& error) {
     const GLuint v = CompileStage(GL_VERTEX_SHADER, vs, error);
@@ -113,7 +117,8 @@ GLuint GlTextureCache::Get(const Texture* t) {
     if (e.id && e.width == t->width() && e.height == t->height()) {
         glBindTexture(GL_TEXTURE_2D, e.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                        t->pixels().data());
     } else {
         if (e.id) glDeleteTextures(1, &e.id);
         e.id = MakeTexture(t->width(), t->height(), t->pixels().data(), true);
@@ -151,11 +156,14 @@ SpriteBatch::SpriteBatch() {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
     glBindVertexArray(0);
     vertices_.reserve(6 * 512);
 }
@@ -172,8 +180,8 @@ void SpriteBatch::SetTransform(const glm::mat4& mvp) {
     mvp_ = mvp;
 }
 
-void SpriteBatch::Quad(const glm::vec3 (&c)[4], const glm::vec2& uv0, const glm::vec2& uv1, const glm::vec4& color,
-                       GLuint texture) {
+void SpriteBatch::Quad(const glm::vec3 (&c)[4], const glm::vec2& uv0, const glm::vec2& uv1,
+                       const glm::vec4& color, GLuint texture) {
     if (texture != texture_) {
         Flush();
         texture_ = texture;
@@ -183,7 +191,8 @@ void SpriteBatch::Quad(const glm::vec3 (&c)[4], const glm::vec2& uv0, const glm:
     vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
 }
 
-void SpriteBatch::Quad(const glm::vec3 (&c)[4], const glm::vec2 (&uv)[4], const glm::vec4& color, GLuint texture) {
+void SpriteBatch::Quad(const glm::vec3 (&c)[4], const glm::vec2 (&uv)[4], const glm::vec4& color,
+                       GLuint texture) {
     if (texture != texture_) {
         Flush();
         texture_ = texture;
@@ -204,8 +213,8 @@ void SpriteBatch::Flush() {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(SpriteVertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(SpriteVertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     glBindVertexArray(0);
     vertices_.clear();
@@ -235,7 +244,8 @@ GlShared::GlShared() {
     glGenTextures(1, &atlasTexture);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -262,7 +272,8 @@ void GlShared::UploadAtlas() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, atlas.width());
     glTexSubImage2D(GL_TEXTURE_2D, 0, lo.x, lo.y, hi.x - lo.x, hi.y - lo.y, GL_RED, GL_UNSIGNED_BYTE,
-                    atlas.pixels().data() + static_cast<std::size_t>(lo.y) * static_cast<std::size_t>(atlas.width()) +
+                    atlas.pixels().data() +
+                        static_cast<std::size_t>(lo.y) * static_cast<std::size_t>(atlas.width()) +
                         static_cast<std::size_t>(lo.x));
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     atlas.MarkUploaded();

@@ -58,7 +58,8 @@ public:
     void Quad(const glm::vec3 (&corners)[4], const glm::vec2& uvBottomLeft, const glm::vec2& uvTopRight,
               const glm::vec4& color, GLuint texture);
     // Same, with a texture coordinate per corner.
-    void Quad(const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec4& color, GLuint texture);
+    void Quad(const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec4& color,
+              GLuint texture);
     void Flush();
     void SetTransform(const glm::mat4& mvp);
 

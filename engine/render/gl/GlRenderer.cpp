@@ -92,7 +92,9 @@ bool IsTransparent(const Material* m) {
     return m && (m->renderQueue >= 3000 || m->color().a < 0.999f);
 }
 
-bool IsUnlit(const Material* m) { return m && m->shader.find("Unlit") != std::string::npos; }
+bool IsUnlit(const Material* m) {
+    return m && m->shader.find("Unlit") != std::string::npos;
+}
 
 }  // namespace
 
@@ -109,7 +111,8 @@ struct GlRenderer::Impl {
         bool mirrored;
         const DrawItem* item;
         bool SameDraw(const Batch& o) const {
-            return mesh == o.mesh && subMesh == o.subMesh && texture == o.texture && lit == o.lit && mirrored == o.mirrored;
+            return mesh == o.mesh && subMesh == o.subMesh && texture == o.texture && lit == o.lit &&
+                   mirrored == o.mirrored;
         }
     };
     std::vector<Batch> batches;
@@ -144,7 +147,8 @@ struct GlRenderer::Impl {
         g.lastUsed = frame;
         const Bounds& b = mesh->bounds();
         if (g.vao && g.version == mesh->version() && g.vertexCount == mesh->vertexCount() &&
-            g.triangleCount == mesh->triangleCount() && g.boundsCenter == b.center && g.boundsExtents == b.extents)
+            g.triangleCount == mesh->triangleCount() && g.boundsCenter == b.center &&
+            g.boundsExtents == b.extents)
             return &g;
         if (!g.vao) {
             glGenVertexArrays(1, &g.vao);
@@ -171,7 +175,8 @@ struct GlRenderer::Impl {
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
@@ -180,22 +185,26 @@ struct GlRenderer::Impl {
         const std::size_t offsets[4] = {0, 3, 6, 8};
         for (GLuint a = 0; a < 4; ++a) {
             glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsets[a] * sizeof(float)));
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsets[a] * sizeof(float)));
         }
         // Per-instance attributes read the shared instance buffer, refilled before every draw.
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         const GLsizei istride = sizeof(Instance);
         for (GLuint c = 0; c < 4; ++c) {
             glEnableVertexAttribArray(4 + c);
-            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, model) + c * 16));
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, istride,
+                                  reinterpret_cast<void*>(offsetof(Instance, model) + c * 16));
             glVertexAttribDivisor(4 + c, 1);
         }
         glEnableVertexAttribArray(8);
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, istride,
+                              reinterpret_cast<void*>(offsetof(Instance, color)));
         glVertexAttribDivisor(8, 1);
         for (GLuint c = 0; c < 3; ++c) {
             glEnableVertexAttribArray(9 + c);
-            glVertexAttribPointer(9 + c, 3, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, normal) + c * 12));
+            glVertexAttribPointer(9 + c, 3, GL_FLOAT, GL_FALSE, istride,
+                                  reinterpret_cast<void*>(offsetof(Instance, normal) + c * 12));
             glVertexAttribDivisor(9 + c, 1);
         }
         glBindVertexArray(0);
@@ -229,7 +238,8 @@ struct GlRenderer::Impl {
             if (auto t = m->mainTexture())
                 if (GLuint id = shared->textures.Get(t.get())) tex = id;
         // Mirrored objects turn their triangles around on screen.
-        out = {g, item.subMesh, tex, !IsUnlit(m), glm::determinant(glm::mat3(item.localToWorld)) < 0.f, &item};
+        out = {g,    item.subMesh, tex, !IsUnlit(m), glm::determinant(glm::mat3(item.localToWorld)) < 0.f,
+               &item};
         return true;
     }
 
@@ -245,13 +255,15 @@ struct GlRenderer::Impl {
         const Batch& k = *first;
         const auto [offset, count] = k.mesh->subMeshes[static_cast<std::size_t>(k.subMesh)];
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
         glUniform1f(uLit, k.lit ? 1.f : 0.f);
         glBindTexture(GL_TEXTURE_2D, k.texture);
         glFrontFace(k.mirrored ? GL_CCW : GL_CW);
         glBindVertexArray(k.mesh->vao);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(offset * sizeof(std::uint32_t)), static_cast<GLsizei>(instances.size()));
+                                reinterpret_cast<void*>(offset * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(instances.size()));
         ++stats.drawCalls;
         stats.triangles += count / 3 * instances.size();
     }
@@ -283,7 +295,8 @@ struct GlRenderer::Impl {
         }
         // Opaque objects in any order: group the ones that can share a draw.
         std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
-            return std::tie(a.mesh, a.subMesh, a.texture, a.lit, a.mirrored) < std::tie(b.mesh, b.subMesh, b.texture, b.lit, b.mirrored);
+            return std::tie(a.mesh, a.subMesh, a.texture, a.lit, a.mirrored) <
+                   std::tie(b.mesh, b.subMesh, b.texture, b.lit, b.mirrored);
         });
         for (std::size_t i = 0; i < batches.size();) {
             std::size_t j = i + 1;
@@ -316,7 +329,8 @@ struct GlRenderer::Impl {
         glEnable(GL_BLEND);
         for (const ParticleDraw& pd : f.particles) {
             const Material* m = pd.material;
-            const bool additive = m && (m->shader.find("Additive") != std::string::npos || m->IsKeywordEnabled("_ADDITIVE"));
+            const bool additive =
+                m && (m->shader.find("Additive") != std::string::npos || m->IsKeywordEnabled("_ADDITIVE"));
             batch.Flush();
             if (additive)
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
@@ -388,9 +402,12 @@ struct GlRenderer::Impl {
             auto emit = [&](glm::vec2 shift, const glm::vec4& colorOverride, bool useOverride) {
                 for (const GlyphQuad& g : glyphs) {
                     const glm::vec2 lo = g.min + shift, hi = g.max + shift;
-                    const glm::vec3 c[4] = {origin + right * lo.x + up * lo.y, origin + right * hi.x + up * lo.y,
-                                            origin + right * hi.x + up * hi.y, origin + right * lo.x + up * hi.y};
-                    const glm::vec4 col = useOverride ? glm::vec4(glm::vec3(colorOverride), colorOverride.a * g.color.a) : g.color;
+                    const glm::vec3 c[4] = {
+                        origin + right * lo.x + up * lo.y, origin + right * hi.x + up * lo.y,
+                        origin + right * hi.x + up * hi.y, origin + right * lo.x + up * hi.y};
+                    const glm::vec4 col =
+                        useOverride ? glm::vec4(glm::vec3(colorOverride), colorOverride.a * g.color.a)
+                                    : g.color;
                     batch.Quad(c, {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, col, shared->atlasTexture);
                 }
             };
@@ -417,7 +434,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
     }
     const int version = epoxy_gl_version();
     if (version < 33) {
-        error = "OpenGL 3.3 is needed, the context offers " + std::to_string(version / 10) + "." + std::to_string(version % 10);
+        error = "OpenGL 3.3 is needed, the context offers " + std::to_string(version / 10) + "." +
+                std::to_string(version % 10);
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -440,11 +458,15 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
-UiPainter* GlRenderer::uiPainter() { return impl_->painter.get(); }
+UiPainter* GlRenderer::uiPainter() {
+    return impl_->painter.get();
+}
 void GlRenderer::Finish() const {
     if (GlContextAlive()) glFinish();
 }
-const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
+const GlRenderer::Stats& GlRenderer::stats() const {
+    return impl_->stats;
+}
 
 void GlRenderer::Render(const RenderFrame& f) {
     Impl& d = *impl_;
@@ -481,8 +503,8 @@ bool GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& ou
     if (glGetError() != GL_NO_ERROR) return false;
     out.resize(raw.size());
     for (int y = 0; y < height; ++y)
-        std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)), row,
-                    out.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+        std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)),
+                    row, out.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
     for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
     return true;
 }

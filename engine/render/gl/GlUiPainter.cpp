@@ -49,11 +49,13 @@ void GlUiPainter::Paint(const UiDrawList& list, int w, int h) {
             GLuint tex = q.texture ? shared_.textures.Get(q.texture) : 0;
             if (!tex) tex = shared_.white;
             if (q.freeform) {
-                const glm::vec3 c[4] = {{q.corners[0], 0.f}, {q.corners[1], 0.f}, {q.corners[2], 0.f}, {q.corners[3], 0.f}};
+                const glm::vec3 c[4] = {
+                    {q.corners[0], 0.f}, {q.corners[1], 0.f}, {q.corners[2], 0.f}, {q.corners[3], 0.f}};
                 batch.Quad(c, q.cornerUv, q.color, tex);
                 continue;
             }
-            const glm::vec3 c[4] = {{q.min, 0.f}, {q.max.x, q.min.y, 0.f}, {q.max, 0.f}, {q.min.x, q.max.y, 0.f}};
+            const glm::vec3 c[4] = {
+                {q.min, 0.f}, {q.max.x, q.min.y, 0.f}, {q.max, 0.f}, {q.min.x, q.max.y, 0.f}};
             batch.Quad(c, q.uvMin, q.uvMax, q.color, tex);
             continue;
         }
@@ -68,7 +70,8 @@ void GlUiPainter::Paint(const UiDrawList& list, int w, int h) {
                 tex = shared_.textures.Get(g.sprite);
                 if (!tex) tex = shared_.white;
             }
-            const glm::vec3 c[4] = {{g.min, 0.f}, {g.max.x, g.min.y, 0.f}, {g.max, 0.f}, {g.min.x, g.max.y, 0.f}};
+            const glm::vec3 c[4] = {
+                {g.min, 0.f}, {g.max.x, g.min.y, 0.f}, {g.max, 0.f}, {g.min.x, g.max.y, 0.f}};
             // Bottom-left takes (uvMin.x, uvMax.y): atlas rows run from the top.
             batch.Quad(c, {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, g.color, tex);
         }
@@ -78,6 +81,8 @@ void GlUiPainter::Paint(const UiDrawList& list, int w, int h) {
     clipOn_ = false;
 }
 
-glm::vec2 GlUiPainter::MeasureText(const UiText& text) { return LayoutText(shared_.atlas, text, nullptr).size; }
+glm::vec2 GlUiPainter::MeasureText(const UiText& text) {
+    return LayoutText(shared_.atlas, text, nullptr).size;
+}
 
 }  // namespace eng

@@ -87,7 +87,9 @@ GlyphAtlas::GlyphAtlas(int size) : size_(std::max(size, 64)), faces_(std::make_u
 
 GlyphAtlas::~GlyphAtlas() = default;
 
-bool GlyphAtlas::hasFonts() const { return faces_->font[0] || faces_->font[1]; }
+bool GlyphAtlas::hasFonts() const {
+    return faces_->font[0] || faces_->font[1];
+}
 
 const std::string& GlyphAtlas::facePath(int face) const {
     static const std::string none;
@@ -127,7 +129,9 @@ void GlyphAtlas::Touch(glm::ivec2 lo, glm::ivec2 hi) {
     }
 }
 
-void GlyphAtlas::MarkUploaded() { dirtyMin_ = dirtyMax_ = glm::ivec2(0); }
+void GlyphAtlas::MarkUploaded() {
+    dirtyMin_ = dirtyMax_ = glm::ivec2(0);
+}
 
 void GlyphAtlas::Reset() {
     std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
@@ -167,7 +171,8 @@ float GlyphAtlas::Advance(char32_t cp, int px, bool bold) {
     for (int i = 0; i < kFaces; ++i)
         if (faces_->font[i] && TTF_GlyphIsProvided32(faces_->font[i], static_cast<Uint32>(cp))) {
             int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-            TTF_GlyphMetrics32(faces_->At(i, px, bold), static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv);
+            TTF_GlyphMetrics32(faces_->At(i, px, bold), static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy,
+                               &adv);
             advance = static_cast<float>(adv);
             break;
         }
@@ -203,7 +208,8 @@ const GlyphInfo* GlyphAtlas::Glyph(char32_t cp, int px, bool bold) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (x < stroke || y < stroke || x >= w - stroke || y >= h - stroke)
-                    pixels_[static_cast<std::size_t>(at.y + y) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(at.x + x)] = 255;
+                    pixels_[static_cast<std::size_t>(at.y + y) * static_cast<std::size_t>(size_) +
+                            static_cast<std::size_t>(at.x + x)] = 255;
         Touch(at, at + glm::ivec2(w, h));
         g.atlasPos = at;
         g.size = {w, h};
@@ -214,7 +220,9 @@ const GlyphInfo* GlyphAtlas::Glyph(char32_t cp, int px, bool bold) {
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance);
     g.advance = static_cast<float>(advance);
-    SDL_Surface* cell = cp > 0x20 ? TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255}) : nullptr;
+    SDL_Surface* cell =
+        cp > 0x20 ? TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255})
+                  : nullptr;
     if (!cell) return &glyphs_.emplace(key, g).first->second;  // a blank: advance only
 
     // The cell spans the font's height from its ascent; keep only the inked part of it.
@@ -250,8 +258,8 @@ const GlyphInfo* GlyphAtlas::Glyph(char32_t cp, int px, bool bold) {
         if (placed) {
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    pixels_[static_cast<std::size_t>(at.y + y) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(at.x + x)] =
-                        alphaAt(x0 + x, y0 + y);
+                    pixels_[static_cast<std::size_t>(at.y + y) * static_cast<std::size_t>(size_) +
+                            static_cast<std::size_t>(at.x + x)] = alphaAt(x0 + x, y0 + y);
             Touch(at, at + glm::ivec2(w, h));
             g.atlasPos = at;
             g.size = {w, h};
@@ -265,4 +273,3 @@ const GlyphInfo* GlyphAtlas::Glyph(char32_t cp, int px, bool bold) {
 }
 
 }  // namespace eng
-

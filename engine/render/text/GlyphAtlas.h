@@ -19,7 +19,7 @@ struct GlyphInfo {
     glm::ivec2 size{0};      // bitmap size in texels (0 for blanks)
     glm::vec2 offset{0.f};   // bitmap top-left relative to the pen on the baseline (x right, y up)
     float advance = 0.f;
-    int face = -1;           // 0 Latin, 1 CJK, -1 none of them (drawn as a box)
+    int face = -1;  // 0 Latin, 1 CJK, -1 none of them (drawn as a box)
 };
 
 struct FontMetrics {
@@ -70,7 +70,7 @@ private:
     std::unique_ptr<Faces> faces_;
     std::unordered_map<std::uint64_t, GlyphInfo> glyphs_;
     std::unordered_map<std::uint64_t, float> advances_;  // survives Reset(): it holds no texels
-    glm::ivec2 shelf_{0};  // pen of the current shelf
+    glm::ivec2 shelf_{0};                                // pen of the current shelf
     int shelfHeight_ = 0;
     glm::ivec2 dirtyMin_{0}, dirtyMax_{0};
     std::uint64_t generation_ = 0;

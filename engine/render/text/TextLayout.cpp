@@ -47,14 +47,14 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
 }
 
 bool IsWideCharacter(char32_t c) {
-    return (c >= 0x1100 && c <= 0x115F) ||    // Hangul jamo
-           (c >= 0x2E80 && c <= 0xA4CF) ||    // radicals, CJK punctuation, kana, ideographs, Yi
-           (c >= 0xAC00 && c <= 0xD7A3) ||    // Hangul syllables
-           (c >= 0xF900 && c <= 0xFAFF) ||    // compatibility ideographs
-           (c >= 0xFE30 && c <= 0xFE4F) ||    // CJK compatibility forms
-           (c >= 0xFF00 && c <= 0xFF60) ||    // full-width forms
+    return (c >= 0x1100 && c <= 0x115F) ||  // Hangul jamo
+           (c >= 0x2E80 && c <= 0xA4CF) ||  // radicals, CJK punctuation, kana, ideographs, Yi
+           (c >= 0xAC00 && c <= 0xD7A3) ||  // Hangul syllables
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFE30 && c <= 0xFE4F) ||  // CJK compatibility forms
+           (c >= 0xFF00 && c <= 0xFF60) ||  // full-width forms
            (c >= 0xFFE0 && c <= 0xFFE6) ||
-           (c >= 0x20000 && c <= 0x3FFFD);    // ideographs of the supplementary planes
+           (c >= 0x20000 && c <= 0x3FFFD);  // ideographs of the supplementary planes
 }
 
 namespace {

@@ -22,7 +22,8 @@ TextMeasurer::~TextMeasurer() = default;
 
 TextMeasurement TextMeasurer::Measure(const UiText& text) {
     TextMeasurement m;
-    m.size = atlas_ ? MeasureTextLayout(*atlas_, text, &m.lines).size : EstimateTextLayout(text, &m.lines).size;
+    m.size =
+        atlas_ ? MeasureTextLayout(*atlas_, text, &m.lines).size : EstimateTextLayout(text, &m.lines).size;
     return m;
 }
 

@@ -7,7 +7,8 @@
 namespace game {
 
 void CheckInWaterHouse::OnStart() {
-    if (WaterHouseFacility* house = ComponentOn<WaterHouseFacility>(facility.Value())) target.SetValue(house->transform());
+    if (WaterHouseFacility* house = ComponentOn<WaterHouseFacility>(facility.Value()))
+        target.SetValue(house->transform());
 }
 
 eng::TaskStatus CheckInWaterHouse::OnUpdate() {

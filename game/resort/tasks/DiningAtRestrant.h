@@ -3,8 +3,8 @@
 
 namespace game {
 
-// A meal at the restaurant (its object is in the variable `bar` too). The facility in `bar` serves the tourist (he gets a seat and sits down); once its use
-// time is over he leaves through it and pays.
+// A meal at the restaurant (its object is in the variable `bar` too). The facility in `bar` serves the
+// tourist (he gets a seat and sits down); once its use time is over he leaves through it and pays.
 class DiningAtRestrant : public TouristTask {
     ENG_BT_TASK(DiningAtRestrant)
 public:
@@ -12,7 +12,9 @@ public:
     eng::SharedFloat UseTime;
     eng::SharedObject bar;
     static void Reflect(eng::BtFields<DiningAtRestrant>& f) {
-        f.Add("target", &DiningAtRestrant::target).Add("UseTime", &DiningAtRestrant::UseTime).Add("bar", &DiningAtRestrant::bar);
+        f.Add("target", &DiningAtRestrant::target)
+            .Add("UseTime", &DiningAtRestrant::UseTime)
+            .Add("bar", &DiningAtRestrant::bar);
     }
 
 protected:

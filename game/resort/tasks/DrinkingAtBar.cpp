@@ -13,8 +13,8 @@ void DrinkingAtBar::OnStart() {
 }
 
 eng::TaskStatus DrinkingAtBar::OnUpdate() {
-    return SeatedUse::Update(ComponentOn<BarFacility>(bar.Value()), tourist(), served_, startMark_, UseTime.Value(),
-                            Now());
+    return SeatedUse::Update(ComponentOn<BarFacility>(bar.Value()), tourist(), served_, startMark_,
+                             UseTime.Value(), Now());
 }
 
 ENG_REGISTER_BT_TASK(DrinkingAtBar);

@@ -12,7 +12,9 @@ public:
     eng::SharedFloat UseTime;
     eng::SharedObject bar;
     static void Reflect(eng::BtFields<DrinkingAtBar>& f) {
-        f.Add("target", &DrinkingAtBar::target).Add("UseTime", &DrinkingAtBar::UseTime).Add("bar", &DrinkingAtBar::bar);
+        f.Add("target", &DrinkingAtBar::target)
+            .Add("UseTime", &DrinkingAtBar::UseTime)
+            .Add("bar", &DrinkingAtBar::bar);
     }
 
 protected:

@@ -23,9 +23,15 @@ IdlePlace LineOf(Facility* facility) {
 }
 }  // namespace
 
-IdlePlace IdleBar::Pick() { return LineOf(FacilityFacade::Instance().BarF.Get()); }
-IdlePlace IdleDiningRoom::Pick() { return LineOf(FacilityFacade::Instance().Restrant.Get()); }
-IdlePlace IdlePublicPool::Pick() { return LineOf(FacilityFacade::Instance().SwimingPool.Get()); }
+IdlePlace IdleBar::Pick() {
+    return LineOf(FacilityFacade::Instance().BarF.Get());
+}
+IdlePlace IdleDiningRoom::Pick() {
+    return LineOf(FacilityFacade::Instance().Restrant.Get());
+}
+IdlePlace IdlePublicPool::Pick() {
+    return LineOf(FacilityFacade::Instance().SwimingPool.Get());
+}
 
 IdlePlace IdleWaterHouse::Pick() {
     auto& idle = FacilityFacade::Instance().IdleWaterHouses;

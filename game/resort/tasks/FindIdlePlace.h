@@ -45,7 +45,9 @@ protected:
         place.SetValue(p.object);
         found_ = true;
     }
-    eng::TaskStatus OnUpdate() override { return found_ ? eng::TaskStatus::Success : eng::TaskStatus::Failure; }
+    eng::TaskStatus OnUpdate() override {
+        return found_ ? eng::TaskStatus::Success : eng::TaskStatus::Failure;
+    }
 
 private:
     bool found_ = false;

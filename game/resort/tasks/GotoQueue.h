@@ -14,7 +14,9 @@ class GotoQueue : public TouristTask {
 public:
     eng::SharedTransform target;  // not used
     eng::SharedObject facility;
-    static void Reflect(eng::BtFields<GotoQueue>& f) { f.Add("target", &GotoQueue::target).Add("facility", &GotoQueue::facility); }
+    static void Reflect(eng::BtFields<GotoQueue>& f) {
+        f.Add("target", &GotoQueue::target).Add("facility", &GotoQueue::facility);
+    }
 
 protected:
     void OnStart() override;

@@ -12,7 +12,9 @@ void RandomWalk::OnStart() {
     const auto& points = FacilityFacade::Instance().WonderPoints;
     // Without wander points he stays where he is for the walk time.
     eng::Transform* point = nullptr;
-    if (!points.empty()) point = points[static_cast<std::size_t>(eng::Random::Range(0, static_cast<int>(points.size())))].Get();
+    if (!points.empty())
+        point =
+            points[static_cast<std::size_t>(eng::Random::Range(0, static_cast<int>(points.size())))].Get();
     target.SetPrivateValue(point);
     if (Tourist* t = tourist(); t && point) t->MoveTo(point->position());
     walkTime_ = eng::Random::Range(kMinWalk, kMaxWalk);

@@ -15,7 +15,8 @@ namespace {
 // A random direction in the ground plane: a point of the unit ball, flattened and scaled to 1.
 glm::vec3 RandomGroundDirection() {
     for (;;) {
-        const glm::vec3 p(eng::Random::Range(-1.f, 1.f), eng::Random::Range(-1.f, 1.f), eng::Random::Range(-1.f, 1.f));
+        const glm::vec3 p(eng::Random::Range(-1.f, 1.f), eng::Random::Range(-1.f, 1.f),
+                          eng::Random::Range(-1.f, 1.f));
         if (glm::dot(p, p) > 1.f) continue;
         const glm::vec3 flat(p.x, 0.f, p.z);
         const float len = glm::length(flat);

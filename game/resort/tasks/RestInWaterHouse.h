@@ -15,7 +15,9 @@ public:
     eng::SharedObject facility;
     eng::SharedFloat UseTime;
     static void Reflect(eng::BtFields<RestInWaterHouse>& f) {
-        f.Add("target", &RestInWaterHouse::target).Add("facility", &RestInWaterHouse::facility).Add("UseTime", &RestInWaterHouse::UseTime);
+        f.Add("target", &RestInWaterHouse::target)
+            .Add("facility", &RestInWaterHouse::facility)
+            .Add("UseTime", &RestInWaterHouse::UseTime);
     }
     int wanderSteps() const { return steps_; }
 

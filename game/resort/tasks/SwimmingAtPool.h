@@ -18,7 +18,9 @@ public:
     eng::SharedFloat UseTime;
     eng::SharedObject swimPool;
     static void Reflect(eng::BtFields<SwimmingAtPool>& f) {
-        f.Add("target", &SwimmingAtPool::target).Add("UseTime", &SwimmingAtPool::UseTime).Add("swimPool", &SwimmingAtPool::swimPool);
+        f.Add("target", &SwimmingAtPool::target)
+            .Add("UseTime", &SwimmingAtPool::UseTime)
+            .Add("swimPool", &SwimmingAtPool::swimPool);
     }
     int swimsStarted() const { return swims_; }
 

@@ -10,6 +10,8 @@ Tourist* TouristTask::tourist() {
     return tourist_.Get();
 }
 
-double TouristTask::Now() { return eng::Time::time(); }
+double TouristTask::Now() {
+    return eng::Time::time();
+}
 
 }  // namespace game

@@ -182,7 +182,8 @@ TEST_F(AnimatorTest, UpdateHooksRunOnlyWhereTheyWorkAndMayRebindTheAnimator) {
     g_events.clear();
     AnimTestRebinder::next = Controller(kChain);
     Frames(2);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"R:busy.update:own", "A:A.enter1", "B:A.enter", "A:A.update"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"R:busy.update:own", "A:A.enter1", "B:A.enter", "A:A.update"}));
     EXPECT_EQ(a->currentStateName(), "A");
 }
 

@@ -109,7 +109,8 @@ TEST_F(AssetLoaderTest, BadPrefabContentIsLoggedAndSkipped) {
     Frames(1);
     ASSERT_TRUE(op.Succeeded());
     EXPECT_NE(op.Result()->GetComponent<Door>(), nullptr);
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Error, "[Prefab] Odd: unknown component type \"NoSuchType\" on Odd"));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Error, "[Prefab] Odd: unknown component type \"NoSuchType\" on Odd"));
     EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[Prefab] Odd: Door has no field \"nope\""));
 }
 
@@ -196,15 +197,16 @@ TEST(AssetCatalogue, MissingFolderAndDuplicateAddresses) {
     {
         eng::Engine e({data.path(), assets.path() + "/missing", true, 1});
         EXPECT_FALSE(e.assets().InitializeNow());
-        EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Assets folder not found: " + assets.path() + "/missing"));
+        EXPECT_TRUE(
+            log.Contains(eng::LogLevel::Error, "Assets folder not found: " + assets.path() + "/missing"));
     }
     {
         eng::Engine e({data.path(), assets.path(), true, 1});
         EXPECT_TRUE(e.assets().InitializeNow());
         EXPECT_EQ(e.assets().Find("Same")->kind, "text");  // the first one is served
-        EXPECT_EQ(log.Count(eng::LogLevel::Error,
-                            "Duplicate asset address \"Same\": " + assets.path() + "/config/Same.csv and " +
-                                assets.path() + "/prefabs/Same.json"),
+        EXPECT_EQ(log.Count(eng::LogLevel::Error, "Duplicate asset address \"Same\": " + assets.path() +
+                                                      "/config/Same.csv and " + assets.path() +
+                                                      "/prefabs/Same.json"),
                   1);
     }
 }

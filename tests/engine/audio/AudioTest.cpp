@@ -124,7 +124,10 @@ TEST(AudioFormatsTest, LengthsFromWavHeaders) {
         {"data size larger than the file", {22050, 1, 16, 22050, 0x7fffffff, false, false}, 0.5, ""},
         {"data before its format", {44100, 2, 16, 100, 0, false, true}, -1, "data before its format"},
         {"no channels", {44100, 0, 16, 100, 0, false, false}, -1, "no channels"},
-        {"rate of 2^31 (negative as an int)", {0x80000000u, 2, 16, 100, 0, false, false}, -1, "not a real sound"},
+        {"rate of 2^31 (negative as an int)",
+         {0x80000000u, 2, 16, 100, 0, false, false},
+         -1,
+         "not a real sound"},
         {"rate of 2^32 - 1", {0xffffffffu, 1, 16, 100, 0, false, false}, -1, "not a real sound"},
         {"768 kHz is still a sound", {768000, 2, 16, 768000 * 4, 0, false, false}, 1.0, ""},
     };

@@ -15,7 +15,8 @@ TEST(Md5, MatchesTheReferenceVectors) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -28,7 +29,8 @@ TEST(Md5, PiecewiseUpdatesAcrossBlockEdgesGiveTheSameDigest) {
     const std::string whole = eng::Md5::Hex(data);
     for (std::size_t step : {1u, 55u, 56u, 63u, 64u, 65u, 999u}) {
         eng::Md5 m;
-        for (std::size_t at = 0; at < data.size(); at += step) m.Update(data.data() + at, std::min(step, data.size() - at));
+        for (std::size_t at = 0; at < data.size(); at += step)
+            m.Update(data.data() + at, std::min(step, data.size() - at));
         EXPECT_EQ(m.FinalHex(), whole) << "step " << step;
     }
 }

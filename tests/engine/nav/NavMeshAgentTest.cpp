@@ -370,7 +370,8 @@ TEST_F(NavTest, FastAgentsEndOnTheirGoalInsteadOfCirclingIt) {
         auto* agent = Spawn({7.f, 0.f, 268.f});
         agent->speed = speed;
         Frames(1);
-        for (const glm::vec3 goal : {glm::vec3(-28.f, 0.f, 265.f), glm::vec3(-20.5f, 0.f, 236.f), glm::vec3(36.f, 0.f, 227.f)}) {
+        for (const glm::vec3 goal :
+             {glm::vec3(-28.f, 0.f, 265.f), glm::vec3(-20.5f, 0.f, 236.f), glm::vec3(36.f, 0.f, 227.f)}) {
             ASSERT_TRUE(agent->SetDestination(goal));
             ASSERT_GT(RunUntil([&] { return Arrived(agent); }), 0) << "speed " << speed << " never arrived";
             EXPECT_LT(Ground(agent->transform()->position(), goal), 1e-3f);

@@ -41,11 +41,12 @@ public:
         });
         // A byte every 50 ms: never long enough apart for the read time-out.
         svr_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(1000, "text/plain", [this](std::size_t, std::size_t, httplib::DataSink& sink) {
-                sink.write("x", 1);
-                std::unique_lock lock(mutex_);
-                return !cv_.wait_for(lock, 50ms, [this] { return released_; });
-            });
+            res.set_content_provider(1000, "text/plain",
+                                     [this](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                         sink.write("x", 1);
+                                         std::unique_lock lock(mutex_);
+                                         return !cv_.wait_for(lock, 50ms, [this] { return released_; });
+                                     });
         });
         port_ = svr_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { svr_.listen_after_bind(); });
@@ -60,7 +61,9 @@ public:
         svr_.stop();
         thread_.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     std::map<std::string, std::string> Form() {
         std::lock_guard lock(mutex_);
         return form_;

@@ -29,8 +29,8 @@ TEST(GameBinaryWindow, ScreenshotOfTheRequestedSizeFromAnOffscreenWindow) {
     // Mesa's driver is unloaded when the window closes, so its leftovers cannot be told apart from
     // ours in a sanitizer build; the in-process GL tests watch the renderer's own memory.
     const auto run = testing_support::RunGameCapturing(
-        {IR_GAME_BINARY, "--data-dir", dir.path(), "--window", "400x300", "--screenshot", shot, "--screenshot-at",
-         "0.5", "--log", log},
+        {IR_GAME_BINARY, "--data-dir", dir.path(), "--window", "400x300", "--screenshot", shot,
+         "--screenshot-at", "0.5", "--log", log},
         std::chrono::seconds(300), {"SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"});
     const std::string text = testing_support::Slurp(log);
     if (text.find("No display available") != std::string::npos) GTEST_SKIP() << "no GL context here";
@@ -51,7 +51,9 @@ TEST(GameBinaryWindow, WithoutADisplayItSaysSoAndRunsHeadless) {
     testing_support::TempDir dir;
     const std::string log = dir.path() + "/run.log";
     ExpectRun(0, {"SDL_VIDEODRIVER=dummy"}, {"--seconds", "0.3", "--log", log}, dir.path());
-    EXPECT_NE(testing_support::Slurp(log).find("No display available (SDL_VIDEODRIVER is dummy); running headless"), std::string::npos);
+    EXPECT_NE(
+        testing_support::Slurp(log).find("No display available (SDL_VIDEODRIVER is dummy); running headless"),
+        std::string::npos);
 
     // A screenshot cannot be had without a window: a clear failure, no file.
     const std::string shot = dir.path() + "/none.png";

@@ -36,7 +36,9 @@ struct Image {
     std::vector<std::uint8_t> rgba;  // top row first
     // x from the left, y from the bottom, like screen points.
     glm::vec3 At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)) *
+                              4;
         return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.f;
     }
     glm::vec3 At(glm::vec2 p) const { return At(static_cast<int>(p.x), static_cast<int>(p.y)); }
@@ -54,7 +56,9 @@ struct Image {
 bool Near(const glm::vec3& a, const glm::vec3& b, float tol = 0.02f) {
     return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(tol)));
 }
-float Luma(const glm::vec3& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+float Luma(const glm::vec3& c) {
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
 
 // Paints a green panel with a caption in Latin and Chinese at the bottom-left corner.
 class TestOverlay : public eng::UiSource {
@@ -212,7 +216,8 @@ TEST_F(GlRenderTest, DrawsLitBoxParticlesTextAndOverlayOverTheBackground) {
     EXPECT_GT(lit.Count({95.f, 20.f}, 20, yellow), 30) << "the Chinese caption is missing";
 
     // Everywhere else the background, exactly.
-    for (glm::vec2 p : {glm::vec2(160.f, 235.f), glm::vec2(5.f, 230.f), glm::vec2(315.f, 120.f), glm::vec2(160.f, 120.f)})
+    for (glm::vec2 p :
+         {glm::vec2(160.f, 235.f), glm::vec2(5.f, 230.f), glm::vec2(315.f, 120.f), glm::vec2(160.f, 120.f)})
         EXPECT_TRUE(Near(lit.At(p), glm::vec3(kSky), 0.01f)) << "at " << p.x << "," << p.y;
 
     // Turned around, the light reaches the face only through the ambient and the soft wrap:
@@ -280,7 +285,9 @@ TEST_F(GlRenderTest, ScreenshotAtAGameTimeIsAPngOfTheFrame) {
     in.read(reinterpret_cast<char*>(head.data()), 24);
     ASSERT_TRUE(in);
     EXPECT_EQ(std::string(head.begin() + 1, head.begin() + 4), "PNG");
-    const auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    const auto be32 = [&](int at) {
+        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
     EXPECT_EQ(be32(16), 320);
     EXPECT_EQ(be32(20), 240);
     EXPECT_FALSE(std::filesystem::exists(o.screenshotPath + ".part"));
@@ -305,7 +312,8 @@ TEST_F(GlDemoTest, IslandScene) {
     sun->AddComponent<eng::Light>();
     sun->transform()->SetEulerAngles({55.f, -30.f, 0.f});
 
-    auto part = [&](eng::PrimitiveType type, glm::vec3 at, glm::vec3 scale, glm::vec4 color, glm::vec3 euler = glm::vec3(0.f)) {
+    auto part = [&](eng::PrimitiveType type, glm::vec3 at, glm::vec3 scale, glm::vec4 color,
+                    glm::vec3 euler = glm::vec3(0.f)) {
         auto* go = eng::GameObject::Create("Part");
         go->transform()->SetPosition(at);
         go->transform()->SetEulerAngles(euler);
@@ -317,28 +325,30 @@ TEST_F(GlDemoTest, IslandScene) {
         return go;
     };
     using P = eng::PrimitiveType;
-    part(P::Plane, {0.f, -0.05f, 0.f}, {60.f, 1.f, 60.f}, {0.25f, 0.66f, 0.85f, 1.f});       // sea
-    part(P::Cylinder, {0.f, 0.f, 0.f}, {13.f, 0.3f, 13.f}, {0.98f, 0.88f, 0.62f, 1.f});     // sand
-    part(P::Cylinder, {0.f, 0.05f, 0.f}, {9.f, 0.3f, 9.f}, {0.55f, 0.82f, 0.42f, 1.f});     // lawn
-    part(P::Box, {0.f, 0.21f, 0.f}, {1.2f, 0.02f, 9.f}, {0.95f, 0.82f, 0.6f, 1.f});         // path
-    part(P::Box, {2.2f, 1.f, 1.2f}, {2.2f, 1.6f, 1.8f}, {1.f, 0.62f, 0.45f, 1.f});           // bar
-    part(P::Cone, {2.2f, 2.6f, 1.2f}, {3.f, 1.7f, 2.6f}, {0.86f, 0.3f, 0.3f, 1.f});          // roof
-    part(P::Box, {-2.4f, 0.8f, -1.4f}, {1.6f, 1.2f, 1.6f}, {0.55f, 0.75f, 1.f, 1.f});        // pool house
-    part(P::Box, {-2.4f, 0.25f, 1.8f}, {2.4f, 0.1f, 1.6f}, {0.35f, 0.8f, 0.95f, 1.f});       // pool
+    part(P::Plane, {0.f, -0.05f, 0.f}, {60.f, 1.f, 60.f}, {0.25f, 0.66f, 0.85f, 1.f});   // sea
+    part(P::Cylinder, {0.f, 0.f, 0.f}, {13.f, 0.3f, 13.f}, {0.98f, 0.88f, 0.62f, 1.f});  // sand
+    part(P::Cylinder, {0.f, 0.05f, 0.f}, {9.f, 0.3f, 9.f}, {0.55f, 0.82f, 0.42f, 1.f});  // lawn
+    part(P::Box, {0.f, 0.21f, 0.f}, {1.2f, 0.02f, 9.f}, {0.95f, 0.82f, 0.6f, 1.f});      // path
+    part(P::Box, {2.2f, 1.f, 1.2f}, {2.2f, 1.6f, 1.8f}, {1.f, 0.62f, 0.45f, 1.f});       // bar
+    part(P::Cone, {2.2f, 2.6f, 1.2f}, {3.f, 1.7f, 2.6f}, {0.86f, 0.3f, 0.3f, 1.f});      // roof
+    part(P::Box, {-2.4f, 0.8f, -1.4f}, {1.6f, 1.2f, 1.6f}, {0.55f, 0.75f, 1.f, 1.f});    // pool house
+    part(P::Box, {-2.4f, 0.25f, 1.8f}, {2.4f, 0.1f, 1.6f}, {0.35f, 0.8f, 0.95f, 1.f});   // pool
     for (glm::vec3 at : {glm::vec3(-4.5f, 0.f, 3.f), glm::vec3(4.6f, 0.f, -2.8f), glm::vec3(0.5f, 0.f, 4.8f),
                          glm::vec3(-1.f, 0.f, -4.6f)}) {
         part(P::Cylinder, at + glm::vec3(0.f, 1.2f, 0.f), {0.25f, 2.f, 0.25f}, {0.62f, 0.42f, 0.26f, 1.f});
         part(P::Sphere, at + glm::vec3(0.f, 2.4f, 0.f), {1.6f, 0.7f, 1.6f}, {0.25f, 0.7f, 0.35f, 1.f});
     }
-    const glm::vec4 swim[] = {{1.f, 0.4f, 0.6f, 1.f}, {1.f, 0.85f, 0.2f, 1.f}, {0.5f, 0.4f, 1.f, 1.f}, {0.2f, 0.85f, 0.7f, 1.f}};
+    const glm::vec4 swim[] = {
+        {1.f, 0.4f, 0.6f, 1.f}, {1.f, 0.85f, 0.2f, 1.f}, {0.5f, 0.4f, 1.f, 1.f}, {0.2f, 0.85f, 0.7f, 1.f}};
     for (int i = 0; i < 4; ++i) {
-        const glm::vec3 at(-0.2f + 0.5f * static_cast<float>(i % 2), 0.7f, -2.5f + 1.6f * static_cast<float>(i));
+        const glm::vec3 at(-0.2f + 0.5f * static_cast<float>(i % 2), 0.7f,
+                           -2.5f + 1.6f * static_cast<float>(i));
         part(P::Capsule, at, {0.45f, 0.3f, 0.45f}, swim[i]);
         part(P::Sphere, at + glm::vec3(0.f, 0.45f, 0.f), glm::vec3(0.32f), {1.f, 0.82f, 0.68f, 1.f});
     }
     auto* boat = part(P::Box, {8.f, 0.2f, -5.f}, {1.4f, 0.5f, 3.2f}, {1.f, 1.f, 1.f, 1.f}, {0.f, 30.f, 0.f});
-    part(P::Box, boat->transform()->position() + glm::vec3(0.f, 0.5f, 0.f), {1.f, 0.5f, 1.2f}, {0.9f, 0.35f, 0.3f, 1.f},
-         {0.f, 30.f, 0.f});
+    part(P::Box, boat->transform()->position() + glm::vec3(0.f, 0.5f, 0.f), {1.f, 0.5f, 1.2f},
+         {0.9f, 0.35f, 0.3f, 1.f}, {0.f, 30.f, 0.f});
 
     auto* coins = eng::GameObject::Create("Coins");
     coins->transform()->SetPosition({0.3f, 1.8f, 0.7f});

@@ -38,11 +38,15 @@ TEST(TextLayoutTest, DecodesUtf8AndReplacesBadSequences) {
     };
     const std::vector<Case> cases = {
         {"aé你😀", {U'a', 0xE9, 0x4F60, 0x1F600}},
-        {"\xC3", {0xFFFD}},                 // cut short at the end
-        {"\xE4\xBD" "a", {0xFFFD, U'a'}},   // cut short by a plain character
-        {"\xC0\xAF", {0xFFFD}},             // overlong '/'
-        {"\xED\xA0\x80", {0xFFFD}},         // a surrogate
-        {"\xFF" "b", {0xFFFD, U'b'}},
+        {"\xC3", {0xFFFD}},  // cut short at the end
+        {"\xE4\xBD"
+         "a",
+         {0xFFFD, U'a'}},            // cut short by a plain character
+        {"\xC0\xAF", {0xFFFD}},      // overlong '/'
+        {"\xED\xA0\x80", {0xFFFD}},  // a surrogate
+        {"\xFF"
+         "b",
+         {0xFFFD, U'b'}},
     };
     for (const Case& c : cases) {
         std::vector<char32_t> got;
@@ -108,8 +112,9 @@ TEST_F(TextLayoutFonts, WrapsAtSpacesBetweenCharactersAndAtNewlines) {
 
 TEST_F(TextLayoutFonts, AlignmentPlacesTheLineInItsRectangle) {
     const float w = eng::LayoutText(atlas_, Block("Hi", 0.f, false), nullptr).size.x;
-    for (const auto& [align, left] : {std::pair{eng::UiAlign::Start, 0.f}, std::pair{eng::UiAlign::Center, (300.f - w) / 2.f},
-                                     std::pair{eng::UiAlign::End, 300.f - w}}) {
+    for (const auto& [align, left] :
+         {std::pair{eng::UiAlign::Start, 0.f}, std::pair{eng::UiAlign::Center, (300.f - w) / 2.f},
+          std::pair{eng::UiAlign::End, 300.f - w}}) {
         eng::UiText t = Block("Hi", 300.f);
         t.horizontal = align;
         t.vertical = eng::UiAlign::Center;
@@ -139,7 +144,8 @@ TEST(TextLayoutAtlasTest, AFullAtlasStartsAfreshAndTheLayoutStillPointsAtInk) {
             const int x1 = static_cast<int>(g.uvMax.x * 128.f), y1 = static_cast<int>(g.uvMax.y * 128.f);
             int ink = 0;
             for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) ink += atlas.pixels()[static_cast<std::size_t>(y * 128 + x)] > 128;
+                for (int x = x0; x < x1; ++x)
+                    ink += atlas.pixels()[static_cast<std::size_t>(y * 128 + x)] > 128;
             EXPECT_GT(ink, 3);
         }
     }

@@ -70,7 +70,7 @@ TEST(TextMeasureTest, SpansKeepTheirOwnSizeAndSpritesTakeNoCharacter) {
     eng::TextMeasurer estimate(eng::TextMeasurer::Source::Estimate);
     eng::UiText t = Block("ab", 0.f);
     t.spans.push_back({"", glm::vec4(1.f), 40.f, false, eng::Texture::White().get(), 1.5f});  // 60 wide
-    t.spans.push_back({"c", glm::vec4(1.f), 40.f, false, nullptr, 1.f});                     // 22 wide
+    t.spans.push_back({"c", glm::vec4(1.f), 40.f, false, nullptr, 1.f});                      // 22 wide
     t.lineSpacing = 1.5f;
     const eng::TextMeasurement m = estimate.Measure(t);
     EXPECT_NEAR(m.size.x, 22.f + 60.f + 22.f, 1e-3f);
@@ -102,7 +102,8 @@ TEST(TextMeasureTest, WithFontsMeasuringMatchesTheDrawnLayoutAndRasterisesNothin
     }
     // The shared measurer reads the same fonts.
     const eng::UiText t = texts[1];
-    EXPECT_FLOAT_EQ(eng::TextMeasurer::Shared().MeasureSize(t).x, eng::MeasureTextLayout(atlas, t, nullptr).size.x);
+    EXPECT_FLOAT_EQ(eng::TextMeasurer::Shared().MeasureSize(t).x,
+                    eng::MeasureTextLayout(atlas, t, nullptr).size.x);
 }
 
 // Points fontconfig at a configuration that lists no font folder.
@@ -110,7 +111,8 @@ class NoFonts : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* old = std::getenv("FONTCONFIG_FILE")) saved_ = old, hadValue_ = true;
-        testing_support::WriteFile(dir_.path(), "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+        testing_support::WriteFile(dir_.path(), "fonts.conf",
+                                   "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
         setenv("FONTCONFIG_FILE", (dir_.path() + "/fonts.conf").c_str(), 1);
     }
     void TearDown() override {

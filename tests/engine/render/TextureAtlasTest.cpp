@@ -12,7 +12,9 @@ namespace {
 using eng::AtlasRect;
 using eng::Texture;
 
-std::shared_ptr<const Texture> Solid(int w, int h, glm::vec4 c) { return std::make_shared<Texture>(w, h, c); }
+std::shared_ptr<const Texture> Solid(int w, int h, glm::vec4 c) {
+    return std::make_shared<Texture>(w, h, c);
+}
 
 bool Overlap(const AtlasRect& a, const AtlasRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -64,7 +66,8 @@ TEST(TextureAtlasTest, SharedAndMissingTexturesAndPadding) {
     EXPECT_EQ(CentreOf(atlas, rects[1]), glm::vec4(1.f)) << "no texture packs as white";
     // With 4 pixels of padding the white pixel sits at least 4 pixels away from the red block.
     const float gap = 4.f / 64.f;
-    const AtlasRect grown{rects[0].x - gap, rects[0].y - gap, rects[0].width + 2 * gap, rects[0].height + 2 * gap};
+    const AtlasRect grown{rects[0].x - gap, rects[0].y - gap, rects[0].width + 2 * gap,
+                          rects[0].height + 2 * gap};
     EXPECT_FALSE(Overlap(grown, rects[1]));
 }
 

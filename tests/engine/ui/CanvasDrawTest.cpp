@@ -26,7 +26,9 @@ struct Picture {
     std::vector<std::uint8_t> rgba;  // top row first
     // x from the left, y from the bottom, like the engine's screen points.
     glm::vec3 At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)) *
+                              4;
         return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.f;
     }
     template <class F>
@@ -66,7 +68,8 @@ protected:
         ASSERT_TRUE(window_->Attach(engine(), reason)) << reason;
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         std::string error;
-        auto prefab = std::dynamic_pointer_cast<eng::PrefabAsset>(engine().assets().LoadNow("UIDrawPage", error));
+        auto prefab =
+            std::dynamic_pointer_cast<eng::PrefabAsset>(engine().assets().LoadNow("UIDrawPage", error));
         ASSERT_TRUE(prefab) << error;
         page_ = engine().assets().InstantiateNow(*prefab, nullptr, nullptr);
         ASSERT_TRUE(page_);
@@ -146,7 +149,8 @@ TEST_F(CanvasDrawTest, PageDrawsSpritesTextFillsMasksFadesAndSortingOrder) {
     };
     for (const Probe& p : probes) {
         const glm::vec3 got = img.At(p.at.x, p.at.y);
-        EXPECT_TRUE(Near(got, p.color, p.tol)) << p.what << " at " << p.at.x << "," << p.at.y << ": " << Show(got);
+        EXPECT_TRUE(Near(got, p.color, p.tol))
+            << p.what << " at " << p.at.x << "," << p.at.y << ": " << Show(got);
     }
 
     // The rich label: white and yellow runs, then the coin sprite in its own colour.
@@ -158,8 +162,9 @@ TEST_F(CanvasDrawTest, PageDrawsSpritesTextFillsMasksFadesAndSortingOrder) {
     EXPECT_GT(yellow, 20);
     EXPECT_GT(cyan, 200) << "the inline sprite is missing";  // about 20 by 20 pixels
 
-    EXPECT_EQ(log_->Count(eng::LogLevel::Warning, "[UI] sprite \"NoSuchSprite\" cannot be shown (no asset at address "
-                                                  "\"NoSuchSprite\"); drawing it plain white"),
+    EXPECT_EQ(log_->Count(eng::LogLevel::Warning,
+                          "[UI] sprite \"NoSuchSprite\" cannot be shown (no asset at address "
+                          "\"NoSuchSprite\"); drawing it plain white"),
               1);
 
     // A larger window lays the page out again, one unit per pixel now. (The offscreen driver keeps

@@ -46,7 +46,10 @@ private:
 };
 
 // Drags only (a list under a row's button).
-class DragOnly : public eng::Component, public eng::IBeginDragHandler, public eng::IDragHandler, public eng::IEndDragHandler {
+class DragOnly : public eng::Component,
+                 public eng::IBeginDragHandler,
+                 public eng::IDragHandler,
+                 public eng::IEndDragHandler {
     ENG_COMPONENT(DragOnly)
 public:
     void OnBeginDrag(PointerEventData&) override { g_events.push_back("list.begin"); }
@@ -107,13 +110,14 @@ TEST_F(EventSystemTest, HitTestPicksTheTopmostTargetThatTakesThePointer) {
     };
     auto* innerImage = inner->GetComponent<eng::Image>();
     const Step steps[] = {
-        {"raycast target off", [&] { innerImage->raycastTarget = false; }, [&] { innerImage->raycastTarget = true; }},
+        {"raycast target off", [&] { innerImage->raycastTarget = false; },
+         [&] { innerImage->raycastTarget = true; }},
         {"inactive object", [&] { inner->SetActive(false); }, [&] { inner->SetActive(true); }},
         {"disabled graphic", [&] { innerImage->SetEnabled(false); }, [&] { innerImage->SetEnabled(true); }},
-        {"group not blocking",
-         [&] { inner->AddComponent<eng::CanvasGroup>()->blocksRaycasts = false; },
+        {"group not blocking", [&] { inner->AddComponent<eng::CanvasGroup>()->blocksRaycasts = false; },
          [&] { eng::Engine::Get().DestroyImmediate(inner->GetComponent<eng::CanvasGroup>()); }},
-        {"clipped by a mask", [&] {
+        {"clipped by a mask",
+         [&] {
              auto* frame = MakeBox("Frame", highImage, {0, 0}, {10, 10});
              frame->AddComponent<eng::RectMask>();
              inner->transform()->SetParent(frame->transform(), true);
@@ -233,8 +237,9 @@ TEST_F(EventSystemTest, DragBeginsPastTheThresholdAndEndsWithADrop) {
     Move({50, 350});
     Release({50, 350});
     Frames(1);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"Source.begin", "Source.drag25", "Source.exit", "Target.enter",
-                                                  "Source.drag270", "Source.up", "Target.drop", "Source.end"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"Source.begin", "Source.drag25", "Source.exit", "Target.enter",
+                                        "Source.drag270", "Source.up", "Target.drop", "Source.end"}));
 }
 
 TEST_F(EventSystemTest, ADragTakenByAnotherObjectCancelsTheButtonPress) {

@@ -31,11 +31,13 @@ protected:
         StartEngine(Fixtures() + "/ui_draw");
         eng::UISystem::Get().SetScreenSize({400.f, 300.f});
         std::string error;
-        auto prefab = std::dynamic_pointer_cast<eng::PrefabAsset>(engine().assets().LoadNow("UIDrawPage", error));
+        auto prefab =
+            std::dynamic_pointer_cast<eng::PrefabAsset>(engine().assets().LoadNow("UIDrawPage", error));
         ASSERT_TRUE(prefab) << error;
         page_ = engine().assets().InstantiateNow(*prefab, nullptr, nullptr);
         ASSERT_TRUE(page_);
-        page_->transform()->Find("Button")->gameObject()->GetComponent<eng::Button>()->onClick.AddListener([this] { ++clicks_; });
+        page_->transform()->Find("Button")->gameObject()->GetComponent<eng::Button>()->onClick.AddListener(
+            [this] { ++clicks_; });
         Input::OnSwipe([this](const eng::Gesture& g) { swiped_ += g.deltaPosition; });
         Input::OnPinchIn([this](const eng::Gesture&) { ++pinches_; });
         Input::OnPinchOut([this](const eng::Gesture&) { ++pinches_; });
@@ -88,40 +90,59 @@ TEST_F(PointerRoutingTest, PressesOnTheUiClickAndTheOthersMakeGestures) {
              Press(kButton);
              InputInjector::MouseButtonUp(0);
          },
-         1, {0.f, 0.f}, 0},
-        {"a drag from the button pans nothing", [this] { Drag(kButton, kButton + glm::vec2(120.f, 160.f)); },
-         0, {0.f, 0.f}, 0},
-        {"a drag from the background pans, across the button too",
-         [this] { Drag(kEmpty, kButton); }, 0, kButton - kEmpty, 0},
+         1,
+         {0.f, 0.f},
+         0},
+        {"a drag from the button pans nothing",
+         [this] { Drag(kButton, kButton + glm::vec2(120.f, 160.f)); },
+         0,
+         {0.f, 0.f},
+         0},
+        {"a drag from the background pans, across the button too", [this] { Drag(kEmpty, kButton); }, 0,
+         kButton - kEmpty, 0},
         {"the wheel over the button zooms nothing",
          [] {
              InputInjector::MouseMove(kButton);
              InputInjector::Wheel({0.f, 1.f});
          },
-         0, {0.f, 0.f}, 0},
+         0,
+         {0.f, 0.f},
+         0},
         {"the wheel elsewhere zooms",
          [] {
              InputInjector::MouseMove(kEmpty);
              InputInjector::Wheel({0.f, -1.f});
          },
-         0, {0.f, 0.f}, 1},
+         0,
+         {0.f, 0.f},
+         1},
         {"a finger tap on the button",
          [] {
              InputInjector::TouchDown(7, kButton);
              InputInjector::TouchUp(7);
          },
-         1, {0.f, 0.f}, 0},
+         1,
+         {0.f, 0.f},
+         0},
         {"a finger drag from the background pans",
-         [this] { FingerDrag(kEmpty, kEmpty - glm::vec2(100.f, 40.f)); }, 0, {-100.f, -40.f}, 0},
+         [this] { FingerDrag(kEmpty, kEmpty - glm::vec2(100.f, 40.f)); },
+         0,
+         {-100.f, -40.f},
+         0},
         {"a finger drag from the button pans nothing",
-         [this] { FingerDrag(kButton, kButton + glm::vec2(100.f, 100.f)); }, 0, {0.f, 0.f}, 0},
+         [this] { FingerDrag(kButton, kButton + glm::vec2(100.f, 100.f)); },
+         0,
+         {0.f, 0.f},
+         0},
         {"a press taken away by the lost focus clicks nothing",
          [this] {
              Press(kButton);
              Frames(1);
              InputInjector::ReleaseAll();
          },
-         0, {0.f, 0.f}, 0},
+         0,
+         {0.f, 0.f},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

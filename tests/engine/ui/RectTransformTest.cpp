@@ -42,12 +42,24 @@ TEST_F(RectTransformTest, AnchorsAndPivotsPlaceTheCornersInsideTheParent) {
         Box want;
     };
     const Case cases[] = {
-        {"centred", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {100.f, 50.f}}, {250, 275, 350, 325}},
-        {"stretched with an inset", {{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {-20.f, -20.f}}, {110, 210, 490, 390}},
-        {"top-right corner, pivot there", {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}, {-10.f, -10.f}, {50.f, 50.f}}, {440, 340, 490, 390}},
-        {"top edge stretched", {{0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -5.f}, {0.f, 30.f}}, {100, 365, 500, 395}},
-        {"pivot upper-left on bottom centre", {{0.5f, 0.f}, {0.5f, 0.f}, {0.f, 1.f}, {10.f, 10.f}, {40.f, 20.f}}, {310, 190, 350, 210}},
-        {"partial anchors", {{0.25f, 0.f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f}}, {200, 200, 400, 300}},
+        {"centred",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {100.f, 50.f}},
+         {250, 275, 350, 325}},
+        {"stretched with an inset",
+         {{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {-20.f, -20.f}},
+         {110, 210, 490, 390}},
+        {"top-right corner, pivot there",
+         {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}, {-10.f, -10.f}, {50.f, 50.f}},
+         {440, 340, 490, 390}},
+        {"top edge stretched",
+         {{0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -5.f}, {0.f, 30.f}},
+         {100, 365, 500, 395}},
+        {"pivot upper-left on bottom centre",
+         {{0.5f, 0.f}, {0.5f, 0.f}, {0.f, 1.f}, {10.f, 10.f}, {40.f, 20.f}},
+         {310, 190, 350, 210}},
+        {"partial anchors",
+         {{0.25f, 0.f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f}},
+         {200, 200, 400, 300}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,9 +98,10 @@ TEST_F(RectTransformTest, CanvasScalerSetsCanvasUnitsPerPixel) {
         float scale;
     };
     using Mode = eng::CanvasScaler::ScreenMatchMode;
-    for (const ModeCase c : {ModeCase{{720, 1280}, Mode::Expand, 1.f}, ModeCase{{1280, 720}, Mode::Expand, 1.f},
-                             ModeCase{{1080, 2400}, Mode::Expand, 1.5f}, ModeCase{{2560, 1080}, Mode::Expand, 1.5f},
-                             ModeCase{{1080, 2400}, Mode::Shrink, 2400.f / 720.f}}) {
+    for (const ModeCase c :
+         {ModeCase{{720, 1280}, Mode::Expand, 1.f}, ModeCase{{1280, 720}, Mode::Expand, 1.f},
+          ModeCase{{1080, 2400}, Mode::Expand, 1.5f}, ModeCase{{2560, 1080}, Mode::Expand, 1.5f},
+          ModeCase{{1080, 2400}, Mode::Shrink, 2400.f / 720.f}}) {
         scaler->referenceResolution = {720.f, 720.f};
         scaler->screenMatchMode = c.mode;
         EXPECT_NEAR(scaler->ScaleFor(c.screen), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y;
@@ -107,7 +120,9 @@ TEST_F(RectTransformTest, CanvasScalerSetsCanvasUnitsPerPixel) {
     scaler->referenceResolution = {0.f, 1000.f};
     ExpectBox(WorldBox(Rect(box)), {10, 20, 110, 70});
     Rect(box)->rect();
-    EXPECT_EQ(log_->Count(eng::LogLevel::Warning, "[UI] CanvasScaler on Canvas: reference resolution is not positive; scale 1 used"), 1);
+    EXPECT_EQ(log_->Count(eng::LogLevel::Warning,
+                          "[UI] CanvasScaler on Canvas: reference resolution is not positive; scale 1 used"),
+              1);
 }
 
 TEST_F(RectTransformTest, StretchedElementsFollowTheirParentsSize) {
@@ -130,7 +145,8 @@ TEST_F(RectTransformTest, StretchedElementsFollowTheirParentsSize) {
 TEST_F(RectTransformTest, MovingThePlainTransformRewritesTheAnchoredPosition) {
     auto* canvas = MakeCanvas("Canvas");
     auto* panel = MakeBox("Panel", canvas, {0.f, 0.f}, {400.f, 200.f});
-    auto* knob = MakeRect("Knob", panel, {{0.f, 0.5f}, {0.f, 0.5f}, {0.5f, 0.5f}, {300.f, 0.f}, {40.f, 40.f}});
+    auto* knob =
+        MakeRect("Knob", panel, {{0.f, 0.5f}, {0.f, 0.5f}, {0.5f, 0.5f}, {300.f, 0.f}, {40.f, 40.f}});
     Frames(1);
     // A tween moves the local position, as it would any transform.
     knob->transform()->localPosition.x = 29.f;  // local space is centred on the panel's pivot (0,0)
@@ -149,7 +165,8 @@ TEST_F(RectTransformTest, MovingThePlainTransformRewritesTheAnchoredPosition) {
 
 TEST_F(RectTransformTest, RotatedAndScaledElementsHitWhereTheyAreDrawn) {
     auto* canvas = MakeCanvas("Canvas");
-    auto* box = MakeRect("Box", canvas, {{0.f, 0.f}, {0.f, 0.f}, {0.5f, 0.5f}, {500.f, 500.f}, {200.f, 20.f}});
+    auto* box =
+        MakeRect("Box", canvas, {{0.f, 0.f}, {0.f, 0.f}, {0.5f, 0.5f}, {500.f, 500.f}, {200.f, 20.f}});
     box->transform()->SetLocalEulerAngles({0.f, 0.f, 90.f});
     box->transform()->localScale = glm::vec3(2.f);
     // Now 40 wide and 400 high around (500, 500).
@@ -198,8 +215,10 @@ TEST_F(RectPrefabTest, BadRectValuesAreReportedAndLeftAtTheirDefaults) {
     EXPECT_EQ(bad->pivot(), glm::vec2(0.5f));
     EXPECT_EQ(bad->sizeDelta(), glm::vec2(100.f));
     EXPECT_EQ(bad->anchorMin(), glm::vec2(0.f));
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[Prefab] Page: rect.pivot of Bad has the wrong shape"));
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[Prefab] Page: rect.sizeDelta of Bad has the wrong shape"));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Warning, "[Prefab] Page: rect.pivot of Bad has the wrong shape"));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Warning, "[Prefab] Page: rect.sizeDelta of Bad has the wrong shape"));
     EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[Prefab] Page: rect of Bad has no field \"offset\""));
     EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[Prefab] Page: \"rect\" of Worse is not an object"));
 }

@@ -102,7 +102,8 @@ TEST(RichTextTest, MalformedTagsStayAsTheyWereWritten) {
         std::string shown;
         for (const auto& r : runs) shown += r.text;
         bool styled = false;
-        for (const auto& r : runs) styled = styled || r.isSprite() || r.style.size != 20.f || r.style.color != glm::vec4(1.f);
+        for (const auto& r : runs)
+            styled = styled || r.isSprite() || r.style.size != 20.f || r.style.color != glm::vec4(1.f);
         if (std::string(in) == "<<b>>") {
             // The inner tag is good; the outer brackets are text.
             EXPECT_EQ(Describe(runs), "< | > b");

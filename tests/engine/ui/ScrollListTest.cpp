@@ -86,7 +86,8 @@ protected:
             // Placed where its item lies: the viewport's top is at y 1500.
             glm::vec3 c[4];
             h->root->GetWorldCorners(c);
-            EXPECT_NEAR(c[1].y, 1500.f - 200.f * static_cast<float>(h->itemIndex) + list_->scrollPosition(), 1e-2f);
+            EXPECT_NEAR(c[1].y, 1500.f - 200.f * static_cast<float>(h->itemIndex) + list_->scrollPosition(),
+                        1e-2f);
         }
         return out;
     }
@@ -116,7 +117,12 @@ TEST_F(ScrollListTest, SamplePageIsBuiltFromItsPrefab) {
     EXPECT_NEAR(c[2].y, 1980.f, 1e-3f);
     auto* slider = page_->transform()->Find("Root/Bar_Level")->gameObject()->GetComponent<eng::Slider>();
     EXPECT_EQ(slider->value(), 1.f);  // the asset's 3 is outside its range
-    EXPECT_EQ(page_->transform()->Find("Root/UI_AllProfit/LabelValue_14")->gameObject()->GetComponent<eng::Text>()->text(), "0");
+    EXPECT_EQ(page_->transform()
+                  ->Find("Root/UI_AllProfit/LabelValue_14")
+                  ->gameObject()
+                  ->GetComponent<eng::Text>()
+                  ->text(),
+              "0");
     // The row height comes from the template when the list gives none.
     EXPECT_EQ(list_->effectiveItemSize(), 200.f);
 }
@@ -151,7 +157,10 @@ TEST_F(ScrollListTest, AContentChangeRelayoutsAndRefillsTheRows) {
     list_->data.RemoveItems(0, 15);  // five left: the list fits, the position goes back to the top
     EXPECT_EQ(list_->scrollPosition(), 0.f);
     EXPECT_EQ(Rows(), Range(0, 4));
-    EXPECT_EQ(list_->GetItemViewsHolderIfVisible(0) ? static_cast<RowViews*>(list_->GetItemViewsHolderIfVisible(0))->label->text() : "", "item 15");
+    EXPECT_EQ(list_->GetItemViewsHolderIfVisible(0)
+                  ? static_cast<RowViews*>(list_->GetItemViewsHolderIfVisible(0))->label->text()
+                  : "",
+              "item 15");
     EXPECT_EQ(LiveRowObjects(), 5);
 
     list_->data.InsertItemsAtEnd(Items(3, "new "));
@@ -164,7 +173,8 @@ TEST_F(ScrollListTest, AContentChangeRelayoutsAndRefillsTheRows) {
 
     list_->data.RemoveItems(6, 99);  // clamped to what is there, with a warning
     EXPECT_EQ(list_->itemsCount(), 6);
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[ScrollList] removal of 99 items at 6 clamped to the list"));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Warning, "[ScrollList] removal of 99 items at 6 clamped to the list"));
 
     list_->data.ResetItems({});
     EXPECT_TRUE(Rows().empty());
@@ -211,9 +221,10 @@ TEST_F(ScrollListFailureTest, AMissingTemplateLeavesAnEmptyList) {
     Frames(1);
     EXPECT_FALSE(list->isReady());
     EXPECT_EQ(list->visibleItemsCount(), 0);
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Error,
-                               "[ScrollList] List: item template \"NoSuchRow\" could not be loaded: no asset at "
-                               "address \"NoSuchRow\""));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Error,
+                       "[ScrollList] List: item template \"NoSuchRow\" could not be loaded: no asset at "
+                       "address \"NoSuchRow\""));
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ protected:
         // starts at the viewport's.
         auto* view = MakeBox("Viewport", canvas, {100.f, 100.f}, {200.f, 100.f});
         view->AddComponent<eng::Image>();  // takes the pointer
-        auto* content = MakeRect("Content", view, {{0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {0.f, 0.f}, {600.f, 300.f}});
+        auto* content =
+            MakeRect("Content", view, {{0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {0.f, 0.f}, {600.f, 300.f}});
         scroll_ = view->AddComponent<eng::ScrollRect>();
         scroll_->content = Rect(content);
         content_ = Rect(content);
@@ -50,10 +51,10 @@ TEST_F(ScrollRectTest, NormalizedPositionsPlaceTheContentAgainstTheViewportsEdge
         glm::vec2 reads;
     };
     const Case cases[] = {
-        {{1.f, 0.f}, {100.f - 400.f, 100.f}, {1.f, 0.f}},            // right and bottom edges together
+        {{1.f, 0.f}, {100.f - 400.f, 100.f}, {1.f, 0.f}},  // right and bottom edges together
         {{0.5f, 0.5f}, {100.f - 200.f, 100.f - 100.f}, {0.5f, 0.5f}},
         {{0.f, 1.f}, {100.f, 100.f - 200.f}, {0.f, 1.f}},
-        {{2.f, -1.f}, {100.f - 400.f, 100.f}, {1.f, 0.f}},            // kept inside the content
+        {{2.f, -1.f}, {100.f - 400.f, 100.f}, {1.f, 0.f}},  // kept inside the content
     };
     for (const Case& c : cases) {
         scroll_->SetNormalizedPosition(c.set);
@@ -83,7 +84,7 @@ TEST_F(ScrollRectTest, DragsMoveTheContentAlongTheAxesThatScrollAndStopAtTheEnds
 
     scroll_->horizontal = false;
     scroll_->SetHorizontalNormalizedPosition(0.5f);  // code still sets it
-    Drag({250.f, 150.f}, {150.f, 110.f});  // 40 down, but only 20 are left above
+    Drag({250.f, 150.f}, {150.f, 110.f});            // 40 down, but only 20 are left above
     EXPECT_NEAR(scroll_->horizontalNormalizedPosition(), 0.5f, 1e-5f);
     EXPECT_NEAR(ContentMin().y, -100.f, 1e-3f);
     EXPECT_FLOAT_EQ(scroll_->verticalNormalizedPosition(), 1.f);

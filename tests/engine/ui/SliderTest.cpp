@@ -34,7 +34,8 @@ TEST_F(SliderTest, ValueStaysInsideTheRange) {
         float in, out;
     };
     const float inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = {{30.f, 30.f}, {-5.f, 0.f}, {500.f, 120.f}, {inf, 120.f}, {-inf, 0.f}, {120.f, 120.f}};
+    const Case cases[] = {{30.f, 30.f}, {-5.f, 0.f}, {500.f, 120.f},
+                          {inf, 120.f}, {-inf, 0.f}, {120.f, 120.f}};
     for (const Case& c : cases) {
         slider_->SetValue(c.in);
         EXPECT_EQ(slider_->value(), c.out) << c.in;
@@ -50,7 +51,8 @@ TEST_F(SliderTest, ValueStaysInsideTheRange) {
     // Not a number is refused; the value stays.
     slider_->SetValue(std::nanf(""));
     EXPECT_EQ(slider_->value(), 30.f);
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[UI] Slider Bar: a value that is not a number was ignored"));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Warning, "[UI] Slider Bar: a value that is not a number was ignored"));
 
     // Narrowing the range pulls the value in and says so.
     changes_.clear();

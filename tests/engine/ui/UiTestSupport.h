@@ -41,7 +41,9 @@ protected:
         return go;
     }
 
-    static eng::RectTransform* Rect(eng::GameObject* go) { return dynamic_cast<eng::RectTransform*>(go->transform()); }
+    static eng::RectTransform* Rect(eng::GameObject* go) {
+        return dynamic_cast<eng::RectTransform*>(go->transform());
+    }
 
     eng::GameObject* MakeRect(const std::string& name, eng::GameObject* parent, const Placement& s) {
         auto* go = eng::GameObject::Create(name, parent->transform());
@@ -51,7 +53,8 @@ protected:
     }
 
     // A rectangle with its lower-left corner at `pos` in the parent (anchored lower left).
-    eng::GameObject* MakeBox(const std::string& name, eng::GameObject* parent, glm::vec2 pos, glm::vec2 size) {
+    eng::GameObject* MakeBox(const std::string& name, eng::GameObject* parent, glm::vec2 pos,
+                             glm::vec2 size) {
         return MakeRect(name, parent, {{0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, pos, size});
     }
 

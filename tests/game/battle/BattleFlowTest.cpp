@@ -196,8 +196,9 @@ TEST_F(BattleFlowTest, ALoadingScreenLostInTheSceneSwitchDoesNotHoldTheBattleFor
     // The scene is there: past the limit the fight starts without the screen.
     engine().RunSeconds(2.0);
     EXPECT_TRUE(In("BattleLoop"));
-    EXPECT_TRUE(log_->Contains(LogLevel::Error, "[ProgressEnterBattleLoading] the loading screen did not finish within 15 s; "
-                                                "the battle starts without it"));
+    EXPECT_TRUE(log_->Contains(LogLevel::Error,
+                               "[ProgressEnterBattleLoading] the loading screen did not finish within 15 s; "
+                               "the battle starts without it"));
     // And the fight ends by itself, in a result that leads home.
     ASSERT_TRUE(FramesUntil([this] { return In("BattleResult"); }, 60 * 30));
     PressSpace();

@@ -5,11 +5,11 @@
 
 #include "engine/assets/AssetLoader.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "game/ui/UIPageRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "game/config/ConfigMgr.h"
 #include "game/ui/UIBase.h"
+#include "game/ui/UIPageRegistry.h"
 #include "tests/game/battle/BattleTestSupport.h"
 
 namespace {

@@ -55,8 +55,9 @@ inline const std::string& TestAssets() {
         Append(to / "config" / "Skill.csv", kExtraSkills);
         Append(to / "config" / "Buff.csv", kExtraBuffs);
         // The tests bring their own progress controller: a start scene with the manager alone.
-        testing_support::WriteFile(to.string(), "scenes/GameStart.json",
-                                   R"({"objects": [{"name": "GameMgr", "components": [{"type": "GameMgr"}]}]})");
+        testing_support::WriteFile(
+            to.string(), "scenes/GameStart.json",
+            R"({"objects": [{"name": "GameMgr", "components": [{"type": "GameMgr"}]}]})");
         // A small stand-in for the resort: a scene of its own and, until the resort brings its
         // own, the coin effect its tourists pay with.
         testing_support::WriteFile(to.string(), "scenes/TestResort.json",

@@ -67,9 +67,15 @@ TEST(CStrUtilTest, IsNumbericTakesDigitStringsThatFit) {
         bool ok;
         int value;
     } cases[] = {
-        {"123", true, 123},     {"007", true, 7},         {"2147483647", true, 2147483647},
-        {"", false, -1},        {"-5", false, -1},        {"+5", false, -1},
-        {"12a", false, -1},     {" 12", false, -1},       {"2147483648", false, -1},
+        {"123", true, 123},
+        {"007", true, 7},
+        {"2147483647", true, 2147483647},
+        {"", false, -1},
+        {"-5", false, -1},
+        {"+5", false, -1},
+        {"12a", false, -1},
+        {" 12", false, -1},
+        {"2147483648", false, -1},
         {"99999999999999999999", false, -1},
     };
     for (const auto& c : cases) {

@@ -23,8 +23,12 @@ using game::FastBinnayReader;
 using game::FastBinnayWriter;
 using Bytes = std::vector<unsigned char>;
 
-std::string Str(const Bytes& b) { return std::string(b.begin(), b.end()); }
-Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+std::string Str(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
+Bytes ToBytes(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 template <class F>
 Bytes Written(F&& write) {
@@ -53,7 +57,8 @@ public:
 
 protected:
     std::streamsize xsgetn(char* s, std::streamsize n) override {
-        const std::streamsize k = std::min<std::streamsize>({n, 3, static_cast<std::streamsize>(data_.size() - pos_)});
+        const std::streamsize k =
+            std::min<std::streamsize>({n, 3, static_cast<std::streamsize>(data_.size() - pos_)});
         data_.copy(s, static_cast<std::size_t>(k), pos_);
         pos_ += static_cast<std::size_t>(k);
         return k;
@@ -80,10 +85,12 @@ TEST(FastBinnayTest, EncodingsOfEachValue) {
         {"uint 5", [](auto& w) { w.Write(std::uint32_t{5}); }, {0x0A}},
         {"uint 2^31", [](auto& w) { w.Write(std::uint32_t{0x80000000u}); }, {0x01}},
         {"long -1", [](auto& w) { w.Write(std::int64_t{-1}); }, {0x01}},
-        {"long min", [](auto& w) { w.Write(INT64_MIN); },
+        {"long min",
+         [](auto& w) { w.Write(INT64_MIN); },
          {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}},
         {"ulong 300", [](auto& w) { w.Write(std::uint64_t{300}); }, {0xAC, 0x02}},
-        {"ulong max", [](auto& w) { w.Write(UINT64_MAX); },
+        {"ulong max",
+         [](auto& w) { w.Write(UINT64_MAX); },
          {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}},
         {"false", [](auto& w) { w.Write(false); }, {0x00}},
         {"true", [](auto& w) { w.Write(true); }, {0x02}},
@@ -172,7 +179,10 @@ TEST(FastBinnayTest, ReaderRejectsTruncatedAndHostileData) {
         {"fifth byte continues", {0x80, 0x80, 0x80, 0x80, 0x8F, 0x00}, uint32, FastBinnayError::Overflow},
         {"long negative, unsigned read", with(ff9, {0x01}), uint32, FastBinnayError::Overflow},
         {"long negative, bad tail", with(ff9, {0x02}), int32, FastBinnayError::Overflow},
-        {"long negative, cut off", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, int32, FastBinnayError::EndOfStream},
+        {"long negative, cut off",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+         int32,
+         FastBinnayError::EndOfStream},
         {"64-bit tenth byte 2", with(ff9, {0x02}), uint64, FastBinnayError::Overflow},
         {"64-bit tenth byte continues", with(ff9, {0x81, 0x00}), uint64, FastBinnayError::Overflow},
         {"64-bit cut off", ff9, uint64, FastBinnayError::EndOfStream},

@@ -39,8 +39,8 @@ TEST_F(FileSystemTest, PathsSitUnderTheDataAndAssetsFolders) {
 
 TEST_F(FileSystemTest, CheckExtIsCaseSensitiveExceptForFonts) {
     const std::pair<const char*, bool> cases[] = {
-        {"a.txt", true},  {"a.TXT", false}, {"a.csv", true},  {"a.TTF", true},   {"a.ttf", true},
-        {"a.prefab", true}, {"a.png", false}, {"csv", false}, {"a.csv.bak", false}, {".lua", true},
+        {"a.txt", true},    {"a.TXT", false}, {"a.csv", true}, {"a.TTF", true},      {"a.ttf", true},
+        {"a.prefab", true}, {"a.png", false}, {"csv", false},  {"a.csv.bak", false}, {".lua", true},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(FileSystem::CheckEXT(name), expected) << name;
 }
@@ -51,11 +51,13 @@ TEST_F(FileSystemTest, ReadsGiveTheContentOrLogAnError) {
     EXPECT_EQ(FileSystem::ReadFileLineOne(data_->path() + "/empty.txt"), "");
     EXPECT_TRUE(log_->Entries().empty());
     EXPECT_EQ(FileSystem::ReadFileLineOne(data_->path() + "/two.txt"), "first");
-    EXPECT_EQ(FileSystem::ReadFileLines(data_->path() + "/two.txt"), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(FileSystem::ReadFileLines(data_->path() + "/two.txt"),
+              (std::vector<std::string>{"first", "second"}));
 
     EXPECT_FALSE(FileSystem::ReadFileByte(data_->path() + "/missing.bin").has_value());
     EXPECT_EQ(FileSystem::ReadFileLineOne(data_->path() + "/missing.bin"), "");
-    EXPECT_EQ(log_->Count(eng::LogLevel::Error, "[FileSystem] cannot read " + data_->path() + "/missing.bin"), 2);
+    EXPECT_EQ(log_->Count(eng::LogLevel::Error, "[FileSystem] cannot read " + data_->path() + "/missing.bin"),
+              2);
 }
 
 TEST_F(FileSystemTest, WriteReplacesTheFileThroughATemporaryName) {
@@ -68,7 +70,8 @@ TEST_F(FileSystemTest, WriteReplacesTheFileThroughATemporaryName) {
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"f.bin"}));
 
     EXPECT_FALSE(FileSystem::WriteAllBytes(path, bytes, 4, 2));
-    EXPECT_EQ(FileSystem::ReadFileByte(path), (std::vector<std::uint8_t>{2, 3, 4})) << "a refused write keeps the file";
+    EXPECT_EQ(FileSystem::ReadFileByte(path), (std::vector<std::uint8_t>{2, 3, 4}))
+        << "a refused write keeps the file";
     // A folder in the way: the write fails and nothing is left behind.
     fs::create_directories(dir + "/taken");
     EXPECT_FALSE(FileSystem::WriteAllBytes(dir + "/taken", bytes));

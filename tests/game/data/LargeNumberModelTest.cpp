@@ -35,8 +35,8 @@ TEST_F(LargeNumberModelTest, ShortDisplayForm) {
         {"1999999", "1.999m"},
         {"1230000000", "1.23b"},
         {"1234567890123", "1.234g"},
-        {"1234567890123456", "1.234k"},          // unit 5 repeats the letter of unit 1
-        {"123456789012345678901", "123.456d"},   // the last suffix of the list
+        {"1234567890123456", "1.234k"},                        // unit 5 repeats the letter of unit 1
+        {"123456789012345678901", "123.456d"},                 // the last suffix of the list
         {"1234567890123456789012", "1234567890123456789012"},  // past the list: digits as they are
         {"-12345", "-12.345k"},
         {"-123", "-123"},
@@ -80,10 +80,13 @@ TEST_F(LargeNumberModelTest, FloatToWholeNumberTextRefusesWhatItCannotWrite) {
     eng::LogCapture log;
     EXPECT_EQ(LargeNumberModel::GetFloatGold(std::numeric_limits<float>::infinity(), 1, true), "0");
     EXPECT_EQ(LargeNumberModel::GetFloatGold(std::nanf(""), 0, false), "0");
-    EXPECT_EQ(log.Count(eng::LogLevel::Warning, "[LargeNumberModel] GetFloatGold: the amount is not a finite number"), 2);
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning,
+                        "[LargeNumberModel] GetFloatGold: the amount is not a finite number"),
+              2);
     // A unit from a damaged record must not build a text of billions of digits.
     EXPECT_EQ(LargeNumberModel::GetFloatGold(1.f, 2000000000, true), "0");
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "[LargeNumberModel] GetFloatGold: unit 2000000000 is out of range"));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error,
+                             "[LargeNumberModel] GetFloatGold: unit 2000000000 is out of range"));
 }
 
 TEST_F(LargeNumberModelTest, MultiplyBeyondSixtyFourBits) {
@@ -133,8 +136,9 @@ TEST_F(LargeNumberUnitTableTest, InitWithoutTheTableKeepsTheList) {
     LargeNumberModel::Init();
     EXPECT_EQ(LargeNumberModel::Extention.size(), 7u);
     EXPECT_EQ(LargeNumberModel::Extention[1], "k");
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning,
-                               "[LargeNumberModel] the Unit table is not loaded; the unit suffixes stay as they are"));
+    EXPECT_TRUE(log_->Contains(
+        eng::LogLevel::Warning,
+        "[LargeNumberModel] the Unit table is not loaded; the unit suffixes stay as they are"));
     EXPECT_EQ(LargeNumberModel::getUnit(1), "");
 }
 
@@ -147,17 +151,13 @@ TEST_F(LargeNumberUnitTableTest, NormalisesFloatAndUnitAmounts) {
         int outUnit;
         const char* suffix;
     } cases[] = {
-        {1500.f, 0, 1.5f, 1, "K"},
-        {1234567.f, 0, 1.2f, 2, "M"},
+        {1500.f, 0, 1.5f, 1, "K"},   {1234567.f, 0, 1.2f, 2, "M"},
         {1000.f, 0, 1000.f, 0, ""},  // exactly 1000 is not promoted
-        {1000.5f, 1, 1.0f, 2, "M"},
-        {2.5f, 3, 2.5f, 3, "B"},
-        {1.25f, 0, 1.3f, 0, ""},    // halves away from zero
-        {1.15f, 0, 1.2f, 0, ""},    // on the decimal form, not the binary value 1.14999…
-        {-1.25f, 0, -1.3f, 0, ""},
-        {0.04f, 0, 0.f, 0, ""},
-        {999.96f, 0, 1000.f, 0, ""},
-        {5e8f, 4, 500.f, 6, ""},    // no row 6 in the table
+        {1000.5f, 1, 1.0f, 2, "M"},  {2.5f, 3, 2.5f, 3, "B"},
+        {1.25f, 0, 1.3f, 0, ""},  // halves away from zero
+        {1.15f, 0, 1.2f, 0, ""},  // on the decimal form, not the binary value 1.14999…
+        {-1.25f, 0, -1.3f, 0, ""},   {0.04f, 0, 0.f, 0, ""},
+        {999.96f, 0, 1000.f, 0, ""}, {5e8f, 4, 500.f, 6, ""},  // no row 6 in the table
     };
     for (const auto& c : cases) {
         const game::NumUnitInfo info = LargeNumberModel::converCostAndUnit(c.num, c.unit);
@@ -166,7 +166,8 @@ TEST_F(LargeNumberUnitTableTest, NormalisesFloatAndUnitAmounts) {
         EXPECT_EQ(info.unitStr, c.suffix) << c.num;
     }
 
-    const game::NumUnitInfo inf = LargeNumberModel::converCostAndUnit(std::numeric_limits<float>::infinity(), 2);
+    const game::NumUnitInfo inf =
+        LargeNumberModel::converCostAndUnit(std::numeric_limits<float>::infinity(), 2);
     EXPECT_EQ(inf.num, 0.f);
     EXPECT_EQ(inf.index, 2);
     EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning,

@@ -93,7 +93,8 @@ TEST_F(PlayerDataTest, ShopFileLivesInThePlayerFolderAndSurvivesARestart) {
 TEST_F(PlayerDataTest, FilesOfAnOlderVersionMoveOutOfTheReachOfPatches) {
     // Where older versions kept them: inside the folder the patch manifest writes to.
     const std::string assets = data_->path() + "/AssetsAndroid/";
-    testing_support::WriteFile(assets, "ShopDic.json", R"({"ShopDic": {"4": {"itemID": 4, "COUNTDOWN_TIME": 70}}})");
+    testing_support::WriteFile(assets, "ShopDic.json",
+                               R"({"ShopDic": {"4": {"itemID": 4, "COUNTDOWN_TIME": 70}}})");
     testing_support::WriteFile(assets, "SkillDic.json", R"({"SkillDic": {"1001": {"skillLv": 3}}})");
     testing_support::WriteFile(assets, "SkillDic.json.unreadable", "kept text");
     {

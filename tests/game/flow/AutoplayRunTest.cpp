@@ -58,7 +58,8 @@ protected:
         for (int i = 1; i < buildIndex; ++i)
             if (auto row = game::ConfigMgr::DicToObject<game::Building01Info>(
                     game::ConfigMgr::Instance().getLine(i, "Building01")))
-                if (auto k = kPlaceOfType.find(row->BuildingType); k != kPlaceOfType.end()) kinds.insert(k->second);
+                if (auto k = kPlaceOfType.find(row->BuildingType); k != kPlaceOfType.end())
+                    kinds.insert(k->second);
         return kinds;
     }
     testing_support::TempDir data_, out_;
@@ -70,7 +71,8 @@ TEST_F(AutoplayRunTest, FifteenMinutesOfPlayEarnEverywhereAndTheNextRunGoesOn) {
     ASSERT_TRUE(first.is_object());
     const std::string log = Slurp(log_path_);
     std::size_t at = 0;
-    for (const char* line : {"Patch over ok", "Config ok", "读取本地数据", "加载地图", "加载界面UIMainMenu"}) {
+    for (const char* line :
+         {"Patch over ok", "Config ok", "读取本地数据", "加载地图", "加载界面UIMainMenu"}) {
         const std::size_t found = log.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << " missing or out of order";
         at = found;

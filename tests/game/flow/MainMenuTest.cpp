@@ -40,7 +40,9 @@ namespace {
 using flow_test::MenuTest;
 using game::UIMainMenuView;
 
-std::string TextOf(const eng::Handle<eng::Text>& t) { return t ? t->text() : std::string("<none>"); }
+std::string TextOf(const eng::Handle<eng::Text>& t) {
+    return t ? t->text() : std::string("<none>");
+}
 
 int ActiveNotices(UIMainMenuView& v) {
     int n = 0;
@@ -111,7 +113,8 @@ TEST_F(MainMenuTest, BuildStepsPayTheirPricesAndTheLastOneRecordsAndShowsTheBuil
     // The camera turned to the building's node.
     game::BuildingNodeView* node = game::BuildingMgr::Instance().GetViewBySceneId(b1->SceneId);
     ASSERT_NE(node, nullptr);
-    EXPECT_NEAR(glm::distance(game::CameraMgr::Instance().focus()->position(), node->transform()->position()), 0.f, 1e-3f);
+    EXPECT_NEAR(glm::distance(game::CameraMgr::Instance().focus()->position(), node->transform()->position()),
+                0.f, 1e-3f);
 
     v_->button_ButtonBuild->Press();
     EXPECT_EQ(character().IntMoney, 1000 - (2 * b1->BaseMoney + 3 * b1->IncreaseMoney));
@@ -130,8 +133,9 @@ TEST_F(MainMenuTest, BuildStepsPayTheirPricesAndTheLastOneRecordsAndShowsTheBuil
     for (int i = 0; i < node->transform()->childCount(); ++i)
         shown |= node->transform()->GetChild(i)->gameObject()->name() == *scene->ResName;
     EXPECT_TRUE(shown);
-    EXPECT_EQ(bought_, (std::vector<std::string>{"build:" + std::to_string(b1->BaseMoney + b1->IncreaseMoney),
-                                                 "build:" + std::to_string(b1->BaseMoney + 2 * b1->IncreaseMoney)}));
+    EXPECT_EQ(bought_,
+              (std::vector<std::string>{"build:" + std::to_string(b1->BaseMoney + b1->IncreaseMoney),
+                                        "build:" + std::to_string(b1->BaseMoney + 2 * b1->IncreaseMoney)}));
 }
 
 using PlayerNoticeTest = MenuTest;
@@ -177,7 +181,8 @@ TEST_F(MainMenuTest, AnUnpaidUpgradeOnlyShowsTheNoticeOnceForEachTry) {
     EXPECT_EQ(character().CurrentPeopleLmLv, 2);
     EXPECT_TRUE(bought_.empty());
     // The people upgrade looks at the landing area even when it cannot be paid.
-    EXPECT_NEAR(glm::distance(game::CameraMgr::Instance().focus()->position(), game::CameraMgr::kLandingArea), 0.f, 1e-3f);
+    EXPECT_NEAR(glm::distance(game::CameraMgr::Instance().focus()->position(), game::CameraMgr::kLandingArea),
+                0.f, 1e-3f);
     // Three notices at the same place, each for two seconds; the template stays hidden.
     EXPECT_EQ(ActiveNotices(*v_), 3);
     Frames(1);
@@ -252,7 +257,8 @@ TEST_F(MainMenuTest, PeopleRaiseTheLimitAndSendABoatForTheDifference) {
     const auto boats = Boats();
     ASSERT_EQ(boats.size(), 1u);
     EXPECT_EQ(boats[0]->SpCount, p2->MaxPeople - 2);
-    EXPECT_EQ(bought_, std::vector<std::string>{"people:" + std::to_string(p1->BaseMoney + p1->IncreaseMoney)});
+    EXPECT_EQ(bought_,
+              std::vector<std::string>{"people:" + std::to_string(p1->BaseMoney + p1->IncreaseMoney)});
 }
 
 TEST_F(MainMenuTest, WhatThePlacesEarnedOutlivesTheirUpgrade) {
@@ -301,7 +307,8 @@ TEST_F(MainMenuTest, MoneyAndExperienceDisplaysFollowThePlayer) {
     EXPECT_EQ(TextOf(v_->text_Text_Dollar_2), game::LargeNumberModel::GetAbbreviationNumber("999"));
 
     character().Level = 7;
-    game::EventMgr::DispatchEvent(game::CoreEvent<std::pair<int, int>>(game::ECoreEventType::EID_PlayerGainExp, {30, 120}));
+    game::EventMgr::DispatchEvent(
+        game::CoreEvent<std::pair<int, int>>(game::ECoreEventType::EID_PlayerGainExp, {30, 120}));
     EXPECT_EQ(TextOf(v_->lv_label), "7");
     EXPECT_EQ(TextOf(v_->text_Text_ProgressBar_Level_5), "30/120");
     EXPECT_FLOAT_EQ(v_->expSlider->value(), 0.25f);

@@ -31,8 +31,8 @@ class MenuTest : public resort_test::ResortTest {
 protected:
     void SetUp() override {
         ResortTest::SetUp();
-        eng::UISystem::Get().SetScreenSize({static_cast<float>(eng::Screen::width()),
-                                            static_cast<float>(eng::Screen::height())});
+        eng::UISystem::Get().SetScreenSize(
+            {static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())});
         LoadConfig();
         game::UIMgr::Instance().Init();
     }
@@ -40,7 +40,9 @@ protected:
     // Enters the resort and opens the main menu; the view, or nullptr when something failed.
     game::UIMainMenuView* EnterWithMenu() {
         bool entered = false;
-        engine().assets().LoadScene(game::ResortBootstrap::kSceneName, eng::LoadSceneMode::Single)
+        engine()
+            .assets()
+            .LoadScene(game::ResortBootstrap::kSceneName, eng::LoadSceneMode::Single)
             .Completed([&entered](const auto& op) {
                 if (op.Succeeded()) eng::StartDetached(Enter(entered));
             });
@@ -68,7 +70,9 @@ protected:
 
 private:
     static eng::Task<void> Enter(bool& entered) {
-        const std::function<eng::Task<void>()> camera = [] { return game::CameraMgr::Instance().InitCamera_Lumbra(); };
+        const std::function<eng::Task<void>()> camera = [] {
+            return game::CameraMgr::Instance().InitCamera_Lumbra();
+        };
         eng::Task<void> enter = game::ResortBootstrap::EnterResort(camera);
         co_await enter;
         entered = true;

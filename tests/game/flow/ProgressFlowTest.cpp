@@ -18,8 +18,8 @@
 #include "game/framework/ProgressMgr.h"
 #include "game/framework/ProgressPrepareLoad.h"
 #include "game/ui/EUIPageID.h"
-#include "game/ui/UIMgr.h"
 #include "game/ui/UILoadingView.h"
+#include "game/ui/UIMgr.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -57,7 +57,9 @@ protected:
             if (root->GetComponent<game::UILoadingView>() && !root->IsDestroyPending()) out.push_back(root);
         return out;
     }
-    static eng::Scene* Resort() { return eng::Engine::Get().scenes().GetSceneByName(game::ProgressMain::MAIN_SCENE_NAME); }
+    static eng::Scene* Resort() {
+        return eng::Engine::Get().scenes().GetSceneByName(game::ProgressMain::MAIN_SCENE_NAME);
+    }
 };
 
 TEST_F(ProgressFlowTest, TriggersMoveThroughTheStatesAndWaitForTheStateThatTakesThem) {
@@ -106,7 +108,8 @@ TEST_F(ProgressFlowTest, TheControllerIsFetchedAgainOnceTheKeptOneIsGone) {
 
 TEST_F(ProgressFlowTest, WithoutAGameManagerTriggersAreLoggedAndNoChainStarts) {
     ProgressMgr::Instance().Login();
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Error, "[ProgressMgr] no progress controller for the trigger login"));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Error, "[ProgressMgr] no progress controller for the trigger login"));
     EXPECT_FALSE(game::GameMgr::HasInstance());
 }
 
@@ -152,7 +155,8 @@ TEST_F(ProgressFlowTest, TheStartSceneLeadsIntoTheResortAndItsMainMenu) {
     std::string error;
     ASSERT_TRUE(engine().assets().LoadSceneNow("GameStart", eng::LoadSceneMode::Single, error)) << error;
     bool screenCameAcross = false;
-    for (int i = 0; i < 300 && !game::UIMgr::Instance().GetPage(static_cast<int>(game::EUIPageID::UIMainMenu)); ++i) {
+    for (int i = 0;
+         i < 300 && !game::UIMgr::Instance().GetPage(static_cast<int>(game::EUIPageID::UIMainMenu)); ++i) {
         Frames(1);
         screenCameAcross = screenCameAcross || (Resort() && !LoadingScreens().empty());
     }
@@ -164,7 +168,8 @@ TEST_F(ProgressFlowTest, TheStartSceneLeadsIntoTheResortAndItsMainMenu) {
     EXPECT_TRUE(screenCameAcross);
 
     int at = 0;
-    for (const char* line : {"Patch over ok", "Config ok", "读取本地数据", "加载地图", "加载界面UIMainMenu"}) {
+    for (const char* line :
+         {"Patch over ok", "Config ok", "读取本地数据", "加载地图", "加载界面UIMainMenu"}) {
         const int found = log_->IndexOf(line, at);
         EXPECT_GE(found, 0) << line << " missing or out of order";
         if (found >= 0) at = found;

@@ -19,7 +19,8 @@ struct Listener {
     int removeSelfFrom = -1;
     void OnInt(const CoreEvent<int>& e) {
         calls->push_back(name + ":" + std::to_string(e.Data()));
-        if (removeSelfFrom >= 0) EventMgr::RemoveEventListener<int>(removeSelfFrom, D(this, &Listener::OnInt));
+        if (removeSelfFrom >= 0)
+            EventMgr::RemoveEventListener<int>(removeSelfFrom, D(this, &Listener::OnInt));
     }
     void Other(const CoreEvent<int>&) { calls->push_back(name + ":other"); }
     void Throw(const CoreEvent<int>&) { throw std::runtime_error("handler failed"); }
@@ -55,9 +56,9 @@ TEST_F(EventMgrTest, DispatchInRegistrationOrderAndDuplicates) {
 TEST_F(EventMgrTest, RemovalMatchesObjectAndMethod) {
     Listener a{&calls, "a"}, b{&calls, "b"};
     EventMgr::AddEventListener<int>(7, D(&a, &Listener::OnInt));
-    EventMgr::RemoveEventListener<int>(7, D(&b, &Listener::OnInt));     // other object
-    EventMgr::RemoveEventListener<int>(7, D(&a, &Listener::Other));     // other method
-    EventMgr::RemoveEventListener<int>(8, D(&a, &Listener::OnInt));     // other id
+    EventMgr::RemoveEventListener<int>(7, D(&b, &Listener::OnInt));  // other object
+    EventMgr::RemoveEventListener<int>(7, D(&a, &Listener::Other));  // other method
+    EventMgr::RemoveEventListener<int>(8, D(&a, &Listener::OnInt));  // other id
     EXPECT_EQ(EventMgr::ListenerCount(7), 1);
     EventMgr::RemoveEventListener<int>(7, D(&a, &Listener::OnInt));
     EXPECT_FALSE(EventMgr::HasListeners(7));  // the id goes with its last handler
@@ -84,8 +85,8 @@ TEST_F(EventMgrTest, PayloadTypeMismatchIsRefusedAndNotDelivered) {
     eng::LogCapture log;
     Listener a{&calls, "a"};
     EventMgr::AddEventListener<int>(30, D(&a, &Listener::OnInt));
-    EventMgr::AddEventListener<std::string>(
-        30, EventMgr::CoreEventDelegate<std::string>(&a, &Listener::OnText));
+    EventMgr::AddEventListener<std::string>(30,
+                                            EventMgr::CoreEventDelegate<std::string>(&a, &Listener::OnText));
     EXPECT_EQ(EventMgr::ListenerCount(30), 1);
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_EQ(log.Entries()[0].level, eng::LogLevel::Error);

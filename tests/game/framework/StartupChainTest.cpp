@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/assets/AssetLoader.h"
 #include "engine/core/GameObject.h"
@@ -34,13 +34,15 @@ protected:
         EngineTest::SetUp();
         dir_ = std::make_unique<testing_support::TempDir>();
         testing_support::WriteFile(dir_->path(), "config/Global.csv", "Id,Value\n1,10\n");
-        testing_support::WriteFile(dir_->path(), "scenes/GameStart.json",
-                                   R"({"objects": [{"name": "GameMgr", "components": [{"type": "GameMgr"}]}]})");
+        testing_support::WriteFile(
+            dir_->path(), "scenes/GameStart.json",
+            R"({"objects": [{"name": "GameMgr", "components": [{"type": "GameMgr"}]}]})");
         StartEngine(dir_->path());
     }
     void LoadStart() {
         std::string error;
-        ASSERT_NE(engine().assets().LoadSceneNow("GameStart", eng::LoadSceneMode::Single, error), nullptr) << error;
+        ASSERT_NE(engine().assets().LoadSceneNow("GameStart", eng::LoadSceneMode::Single, error), nullptr)
+            << error;
     }
     std::unique_ptr<testing_support::TempDir> dir_;
 };
@@ -73,9 +75,9 @@ TEST_F(StartupChainTest, PatchOffStartsResourcesAndConfigInsideGameMgrStartup) {
 TEST_F(StartupChainTest, FailureCodesAndTheirTexts) {
     LoadStart();
     // Take the chain back to its waiting state for the patch step.
-    EventMgr::AddEventListener<int>(ECoreEventType::EID_PatchMgrOver,
-                                    EventMgr::CoreEventDelegate<int>(&game::GameMgr::Instance(),
-                                                                     &game::GameMgr::OnPatchMgrPatchOver));
+    EventMgr::AddEventListener<int>(
+        ECoreEventType::EID_PatchMgrOver,
+        EventMgr::CoreEventDelegate<int>(&game::GameMgr::Instance(), &game::GameMgr::OnPatchMgrPatchOver));
     game::ResMgr::Instance().Dispose();
     log_->Clear();
 
@@ -145,15 +147,14 @@ TEST(GameBinary, HeadlessRunEndsCleanlyAndReportsThePatchStep) {
     using testing_support::RunGameCapturing;
     testing_support::TempDir data;
     const std::string log = data.path() + "/run.log";
-    const auto run = RunGameCapturing({IR_GAME_BINARY, "--headless", "--seconds", "2", "--data-dir", data.path(),
-                                       "--log", log},
-                                      120s);
+    const auto run = RunGameCapturing(
+        {IR_GAME_BINARY, "--headless", "--seconds", "2", "--data-dir", data.path(), "--log", log}, 120s);
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_NE(testing_support::Slurp(log).find("Patch over ok"), std::string::npos) << run.output;
 
     // A start scene that does not exist, or assets that are not there: a clear start-up error.
-    const auto bad = RunGameCapturing({IR_GAME_BINARY, "--headless", "--seconds", "1", "--data-dir", data.path(),
-                                       "--start-scene", "NoSuchScene"},
+    const auto bad = RunGameCapturing({IR_GAME_BINARY, "--headless", "--seconds", "1", "--data-dir",
+                                       data.path(), "--start-scene", "NoSuchScene"},
                                       120s);
     EXPECT_EQ(bad.code, 2) << bad.output;
     const auto noAssets = RunGameCapturing({IR_GAME_BINARY, "--headless", "--seconds", "1", "--data-dir",
@@ -168,8 +169,8 @@ TEST(GameBinary, TerminationSignalEndsTheRunThroughTheQuitPath) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        execl(IR_GAME_BINARY, IR_GAME_BINARY, "--headless", "--data-dir", data.path().c_str(), "--log", log.c_str(),
-              static_cast<char*>(nullptr));
+        execl(IR_GAME_BINARY, IR_GAME_BINARY, "--headless", "--data-dir", data.path().c_str(), "--log",
+              log.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     // Wait until the game is running (its handlers are installed), then ask it to stop.

@@ -29,22 +29,28 @@ using testing_support::Slurp;
 
 TEST(PatchApp, AHeadlessRunDownloadsThePatchAndGoesOn) {
     patch_test::PatchTestServer server;
-    const std::string manifest = "files\nFileName,MD5,Length\nstring,string,long\n"
-                                 "a.txt," + eng::Md5::Hex("alpha") + ",5\n"
-                                 "sub/b.txt," + eng::Md5::Hex("beta") + ",4\n";
+    const std::string manifest =
+        "files\nFileName,MD5,Length\nstring,string,long\n"
+        "a.txt," +
+        eng::Md5::Hex("alpha") +
+        ",5\n"
+        "sub/b.txt," +
+        eng::Md5::Hex("beta") + ",4\n";
     server.SetFile("mainfest.csv", manifest);
     server.SetFile("a.txt", "alpha");
     server.SetFile("sub/b.txt", "beta");
     testing_support::TempDir data, logs;
     const std::string log = logs.path() + "/run.log";
 
-    const auto run = RunGameCapturing({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", server.Base(),
-                                       "--seconds", "5", "--data-dir", data.path(), "--log", log},
-                                      60s);
+    const auto run =
+        RunGameCapturing({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", server.Base(),
+                          "--seconds", "5", "--data-dir", data.path(), "--log", log},
+                         60s);
     ASSERT_EQ(run.code, 0) << run.output;
     const std::string text = Slurp(log);
     std::size_t at = 0;
-    for (const char* line : {"获得更新列表", "更新完成...", "End DownLoadPatchFiles Thread", "Patch over ok"}) {
+    for (const char* line :
+         {"获得更新列表", "更新完成...", "End DownLoadPatchFiles Thread", "Patch over ok"}) {
         const std::size_t found = text.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << "\n" << text;
         at = found;
@@ -75,11 +81,13 @@ TEST(PatchApp, APatchedTableIsWhatTheGamePlaysWith) {
     server.SetFile("config/Building01.csv", table);
     testing_support::TempDir data, out;
     const std::string report = out.path() + "/report.json";
-    const auto run = RunGameCapturing({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", server.Base(),
-                                       "--autoplay", "--seconds", "150", "--data-dir", data.path(), "--report", report},
-                                      120s);
+    const auto run =
+        RunGameCapturing({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", server.Base(),
+                          "--autoplay", "--seconds", "150", "--data-dir", data.path(), "--report", report},
+                         120s);
     ASSERT_EQ(run.code, 0) << run.output;
-    EXPECT_EQ(eng::Md5::HexOfFile(data.path() + "/AssetsAndroid/config/Building01.csv"), eng::Md5::Hex(table));
+    EXPECT_EQ(eng::Md5::HexOfFile(data.path() + "/AssetsAndroid/config/Building01.csv"),
+              eng::Md5::Hex(table));
     // The report stays valid JSON: the bad byte is replaced.
     const auto j = nlohmann::json::parse(Slurp(report));
     std::vector<std::string> names;
@@ -111,10 +119,11 @@ TEST(PatchApp, ADeadOrSlowServerStillLetsThePlayerReachTheMainMenu) {
         testing_support::TempDir data, out;
         const std::string report = out.path() + "/report.json";
         const auto start = std::chrono::steady_clock::now();
-        const auto run = RunGameCapturing({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", c.address,
-                                           "--patch-deadline", "2", "--seconds", "10", "--data-dir", data.path(),
-                                           "--report", report, "--log", out.path() + "/log"},
-                                          60s);
+        const auto run =
+            RunGameCapturing({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", c.address,
+                              "--patch-deadline", "2", "--seconds", "10", "--data-dir", data.path(),
+                              "--report", report, "--log", out.path() + "/log"},
+                             60s);
         ASSERT_EQ(run.code, 0) << run.output;
         EXPECT_LT(std::chrono::steady_clock::now() - start, 40s);
         const auto j = nlohmann::json::parse(Slurp(report));

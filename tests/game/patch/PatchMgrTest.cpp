@@ -74,7 +74,8 @@ protected:
         overs_.clear();
         game::EventMgr::AddEventListener<int>(
             game::ECoreEventType::EID_PatchMgrOver,
-            game::EventMgr::CoreEventDelegate<int>(this, [this](const game::CoreEvent<int>& e) { overs_.push_back(e.Data()); }));
+            game::EventMgr::CoreEventDelegate<int>(
+                this, [this](const game::CoreEvent<int>& e) { overs_.push_back(e.Data()); }));
     }
     void Restart(const std::string& assets) {
         StartEngine(assets);
@@ -164,7 +165,8 @@ TEST_F(PatchTest, VersionCheckSendsTheZoneAndAnEmptyAnswerEndsPatching) {
         EXPECT_TRUE(overs_.empty()) << "the version check answers on a later frame";
         ASSERT_TRUE(WaitOver());
         EXPECT_EQ(overs_, std::vector<int>{1});
-        EXPECT_EQ(server.Form(), (std::map<std::string, std::string>{{"zone_type", zone.value_or("0")}, {"os_type", "0"}}));
+        EXPECT_EQ(server.Form(),
+                  (std::map<std::string, std::string>{{"zone_type", zone.value_or("0")}, {"os_type", "0"}}));
         EXPECT_TRUE(log_->Contains(eng::LogLevel::Info, "获得更新列表"));
         EXPECT_TRUE(log_->Contains(eng::LogLevel::Info, "Patch over ok"));
         log_->Clear();
@@ -199,7 +201,8 @@ TEST_F(PatchTest, OnlyAVersionMismatchAsksForAReinstallAndAnyOtherFailureGoesOnO
             EXPECT_EQ(game::PlayerNotices::TakeAll(), std::vector<std::string>{PatchMgr::kOfflineNotice});
             EXPECT_FALSE(log_->Contains("版本已更新"));
         } else {
-            ASSERT_TRUE(FramesUntil([&] { return log_->Contains("版本已更新，请重新下载安装包 \n HTTP 426"); }));
+            ASSERT_TRUE(
+                FramesUntil([&] { return log_->Contains("版本已更新，请重新下载安装包 \n HTTP 426"); }));
             Frames(30);
             EXPECT_TRUE(overs_.empty());
             EXPECT_FALSE(log_->Contains("Patch over ok"));
@@ -257,9 +260,11 @@ TEST_F(PatchTest, ReleaseModeCopiesChangedAndMd5LessEntriesAndNothingOutsideTheF
                                          {"link/in.txt", "m7", "19"}}));
     // The device: an older manifest, its files, and a link inside the folder that leads out of it.
     testing_support::TempDir elsewhere;
-    testing_support::WriteFile(Doc(), "mainfest.csv",
-                               Manifest({{"same.txt", "m1", "3"}, {"changed.txt", "m2-old", "3"}, {"nomd5.txt", "", "3"}}));
-    for (const char* name : {"same.txt", "changed.txt", "nomd5.txt"}) testing_support::WriteFile(Doc(), name, "old");
+    testing_support::WriteFile(
+        Doc(), "mainfest.csv",
+        Manifest({{"same.txt", "m1", "3"}, {"changed.txt", "m2-old", "3"}, {"nomd5.txt", "", "3"}}));
+    for (const char* name : {"same.txt", "changed.txt", "nomd5.txt"})
+        testing_support::WriteFile(Doc(), name, "old");
     fs::create_symlink(elsewhere.path(), Doc() + "link");
 
     Restart(pkg);
@@ -276,13 +281,18 @@ TEST_F(PatchTest, ReleaseModeCopiesChangedAndMd5LessEntriesAndNothingOutsideTheF
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
     EXPECT_EQ(Slurp(outsideAbs), "outside the package");
     for (const auto& name : {std::string("../escape.txt"), outsideAbs, std::string("link/in.txt")})
-        EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[PatchMgr] unsafe file name in the manifest, skipped: " + name))
+        EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning,
+                                   "[PatchMgr] unsafe file name in the manifest, skipped: " + name))
             << name;
     for (const auto& e : fs::recursive_directory_iterator(Doc()))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 
-    const std::vector<std::string> labels = {"资源释放中", "资源释放中：changed.txt", "资源释放中：nomd5.txt",
-                                             "资源释放中：sub/new.txt", "资源释放完成", "获得更新列表"};
+    const std::vector<std::string> labels = {"资源释放中",
+                                             "资源释放中：changed.txt",
+                                             "资源释放中：nomd5.txt",
+                                             "资源释放中：sub/new.txt",
+                                             "资源释放完成",
+                                             "获得更新列表"};
     int at = 0;
     for (const auto& l : labels) {
         at = log_->IndexOf(l, at);
@@ -321,7 +331,8 @@ TEST_F(PatchTest, APartialFileIsResumedByARangeAndACompleteOneIsNotFetchedAgain)
     testing_support::WriteFile(Doc(), "done.bin.part", done);
     testing_support::WriteFile(Doc(), "big.bin", "the version before");
 
-    PatchMgr& mgr = Downloader(server, {{"done.bin", 300, eng::Md5::Hex(done)}, {"big.bin", 1000, eng::Md5::Hex(big)}});
+    PatchMgr& mgr =
+        Downloader(server, {{"done.bin", 300, eng::Md5::Hex(done)}, {"big.bin", 1000, eng::Md5::Hex(big)}});
     std::atomic<std::int64_t> currentAtRange{-1}, totalAtRange{-1};
     server.OnHit([&](const patch_test::Hit& h) {
         if (h.name == "big.bin" && !h.range.empty()) {
@@ -361,7 +372,8 @@ TEST_F(PatchTest, AnUpdateReplacesTheFileOnTheDeviceWhole) {
         Downloader(server, {{"table.csv", 700, eng::Md5::Hex(now)}}).DownLoadPatchFiles();
         ASSERT_TRUE(WaitOver());
         EXPECT_EQ(eng::Md5::HexOfFile(Doc() + "table.csv"), eng::Md5::Hex(now));
-        for (const auto& h : server.Hits()) EXPECT_EQ(h.range, "") << "the old file is not a part of the new one";
+        for (const auto& h : server.Hits())
+            EXPECT_EQ(h.range, "") << "the old file is not a part of the new one";
         EXPECT_FALSE(log_->Contains("MD5 mismatch"));
     }
     // A server that sends more than the manifest says is cut off and the old file stays.
@@ -371,7 +383,9 @@ TEST_F(PatchTest, AnUpdateReplacesTheFileOnTheDeviceWhole) {
     ASSERT_TRUE(WaitOver());
     EXPECT_EQ(Slurp(Doc() + "table.csv"), "old");
     EXPECT_FALSE(fs::exists(Doc() + "table.csv.part"));
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[PatchMgr] table.csv is 700 bytes on the server, more than the 500 expected"));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Warning,
+                       "[PatchMgr] table.csv is 700 bytes on the server, more than the 500 expected"));
 }
 
 TEST_F(PatchTest, AnMd5MismatchRemovesTheFileAndHoldsBackTheManifest) {
@@ -380,13 +394,17 @@ TEST_F(PatchTest, AnMd5MismatchRemovesTheFileAndHoldsBackTheManifest) {
     server.SetFile("bad.bin", "tampered");
     server.SetFile("mainfest.csv", "new manifest");
     testing_support::WriteFile(Doc(), "mainfest.csv", "old manifest");
-    Downloader(server, {{"mainfest.csv", 12, ""}, {"good.bin", 4, eng::Md5::Hex("good")}, {"bad.bin", 8, eng::Md5::Hex("original")}})
+    Downloader(server, {{"mainfest.csv", 12, ""},
+                        {"good.bin", 4, eng::Md5::Hex("good")},
+                        {"bad.bin", 8, eng::Md5::Hex("original")}})
         .DownLoadPatchFiles();
     ASSERT_TRUE(WaitOver());
     EXPECT_EQ(Slurp(Doc() + "good.bin"), "good");
     EXPECT_FALSE(fs::exists(Doc() + "bad.bin"));
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning, "[PatchMgr] MD5 mismatch, the file is removed to be fetched again: bad.bin"));
-    EXPECT_EQ(Slurp(Doc() + "mainfest.csv"), "old manifest") << "the device's manifest must not claim the bad file";
+    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning,
+                               "[PatchMgr] MD5 mismatch, the file is removed to be fetched again: bad.bin"));
+    EXPECT_EQ(Slurp(Doc() + "mainfest.csv"), "old manifest")
+        << "the device's manifest must not claim the bad file";
     EXPECT_EQ(Order(server.Hits()), (std::vector<std::string>{"good.bin", "bad.bin"}));
 }
 
@@ -431,7 +449,8 @@ TEST_F(PatchTest, ADroppedConnectionIsResumedByTheNextDownload) {
     server.SetFile("big.bin", content);
     server.SetFile("mainfest.csv", "new manifest");
     server.SetFault("big.bin", Fault{2500, -1});
-    const std::vector<DownloadFileInfo> queue = {{"mainfest.csv", 12, ""}, {"big.bin", 6000, eng::Md5::Hex(content)}};
+    const std::vector<DownloadFileInfo> queue = {{"mainfest.csv", 12, ""},
+                                                 {"big.bin", 6000, eng::Md5::Hex(content)}};
 
     Downloader(server, queue).DownLoadPatchFiles();
     ASSERT_TRUE(WaitOver());
@@ -450,8 +469,9 @@ TEST_F(PatchTest, ADroppedConnectionIsResumedByTheNextDownload) {
     ASSERT_TRUE(WaitOver());
     std::vector<std::string> ranges;
     for (const auto& h : server.Hits()) ranges.push_back(h.name + ":" + h.range);
-    EXPECT_EQ(ranges, (std::vector<std::string>{"big.bin:", "big.bin:bytes=" + std::to_string(part->size()) + "-",
-                                                "mainfest.csv:", "mainfest.csv:"}));
+    EXPECT_EQ(ranges,
+              (std::vector<std::string>{"big.bin:", "big.bin:bytes=" + std::to_string(part->size()) + "-",
+                                        "mainfest.csv:", "mainfest.csv:"}));
     EXPECT_EQ(Slurp(Doc() + "big.bin"), content);
     EXPECT_EQ(Slurp(Doc() + "mainfest.csv"), "new manifest");
 }
@@ -522,7 +542,9 @@ TEST_F(PatchTest, AFullPatchDownloadsWhatChangedSkipsHostileNamesAndWritesTheMan
     EXPECT_FALSE(fs::exists(data_->path() + "/evil2.txt"));
     EXPECT_FALSE(fs::exists(outsideAbs));
     for (const auto& h : server.Hits()) EXPECT_EQ(h.name.find("evil"), std::string::npos) << h.name;
-    EXPECT_EQ(log_->Count(eng::LogLevel::Warning, "[PatchMgr] unsafe file name in the manifest, skipped: ../evil.txt"), 1);
+    EXPECT_EQ(log_->Count(eng::LogLevel::Warning,
+                          "[PatchMgr] unsafe file name in the manifest, skipped: ../evil.txt"),
+              1);
     EXPECT_EQ(server.Form().at("zone_type"), "0");
 
     // The next start finds everything current and fetches only the manifest.

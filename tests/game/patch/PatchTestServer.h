@@ -66,7 +66,8 @@ public:
                     [this, content, fault](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                         sink.write(content.data() + offset, 1);
                         std::unique_lock lock(mutex_);
-                        return !cv_.wait_for(lock, std::chrono::milliseconds(fault.trickleMs), [this] { return closing_; });
+                        return !cv_.wait_for(lock, std::chrono::milliseconds(fault.trickleMs),
+                                             [this] { return closing_; });
                     });
                 return;
             }
@@ -79,7 +80,8 @@ public:
                 [this, content, fault](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                     const std::int64_t stop = fault.dropAt >= 0 ? fault.dropAt : fault.stallAt;
                     const std::int64_t end = std::min<std::int64_t>(offset + length, stop);
-                    if (end > static_cast<std::int64_t>(offset)) sink.write(content.data() + offset, end - offset);
+                    if (end > static_cast<std::int64_t>(offset))
+                        sink.write(content.data() + offset, end - offset);
                     if (end == static_cast<std::int64_t>(offset + length)) return true;
                     if (fault.stallAt >= 0) {
                         std::unique_lock lock(mutex_);
@@ -90,7 +92,8 @@ public:
         });
         port_ = svr_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { svr_.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !svr_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int i = 0; i < 1000 && !svr_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ~PatchTestServer() {
         {

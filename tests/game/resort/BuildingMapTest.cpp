@@ -11,9 +11,9 @@
 #include "engine/core/Transform.h"
 #include "game/config/ConfigMgr.h"
 #include "game/data/DataMgr.h"
-#include "game/util/ObjectBytes.h"
 #include "game/resort/BuildingMgr.h"
 #include "game/resort/BuildingNodeView.h"
+#include "game/util/ObjectBytes.h"
 #include "tests/game/resort/LogSearch.h"
 #include "tests/support/EngineFixture.h"
 
@@ -47,14 +47,15 @@ TEST(BuildingTree, DepthsOfTheFlatListMakeTheTree) {
     };
     const Case cases[] = {
         {{1, 2, 2, 1, 2}, "1(2 3) 4(5)"},
-        {{1, 3}, "1(2)"},            // deeper by any amount: a child of the one before
-        {{2, 1}, "1 2"},             // no ancestor of depth 1: under the root
+        {{1, 3}, "1(2)"},  // deeper by any amount: a child of the one before
+        {{2, 1}, "1 2"},   // no ancestor of depth 1: under the root
         {{1, 2, 3, 3, 1}, "1(2(3 4)) 5"},
-        {{0, 1}, "1(2)"},            // a depth-0 row has no sibling parent: under the root
+        {{0, 1}, "1(2)"},  // a depth-0 row has no sibling parent: under the root
     };
     for (const Case& c : cases) {
         std::vector<std::shared_ptr<game::Scene01Info>> list;
-        for (std::size_t i = 0; i < c.depths.size(); ++i) list.push_back(Row(static_cast<int>(i) + 1, c.depths[i]));
+        for (std::size_t i = 0; i < c.depths.size(); ++i)
+            list.push_back(Row(static_cast<int>(i) + 1, c.depths[i]));
         const game::BuildingNodeTree tree = BuildingMgr::CollectTreeNode(list);
         ASSERT_EQ(tree.BuildingNodes.size(), c.depths.size() + 1);
         EXPECT_EQ(tree.GetRoot()->Deeps, 0);
@@ -98,7 +99,8 @@ protected:
                                    "BuildingType,BuildingPrice,UseTime,UserNum,WaitNum\n"
                                    "1,5,Tower,2,10,5,1,1,1,10,10,1,0\n2,4,Hut,2,10,5,1,1,1,10,10,1,0\n");
         testing_support::WriteFile(dir_->path(), "scenes/Map.json", scene);
-        for (const char* model : {"Bar_lvl_02", "Bar_lvl_03", "Hut_lvl_02", "Tower_lvl_01", "Cone_lvl_01", "Mast_lvl_01"})
+        for (const char* model :
+             {"Bar_lvl_02", "Bar_lvl_03", "Hut_lvl_02", "Tower_lvl_01", "Cone_lvl_01", "Mast_lvl_01"})
             testing_support::WriteFile(dir_->path(), std::string("prefabs/") + model + ".json",
                                        std::string(R"({ "name": ")") + model + R"(" })");
         testing_support::WriteFile(dir_->path(), "prefabs/Broken_lvl_01.json", "{ \"name\": ");
@@ -209,19 +211,22 @@ TEST_F(BuildingMapTest, AnUnreadableRecordPastTheFirstBuildingIsDerivedFromTheBu
     EXPECT_EQ(Character().recordedBuildings[1].Id, 4);
     EXPECT_NE(At("T/Tower_lvl_01"), nullptr);
     EXPECT_NE(At("Z/Y/Hut_lvl_02"), nullptr);
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning,
-                               "[BuildingMgr] the record of finished buildings cannot be read; the 2 buildings "
-                               "before build step 3 are taken as finished"));
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Warning,
+                       "[BuildingMgr] the record of finished buildings cannot be read; the 2 buildings "
+                       "before build step 3 are taken as finished"));
     // The next save holds the derived record.
-    const auto bytes = game::FuncUtil::BytesToObject<std::vector<game::Scene01Info>>(*Character().reccordBytes);
+    const auto bytes =
+        game::FuncUtil::BytesToObject<std::vector<game::Scene01Info>>(*Character().reccordBytes);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->size(), 2u);
 }
 
 TEST_F(BuildingMapTest, TheLoadEndsAtTheFirstDepthWithoutNodes) {
-    Assets("Id,Name,IconName,Decs,Prefab,Type,Need,IsArea,Lv,Node,IncludeBuilding,BuildingID,ResName,UseTime\n"
-           "1,A,,,A,0,0,1,1,1,,0,,0\n"
-           "2,Deep,,,Deep,0,0,0,1,3,,0,Cone_lvl_01,0\n");
+    Assets(
+        "Id,Name,IconName,Decs,Prefab,Type,Need,IsArea,Lv,Node,IncludeBuilding,BuildingID,ResName,UseTime\n"
+        "1,A,,,A,0,0,1,1,1,,0,,0\n"
+        "2,Deep,,,Deep,0,0,0,1,3,,0,Cone_lvl_01,0\n");
     Load(false);
     EXPECT_EQ(BuildingMgr::Instance().AllNodeViews().size(), 1u);
     EXPECT_FALSE(resort_test::LogHas(*log_, eng::LogLevel::Error, "not found"));
@@ -264,7 +269,9 @@ TEST_F(BuildingMapTest, ReplacingAModel) {
 TEST_F(BuildingMapTest, AMalformedSceneIsReportedWithItsFileAndReason) {
     Assets(kMap, R"({ "objects": [ { "name": "BeachHotel01", )", false);
     bool failed = false;
-    engine().assets().LoadScene("Map", eng::LoadSceneMode::Single).Completed([&](const auto& op) { failed = !op.Succeeded(); });
+    engine().assets().LoadScene("Map", eng::LoadSceneMode::Single).Completed([&](const auto& op) {
+        failed = !op.Succeeded();
+    });
     Frames(2);
     EXPECT_TRUE(failed);
     EXPECT_TRUE(resort_test::LogHas(*log_, eng::LogLevel::Error, "scenes/Map.json"));

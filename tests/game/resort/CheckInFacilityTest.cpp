@@ -54,12 +54,15 @@ TEST_F(CheckInFacilityTest, ArrivalsQueueUpAndTheHeadIsAdmittedEverySecond) {
     };
     ASSERT_TRUE(FramesUntil([&] { return onPlace0(ts[0]); }));
     const double headArrived = eng::Time::time();
-    ASSERT_TRUE(FramesUntil([&] {
-        for (int i = 1; i < 7; ++i)
-            if (!StandsOn(ts[static_cast<std::size_t>(i)], desk_->queuePos[static_cast<std::size_t>(expected[i])].Get()))
-                return false;
-        return true;
-    }, 30));
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            for (int i = 1; i < 7; ++i)
+                if (!StandsOn(ts[static_cast<std::size_t>(i)],
+                              desk_->queuePos[static_cast<std::size_t>(expected[i])].Get()))
+                    return false;
+            return true;
+        },
+        30));
 
     auto* tree0 = ts[0]->gameObject()->GetComponent<eng::BehaviorTree>();
     EXPECT_FALSE(tree0->isOn());

@@ -15,15 +15,17 @@ class FacilityQueueTest : public ResortWorld {
 protected:
     // A plain facility at (10, 0, 10) facing +z whose line is built by the test.
     game::FacilityQueue* Line(int places, float space = 1.5f) {
-        facility_ = Inside<game::BeachFacility>(Node(resort_test::kPier, {10.f, 0.f, 10.f}), {0.f, 0.f, 0.f}, 0.f,
-                                                 [&](game::BeachFacility& f) {
-                                                     f.MaxQueue = places;
-                                                     f.QueueSpace = space;
-                                                 });
+        facility_ = Inside<game::BeachFacility>(Node(resort_test::kPier, {10.f, 0.f, 10.f}), {0.f, 0.f, 0.f},
+                                                0.f, [&](game::BeachFacility& f) {
+                                                    f.MaxQueue = places;
+                                                    f.QueueSpace = space;
+                                                });
         Frames(1);  // its start builds the line
         return facility_->facilityQueue.Get();
     }
-    eng::Transform* Place(game::FacilityQueue* q, int i) { return q->QueueTrans[static_cast<std::size_t>(i)].Get(); }
+    eng::Transform* Place(game::FacilityQueue* q, int i) {
+        return q->QueueTrans[static_cast<std::size_t>(i)].Get();
+    }
     game::Tourist* On(game::FacilityQueue* q, int i) {
         eng::Transform* p = Place(q, i);
         return p->childCount() ? p->GetChild(0)->gameObject()->GetComponent<game::Tourist>() : nullptr;
@@ -93,7 +95,8 @@ TEST_F(FacilityQueueTest, TheHeadHasArrivedByTheGroundDistanceOnly) {
         glm::vec3 offset;
         bool arrived;
     };
-    for (const Case c : {Case{{0.5f, 0.f, 0.f}, false}, Case{{0.3f, 2.f, 0.f}, true}, Case{{0.f, -1.f, 0.2f}, true}}) {
+    for (const Case c :
+         {Case{{0.5f, 0.f, 0.f}, false}, Case{{0.3f, 2.f, 0.f}, true}, Case{{0.f, -1.f, 0.2f}, true}}) {
         a->transform()->SetPosition(Place(q, 0)->position() + c.offset);
         EXPECT_EQ(q->CheckFirstArrival(), c.arrived) << c.offset.x << " " << c.offset.y << " " << c.offset.z;
     }

@@ -13,8 +13,9 @@ using resort_test::ResortWorld;
 class PoolAndWaterHouseTest : public ResortWorld {};
 
 TEST_F(PoolAndWaterHouseTest, ThePoolIsNeverFullButAdmitsOnlyUpToItsCapacity) {
-    auto* pool = Inside<game::SwimingPoolFacility>(Node(resort_test::kPool, {0.f, 0.f, 10.f}), {0.f, 0.f, 0.f}, 0.f,
-                                                   [](game::SwimingPoolFacility& p) { p.MaxContain = 2; });
+    auto* pool =
+        Inside<game::SwimingPoolFacility>(Node(resort_test::kPool, {0.f, 0.f, 10.f}), {0.f, 0.f, 0.f}, 0.f,
+                                          [](game::SwimingPoolFacility& p) { p.MaxContain = 2; });
     Frames(1);
     EXPECT_EQ(game::FacilityFacade::Instance().SwimingPool.Get(), pool);
     ASSERT_TRUE(pool->GetInfo());

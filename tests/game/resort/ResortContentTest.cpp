@@ -8,8 +8,8 @@
 
 #include "engine/assets/AssetLoader.h"
 #include "game/config/Building01Info.h"
-#include "game/config/PeopleLimit01Info.h"
 #include "game/config/GlobalInfo.h"
+#include "game/config/PeopleLimit01Info.h"
 #include "tests/game/resort/ResortFixture.h"
 
 namespace {
@@ -58,7 +58,8 @@ TEST_F(ResortTest, TheTablesAgreeWithTheModelsAndTheBuildOrderGrowsGeometrically
 
     // The first people upgrade, and then the first building, are affordable with the starting money.
     const auto start = game::ConfigMgr::DicToObject<game::GlobalInfo>(config.getLine(8, "Global"));
-    const auto people = game::ConfigMgr::DicToObject<game::PeopleLimit01Info>(config.getLine(1, "PeopleLimit01"));
+    const auto people =
+        game::ConfigMgr::DicToObject<game::PeopleLimit01Info>(config.getLine(1, "PeopleLimit01"));
     const auto first = game::ConfigMgr::DicToObject<game::Building01Info>(config.getLine(1, "Building01"));
     ASSERT_TRUE(start && people && first);
     int money = start->value - (people->BaseMoney + people->IncreaseMoney);

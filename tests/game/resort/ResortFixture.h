@@ -14,8 +14,8 @@
 #include "game/config/ConfigMgr.h"
 #include "game/config/Scene01Info.h"
 #include "game/data/DataMgr.h"
-#include "game/resources/ResPoolMgr.h"
 #include "game/resort/ResortBootstrap.h"
+#include "game/resources/ResPoolMgr.h"
 #include "tests/game/resort/LogSearch.h"
 #include "tests/support/EngineFixture.h"
 

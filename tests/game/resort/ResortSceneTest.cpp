@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/Prefs.h"
 #include "engine/ai/BehaviorTree.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/storage/Prefs.h"
 #include "game/config/ConfigMgr.h"
 #include "game/framework/ECoreEventType.h"
 #include "game/framework/EventMgr.h"
@@ -127,7 +127,8 @@ TEST_F(ResortTest, FifteenMinutesOfTheFinishedResortWithTwentyTourists) {
         income += s->TotalInCome();
         usesByKind["SunshineSeat"] += s->TouristUsage();
     }
-    for (const char* kind : {"BarFacility", "RestrantFacility", "SwimingPoolFacility", "WaterHouseFacility", "SunshineSeat"})
+    for (const char* kind :
+         {"BarFacility", "RestrantFacility", "SwimingPoolFacility", "WaterHouseFacility", "SunshineSeat"})
         EXPECT_GT(usesByKind[kind], 0) << kind << " was never paid for";
     EXPECT_GT(levelUps, 0);
     EXPECT_EQ(static_cast<long long>(data.characterData().IntMoney) - moneyBefore, income + rewards);
@@ -161,7 +162,8 @@ TEST_F(ResortTest, TheSameSeedPlaysTheSameResort) {
         engine().RunSeconds(180.0);
         std::vector<int> seen{game::DataMgr::Instance().characterData().IntMoney};
         for (const auto& h : game::FacilityFacade::Instance().Facilities) seen.push_back(h->TouristUsage());
-        for (const auto& s : game::FacilityFacade::Instance().sunshineSeats) seen.push_back(s->TouristUsage());
+        for (const auto& s : game::FacilityFacade::Instance().sunshineSeats)
+            seen.push_back(s->TouristUsage());
         for (game::Tourist* tt : AllTourists()) {
             const glm::vec3 p = tt->transform()->position();
             seen.push_back(static_cast<int>(p.x * 100.f));
@@ -184,7 +186,7 @@ TEST_F(ResortTest, ANewResortOpensWithTheHarbourOnlyAndItsGuestsWander) {
     EXPECT_NE(map->Find("Harbour/Jetty/Jetty_lvl_01"), nullptr);
     EXPECT_NE(map->Find("Harbour/Reception/Reception_lvl_01"), nullptr);
     EXPECT_EQ(map->Find("Garden/Pool/Pool_lvl_00"), nullptr);  // the empty basin is cleared
-    EXPECT_EQ(map->Find("BeachFront/Bar")->childCount(), 2);    // its plot and the blocked hut
+    EXPECT_EQ(map->Find("BeachFront/Bar")->childCount(), 2);   // its plot and the blocked hut
     auto& reg = game::FacilityFacade::Instance();
     EXPECT_TRUE(reg.CheckIn);
     EXPECT_FALSE(reg.SwimingPool);
@@ -197,7 +199,8 @@ TEST_F(ResortTest, ANewResortOpensWithTheHarbourOnlyAndItsGuestsWander) {
     // All checked in; with nothing open they only wander, and nobody pays.
     EXPECT_EQ(reg.CheckIn->ContainedCount(), 5);
     EXPECT_EQ(game::DataMgr::Instance().characterData().IntMoney, start);
-    for (game::Tourist* t : AllTourists()) EXPECT_TRUE(t->gameObject()->GetComponent<eng::BehaviorTree>()->isOn());
+    for (game::Tourist* t : AllTourists())
+        EXPECT_TRUE(t->gameObject()->GetComponent<eng::BehaviorTree>()->isOn());
     for (const auto& e : log_->Entries()) EXPECT_EQ(e.level, eng::LogLevel::Info) << e.text;
 }
 

@@ -53,7 +53,8 @@ protected:
     }
 
     // A map node object carrying the view of a node with this scene id.
-    eng::Transform* Node(int sceneId, const glm::vec3& at = {0.f, 0.f, 0.f}, const std::string& resName = "") {
+    eng::Transform* Node(int sceneId, const glm::vec3& at = {0.f, 0.f, 0.f},
+                         const std::string& resName = "") {
         eng::GameObject* go = eng::GameObject::Create("Node" + std::to_string(sceneId));
         go->transform()->SetPosition(at);
         auto info = std::make_shared<game::Scene01Info>();

@@ -20,7 +20,8 @@ protected:
     // A bar with `stools` stools (scene MaxContain 0) at the origin; its config is Building01 row 1.
     game::BarFacility* Bar(int stools, int sceneId = resort_test::kBar) {
         eng::Transform* node = Node(sceneId);
-        auto* bar = Inside<game::BarFacility>(node, {0.f, 0.f, 0.f}, 0.f, [](game::BarFacility& b) { b.MaxContain = 0; });
+        auto* bar = Inside<game::BarFacility>(node, {0.f, 0.f, 0.f}, 0.f,
+                                              [](game::BarFacility& b) { b.MaxContain = 0; });
         for (int i = 0; i < stools; ++i) Inside<game::BarSeat>(node, {float(i) * 2.f - 2.f, 0.f, 4.f}, 90.f);
         return bar;
     }
@@ -85,12 +86,14 @@ TEST_F(SeatedFacilityTest, GuestsSitOnTheFirstFreeSeatWhenTheirWalkArrives) {
 
 TEST_F(SeatedFacilityTest, TablesBringTwoSeatsEachInTheOrderTheyStarted) {
     eng::Transform* node = Node(resort_test::kCafe);
-    auto* cafe = Inside<game::RestrantFacility>(node, {0.f, 0.f, 0.f}, 0.f, [](game::RestrantFacility& r) { r.MaxContain = 0; });
+    auto* cafe = Inside<game::RestrantFacility>(node, {0.f, 0.f, 0.f}, 0.f,
+                                                [](game::RestrantFacility& r) { r.MaxContain = 0; });
     std::vector<eng::Transform*> seats;
     for (int t = 0; t < 2; ++t) {
         auto* table = Inside<game::DiningTable>(node, {0.f, 0.f, 3.f * t}, 0.f, [&](game::DiningTable& d) {
             for (int s = 0; s < 2; ++s) {
-                auto* seat = eng::GameObject::Create("Seat" + std::to_string(s + 1), d.transform())->transform();
+                auto* seat =
+                    eng::GameObject::Create("Seat" + std::to_string(s + 1), d.transform())->transform();
                 seat->localPosition = {s ? 1.f : -1.f, 0.f, 0.f};
                 seats.push_back(seat);
             }
@@ -117,9 +120,10 @@ TEST_F(SeatedFacilityTest, WithoutItsConfigRowTheBarNeverOpens) {
 
 TEST_F(SeatedFacilityTest, ReplacingTheBarsModelLetsItsTouristsGoFirst) {
     eng::Transform* node = Node(resort_test::kBar);
-    auto* bar = Inside<game::BarFacility>(node, {0.f, 0.f, 0.f}, 0.f, [](game::BarFacility& b) { b.MaxContain = 0; },
-                                          "Bar_lvl_01");
-    Inside<game::BarSeat>(node, {0.f, 0.f, 3.f}, 0.f, [](game::BarSeat&) {}, "Bar_lvl_01");
+    auto* bar = Inside<game::BarFacility>(
+        node, {0.f, 0.f, 0.f}, 0.f, [](game::BarFacility& b) { b.MaxContain = 0; }, "Bar_lvl_01");
+    Inside<game::BarSeat>(
+        node, {0.f, 0.f, 3.f}, 0.f, [](game::BarSeat&) {}, "Bar_lvl_01");
     Frames(3);
     game::Tourist* waiting = MakeTourist({0.f, 0.f, -8.f}, "Waiting");
     game::Tourist* guest = MakeTourist({2.f, 0.f, -2.f}, "Guest");

@@ -53,7 +53,8 @@ TEST_F(TouristSystemTest, ANewTouristIsCountedWhenHeExistsAndWalksToTheNextPlace
     for (auto* go : made) {
         EXPECT_EQ(go->transform()->localScale, glm::vec3(1.72f));
         const glm::vec3 p = go->transform()->position();  // on the mesh: only its height may differ
-        EXPECT_NEAR(glm::distance(glm::vec2(p.x, p.z), glm::vec2(drop_->position().x, drop_->position().z)), 0.f, 1e-4f);
+        EXPECT_NEAR(glm::distance(glm::vec2(p.x, p.z), glm::vec2(drop_->position().x, drop_->position().z)),
+                    0.f, 1e-4f);
         EXPECT_NEAR(std::abs(glm::dot(go->transform()->rotation(), drop_->rotation())), 1.f, 1e-4f);
         ASSERT_NE(go->GetComponent<eng::NavMeshAgent>(), nullptr);
         EXPECT_FLOAT_EQ(go->GetComponent<eng::NavMeshAgent>()->speed, 2.f * eng::NavMeshAgent::kDefaultSpeed);
@@ -63,10 +64,12 @@ TEST_F(TouristSystemTest, ANewTouristIsCountedWhenHeExistsAndWalksToTheNextPlace
     ASSERT_NE(made[0]->GetComponent<game::Tourist>(), nullptr);
     EXPECT_EQ(desk_->tourists_in_queue.size(), 2u);
     // One after the other: two different places.
-    ASSERT_TRUE(FramesUntil([&] {
-        return StandsOn(made[0]->GetComponent<game::Tourist>(), desk_->queuePos[0].Get()) &&
-               StandsOn(made[1]->GetComponent<game::Tourist>(), desk_->queuePos[1].Get());
-    }, 200));
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            return StandsOn(made[0]->GetComponent<game::Tourist>(), desk_->queuePos[0].Get()) &&
+                   StandsOn(made[1]->GetComponent<game::Tourist>(), desk_->queuePos[1].Get());
+        },
+        200));
 }
 
 TEST_F(TouristSystemTest, ATouristWhoNeverReachesTheMeshIsCountedButNeverBecomesATourist) {
@@ -79,7 +82,8 @@ TEST_F(TouristSystemTest, ATouristWhoNeverReachesTheMeshIsCountedButNeverBecomes
     EXPECT_EQ(spawner.TotalCount(), 1);
     EXPECT_EQ(made->GetComponent<game::Tourist>(), nullptr);
     EXPECT_TRUE(desk_->tourists_in_queue.empty());
-    EXPECT_TRUE(resort_test::LogHas(*log_, eng::LogLevel::Warning, "is not on the navigation mesh; he waits"));
+    EXPECT_TRUE(
+        resort_test::LogHas(*log_, eng::LogLevel::Warning, "is not on the navigation mesh; he waits"));
     // The wait ends with the object.
     eng::Destroy(made);
     Frames(2);

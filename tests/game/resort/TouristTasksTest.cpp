@@ -25,12 +25,18 @@ constexpr const char* kVariables = R"("variables": [
     { "name": "UseTime", "type": "float" }, { "name": "speed", "type": "float", "value": 3 } ])";
 
 // A tree whose root is the given node.
-std::string Tree(const std::string& root) { return std::string("{ ") + kVariables + R"(, "root": )" + root + " }"; }
+std::string Tree(const std::string& root) {
+    return std::string("{ ") + kVariables + R"(, "root": )" + root + " }";
+}
 
 class TouristTasksTest : public ResortWorld {
 protected:
-    eng::ObjectRef& Place(eng::BehaviorTree* tree) { return tree->FindVariable<eng::ObjectRef>("place")->value; }
-    eng::TransformRef& Target(eng::BehaviorTree* tree) { return tree->FindVariable<eng::TransformRef>("target")->value; }
+    eng::ObjectRef& Place(eng::BehaviorTree* tree) {
+        return tree->FindVariable<eng::ObjectRef>("place")->value;
+    }
+    eng::TransformRef& Target(eng::BehaviorTree* tree) {
+        return tree->FindVariable<eng::TransformRef>("target")->value;
+    }
     // Frames until the tree has finished; its result.
     eng::TaskStatus Finish(eng::BehaviorTree* tree, int maxFrames = 3000) {
         FramesUntil([&] { return tree->status() != eng::TaskStatus::Running; }, maxFrames);
@@ -38,7 +44,8 @@ protected:
     }
     game::BarFacility* Bar(int stools) {
         eng::Transform* node = Node(resort_test::kBar, {0.f, 0.f, 10.f});
-        auto* bar = Inside<game::BarFacility>(node, {0.f, 0.f, 0.f}, 0.f, [](game::BarFacility& b) { b.MaxContain = 0; });
+        auto* bar = Inside<game::BarFacility>(node, {0.f, 0.f, 0.f}, 0.f,
+                                              [](game::BarFacility& b) { b.MaxContain = 0; });
         for (int i = 0; i < stools; ++i) Inside<game::BarSeat>(node, {float(i) * 2.f, 0.f, 3.f});
         Frames(3);
         return bar;
@@ -62,7 +69,8 @@ TEST_F(TouristTasksTest, FindingTasksWriteWhatTheyFoundOrFailInTheirFirstUpdate)
     eng::Destroy(found);
 
     // No house with room: failure, and target is left empty.
-    auto* house = RunTree(t, Tree(R"({ "type": "FindIdleWaterHouse", "faclity": "place", "target": "target" })"));
+    auto* house =
+        RunTree(t, Tree(R"({ "type": "FindIdleWaterHouse", "faclity": "place", "target": "target" })"));
     Target(house) = bar->transform();
     Frames(1);
     EXPECT_EQ(house->status(), eng::TaskStatus::Failure);
@@ -72,7 +80,8 @@ TEST_F(TouristTasksTest, FindingTasksWriteWhatTheyFoundOrFailInTheirFirstUpdate)
     // A free lounger: target is the lounger itself.
     auto* seat = Inside<game::SunshineSeat>(Node(resort_test::kLounger, {8.f, 0.f, 0.f}));
     Frames(2);
-    auto* chair = RunTree(t, Tree(R"({ "type": "FindIdlelLongueChair", "chair": "place", "target": "target" })"));
+    auto* chair =
+        RunTree(t, Tree(R"({ "type": "FindIdlelLongueChair", "chair": "place", "target": "target" })"));
     Frames(1);
     EXPECT_EQ(chair->status(), eng::TaskStatus::Success);
     EXPECT_EQ(Target(chair).Get(), seat->transform());
@@ -93,7 +102,8 @@ TEST_F(TouristTasksTest, GotoDestinationSucceedsJustAfterTheArrival) {
     EXPECT_LT(took, 0.1 + 2.5 / 30);
 
     // Without a target it fails at once.
-    auto* empty = RunTree(MakeTourist({1.f, 0.f, 1.f}, "Other"), Tree(R"({ "type": "GotoDestination", "target": "target" })"));
+    auto* empty = RunTree(MakeTourist({1.f, 0.f, 1.f}, "Other"),
+                          Tree(R"({ "type": "GotoDestination", "target": "target" })"));
     Frames(1);
     EXPECT_EQ(empty->status(), eng::TaskStatus::Failure);
 }
@@ -104,19 +114,22 @@ TEST_F(TouristTasksTest, GotoQueueWaitsInLineUntilAdmittedAndFailsOnAFullLine) {
     std::vector<eng::BehaviorTree*> trees;
     for (int i = 0; i < 6; ++i) {
         ts.push_back(MakeTourist({float(i) * 2.f - 5.f, 0.f, -3.f}, "T" + std::to_string(i)));
-        trees.push_back(RunTree(ts.back(), Tree(R"({ "type": "GotoQueue", "target": "target", "facility": "place" })")));
+        trees.push_back(
+            RunTree(ts.back(), Tree(R"({ "type": "GotoQueue", "target": "target", "facility": "place" })")));
         Place(trees.back()) = bar->gameObject();
     }
     Frames(1);
     // Five places: the sixth fails at once, the others stand in line.
     EXPECT_EQ(trees[5]->status(), eng::TaskStatus::Failure);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(trees[static_cast<std::size_t>(i)]->status(), eng::TaskStatus::Running);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(trees[static_cast<std::size_t>(i)]->status(), eng::TaskStatus::Running);
     // The bar admits its head every half second while it has seats free; nobody sits down here,
     // so two are admitted.
     bar->OnCheckInHandler.push_back([&](game::Tourist& t) { bar->Serve(t); });
     engine().RunSeconds(8.0);
     int done = 0;
-    for (int i = 0; i < 5; ++i) done += trees[static_cast<std::size_t>(i)]->status() == eng::TaskStatus::Success;
+    for (int i = 0; i < 5; ++i)
+        done += trees[static_cast<std::size_t>(i)]->status() == eng::TaskStatus::Success;
     EXPECT_EQ(done, 2);
     EXPECT_EQ(bar->facilityQueue->GetTouristCount(), 3);
 }
@@ -125,7 +138,8 @@ TEST_F(TouristTasksTest, DrinkingAtTheBarLastsItsUseTimeAndEndsWithThePayment) {
     game::BarFacility* bar = Bar(1);
     game::Tourist* t = MakeTourist({0.f, 0.f, 6.f});
     Frames(1);
-    auto* tree = RunTree(t, Tree(R"({ "type": "DrinkingAtBar", "target": "target", "UseTime": "UseTime", "bar": "place" })"));
+    auto* tree = RunTree(
+        t, Tree(R"({ "type": "DrinkingAtBar", "target": "target", "UseTime": "UseTime", "bar": "place" })"));
     Place(tree) = bar->gameObject();
     const int money = Money();
     Frames(1);  // start and first update
@@ -171,7 +185,8 @@ TEST_F(TouristTasksTest, AWaterHouseStayWandersEveryFewSecondsAndKeepsItsRhythmA
     auto* house = Inside<game::WaterHouseFacility>(node);
     game::Tourist* t = MakeTourist({10.f, 0.f, 10.f});
     Frames(2);
-    auto* tree = RunTree(t, Tree(R"({ "type": "Repeater", "count": 2, "child": { "type": "Sequence", "children": [
+    auto* tree =
+        RunTree(t, Tree(R"({ "type": "Repeater", "count": 2, "child": { "type": "Sequence", "children": [
         { "type": "CheckInWaterHouse", "facility": "place", "target": "target" },
         { "type": "RestInWaterHouse", "target": "target", "facility": "place", "UseTime": "UseTime" } ] } })"));
     Place(tree) = house->gameObject();
@@ -180,7 +195,8 @@ TEST_F(TouristTasksTest, AWaterHouseStayWandersEveryFewSecondsAndKeepsItsRhythmA
     EXPECT_EQ(house->checkInCount, 1);
     EXPECT_TRUE(house->IsInside(*t));
     auto* rest = dynamic_cast<game::RestInWaterHouse*>(
-        dynamic_cast<eng::BtComposite*>(dynamic_cast<eng::BtComposite*>(tree->root())->children()[0])->children()[1]);
+        dynamic_cast<eng::BtComposite*>(dynamic_cast<eng::BtComposite*>(tree->root())->children()[0])
+            ->children()[1]);
     ASSERT_NE(rest, nullptr);
     EXPECT_EQ(rest->wanderSteps(), 0);  // its first update only sets the mark
     Frames(1);
@@ -210,13 +226,15 @@ TEST_F(TouristTasksTest, ASwimStartsAfreshEachTimeAndEndsOnThePoolSide) {
     eng::Transform* node = Node(resort_test::kPool, {0.f, 0.f, -10.f});
     auto* pool = Inside<game::SwimingPoolFacility>(node);
     eng::Transform* points = eng::GameObject::Create("SwimmingPoints", node->Find("Model"))->transform();
-    for (int i = 0; i < 3; ++i) eng::GameObject::Create("P", points)->transform()->localPosition = {float(i) * 2.f, 0.f, 3.f};
+    for (int i = 0; i < 3; ++i)
+        eng::GameObject::Create("P", points)->transform()->localPosition = {float(i) * 2.f, 0.f, 3.f};
     game::Tourist* t = MakeTourist({0.f, 0.f, -8.f});
     Frames(2);
     auto* tree = RunTree(t, Tree(R"({ "type": "Repeater", "count": 2, "child":
         { "type": "SwimmingAtPool", "target": "target", "UseTime": "UseTime", "swimPool": "place" } })"));
     Place(tree) = pool->gameObject();
-    auto* swim = dynamic_cast<game::SwimmingAtPool*>(dynamic_cast<eng::BtComposite*>(tree->root())->children()[0]);
+    auto* swim =
+        dynamic_cast<game::SwimmingAtPool*>(dynamic_cast<eng::BtComposite*>(tree->root())->children()[0]);
     ASSERT_NE(swim, nullptr);
     for (int run = 0; run < 2; ++run) {
         Frames(1);
@@ -239,7 +257,8 @@ TEST_F(TouristTasksTest, SunbathingFreesTheLoungerInTheUpdateThatPaysAndATakenLo
     Frames(2);
     EXPECT_FLOAT_EQ(seat->UseTime, 15.f);
     game::Tourist* t = MakeTourist({4.f, 0.f, 4.f});
-    const std::string bask = Tree(R"({ "type": "GotoBask", "UseTime": "UseTime", "longChairObject": "place" })");
+    const std::string bask =
+        Tree(R"({ "type": "GotoBask", "UseTime": "UseTime", "longChairObject": "place" })");
     auto* tree = RunTree(t, bask);
     Place(tree) = seat->gameObject();
     Frames(1);
@@ -271,7 +290,8 @@ TEST_F(TouristTasksTest, TheWayIntoAHouseIsAStraightMoveWithoutNavigation) {
     auto* house = eng::GameObject::Create("House");
     house->transform()->SetPosition({0.f, 0.f, 6.f});
     Frames(1);
-    auto* tree = RunTree(t, Tree(R"({ "type": "GotoWaterHouse", "sharedSpeed": "speed", "target": "target" })"));
+    auto* tree =
+        RunTree(t, Tree(R"({ "type": "GotoWaterHouse", "sharedSpeed": "speed", "target": "target" })"));
     Target(tree) = house->transform();
     Frames(31);
     // Three units a second, facing the house.

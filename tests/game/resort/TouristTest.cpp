@@ -18,7 +18,9 @@ using resort_test::ResortWorld;
 
 class TouristTest : public ResortWorld {
 protected:
-    game::SceneObjectPool* Pool(const char* name) { return game::ResPoolMgr::Instance().FindPool(name).Get(); }
+    game::SceneObjectPool* Pool(const char* name) {
+        return game::ResPoolMgr::Instance().FindPool(name).Get();
+    }
     // The money texts shown now.
     std::vector<eng::GameObject*> TextsOut() {
         std::vector<eng::Text*> labels;
@@ -78,8 +80,8 @@ TEST_F(TouristTest, APaymentCreditsThePlaceHeLeftTwoSecondsLaterWithARisingText)
     game::Tourist* t = MakeTourist({3.f, 0.f, 3.f});
     Frames(1);
     int gained = 0;
-    game::EventMgr::AddEventListener<game::ExpProgress>(game::ECoreEventType::EID_PlayerGainExp,
-                                                        {this, [&](const auto& e) { gained = e.Data().first; }});
+    game::EventMgr::AddEventListener<game::ExpProgress>(
+        game::ECoreEventType::EID_PlayerGainExp, {this, [&](const auto& e) { gained = e.Data().first; }});
     const int money = Money();
     t->SetCurrentBuilding(*game::Tourist::ReadBuilding01Info(1));  // price 30, experience 2
     t->PayMoney(bar);

@@ -102,7 +102,8 @@ TEST_F(ResMgrTest, EmptyKeysAndGenericTypesLoadNothing) {
 
 TEST_F(ResMgrTest, InstantiateHandsTheInstanceOverAndReleaseTakesItBack) {
     eng::Handle<eng::GameObject> window;
-    auto done = Run(res().LoadAndInstantiateAsset("UIShop", [&](eng::Handle<eng::GameObject> go) { window = go; }));
+    auto done =
+        Run(res().LoadAndInstantiateAsset("UIShop", [&](eng::Handle<eng::GameObject> go) { window = go; }));
     EXPECT_FALSE(window);
     Frames(1);
     EXPECT_TRUE(*done);
@@ -135,7 +136,8 @@ TEST_F(ResMgrTest, InstantiateFailuresCompleteTheTask) {
     EXPECT_TRUE(*throwing);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(log_->Contains(LogLevel::Warning, "[AssetLoader] no asset at address \"Nope\""));
-    EXPECT_TRUE(log_->Contains(LogLevel::Error, "ResMgr.LoadAndInstantiateAsset UIShop failed in its completion: boom"));
+    EXPECT_TRUE(log_->Contains(LogLevel::Error,
+                               "ResMgr.LoadAndInstantiateAsset UIShop failed in its completion: boom"));
     EXPECT_EQ(log_->Entries().size(), 2u);
 }
 
@@ -158,7 +160,8 @@ TEST_F(ResMgrTest, SceneLoadsSingleThenAdditiveAndTheirRelease) {
 
     // The next load unloads the recorded scene first.
     int cove = 0;
-    auto second = Run(res().LoadSceneAsync("Cove", [&] { ++cove; }, eng::LoadSceneMode::Additive));
+    auto second = Run(res().LoadSceneAsync(
+        "Cove", [&] { ++cove; }, eng::LoadSceneMode::Additive));
     Frames(1);
     EXPECT_TRUE(log_->Contains(LogLevel::Warning, " UnloadSceneAsync Island .IsDone"));
     EXPECT_FALSE(Loaded("Island"));
@@ -206,19 +209,23 @@ TEST_F(ResMgrTest, SceneRecordingRules) {
 
     // Two loads of one address at once: the second cannot record and its action does not run.
     int coves = 0;
-    auto a = Run(res().LoadSceneAsync("Cove", [&] { ++coves; }, eng::LoadSceneMode::Additive));
-    auto b = Run(res().LoadSceneAsync("Cove", [&] { ++coves; }, eng::LoadSceneMode::Additive));
+    auto a = Run(res().LoadSceneAsync(
+        "Cove", [&] { ++coves; }, eng::LoadSceneMode::Additive));
+    auto b = Run(res().LoadSceneAsync(
+        "Cove", [&] { ++coves; }, eng::LoadSceneMode::Additive));
     Frames(3);
     EXPECT_TRUE(*a && *b);
     EXPECT_EQ(coves, 1);
-    EXPECT_TRUE(log_->Contains(LogLevel::Error,
-                               "ResMgr.LoadSceneAsync Cove failed in its completion: the scene is already recorded"));
+    EXPECT_TRUE(
+        log_->Contains(LogLevel::Error,
+                       "ResMgr.LoadSceneAsync Cove failed in its completion: the scene is already recorded"));
 
     // A throwing action is logged; the scene stays recorded and the task completes.
     auto throwing = Run(res().LoadSceneAsync("Island", [] { throw std::runtime_error("boom"); }));
     Frames(3);
     EXPECT_TRUE(*throwing);
-    EXPECT_TRUE(log_->Contains(LogLevel::Error, "ResMgr.LoadSceneAsync Island failed in its completion: boom"));
+    EXPECT_TRUE(
+        log_->Contains(LogLevel::Error, "ResMgr.LoadSceneAsync Island failed in its completion: boom"));
     EXPECT_EQ(res().CurScene, "Island");
 }
 
@@ -228,16 +235,16 @@ TEST_F(ResMgrTest, AFailingSceneLoadKeepsTheLoaderTextAndRecordsNothing) {
     Frames(1);
     EXPECT_TRUE(*done);
     EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(log_->Contains(LogLevel::Error, "[AssetLoader] scene Nowhere: no asset at address \"Nowhere\""));
+    EXPECT_TRUE(
+        log_->Contains(LogLevel::Error, "[AssetLoader] scene Nowhere: no asset at address \"Nowhere\""));
     EXPECT_FALSE(AnyResMgrLine());
     EXPECT_EQ(res().CurScene, "");
     EXPECT_TRUE(res().SceneInstances().empty());
 }
 
 TEST_F(ResMgrTest, IconShowsTheFirstSpriteAndLeavesTheImageOnFailure) {
-    engine().assets().RegisterKind("sprite", [](const eng::CatalogueEntry&, std::string&) {
-        return std::make_shared<Sprite>();
-    });
+    engine().assets().RegisterKind(
+        "sprite", [](const eng::CatalogueEntry&, std::string&) { return std::make_shared<Sprite>(); });
     auto* image = eng::GameObject::Create("Icon")->AddComponent<IconImage>();
     res().LoadIconAsync("sprites", eng::Handle<IconImage>(image));
     EXPECT_EQ(image->sprite, nullptr);

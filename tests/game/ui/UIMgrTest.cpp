@@ -155,7 +155,8 @@ TEST_F(UIMgrTest, LoadedPageHangsUnderUIRootAsAnOverlayCanvasAfterTheSuccessEven
     Frames(3);
     ASSERT_EQ(successes.size(), 1u);
     EXPECT_EQ(successes[0], record);
-    std::vector<std::string> expected = {"101 OnAwake", "event success", "101 OnStart", "101 AddEventListener",
+    std::vector<std::string> expected = {"101 OnAwake",           "event success",
+                                         "101 OnStart",           "101 AddEventListener",
                                          "101 FillStaticContent", "101 FillDynamicContent"};
     EXPECT_EQ(Journal(), expected);
 
@@ -181,7 +182,8 @@ TEST_F(UIMgrTest, LoadedPageHangsUnderUIRootAsAnOverlayCanvasAfterTheSuccessEven
     // A page opened later draws above it.
     OpenLoaded(111);
     EXPECT_EQ(mgr().GetPage(111)->ID(), 2);
-    EXPECT_EQ(mgr().GetPage(111)->UI()->PageUI()->gameObject()->GetComponent<eng::Canvas>()->sortingOrder, 20);
+    EXPECT_EQ(mgr().GetPage(111)->UI()->PageUI()->gameObject()->GetComponent<eng::Canvas>()->sortingOrder,
+              20);
     // The pages stay up across a scene change.
     engine().scenes().UnloadAll();
     Frames(1);
@@ -205,7 +207,8 @@ TEST_F(UIMgrTest, UIThatCannotBeAPageFailsTheOpen) {
                 this, [&failures](const game::CoreEvent<UIDataPtr>& e) { failures.push_back(e.Data()); }));
         EventMgr::AddEventListener<UIDataPtr>(
             game::ECoreEventType::EID_UI_LoadSuccess,
-            EventMgr::CoreEventDelegate<UIDataPtr>(this, [&successes](const game::CoreEvent<UIDataPtr>&) { ++successes; }));
+            EventMgr::CoreEventDelegate<UIDataPtr>(
+                this, [&successes](const game::CoreEvent<UIDataPtr>&) { ++successes; }));
 
         mgr().Open(c.id);
         const UIDataPtr record = mgr().GetPage(c.id);
@@ -281,13 +284,13 @@ TEST_F(UIMgrTest, DepthCounterRisesAtEveryAttemptToMakeAPage) {
         bool opened;
     };
     const Step steps[] = {
-        {0, 0, false},      // out of range: no attempt
-        {1000, 0, false},   // out of range
-        {101, 10, true},    //
-        {101, 10, false},   // already open: shown, not made
-        {140, 20, false},   // script mode stops after the record
-        {152, 30, false},   // no such controller class
-        {7, 40, false},     // no settings row
+        {0, 0, false},     // out of range: no attempt
+        {1000, 0, false},  // out of range
+        {101, 10, true},   //
+        {101, 10, false},  // already open: shown, not made
+        {140, 20, false},  // script mode stops after the record
+        {152, 30, false},  // no such controller class
+        {7, 40, false},    // no settings row
         {111, 50, true},
     };
     for (const Step& s : steps) {
@@ -321,7 +324,11 @@ TEST_F(UIMgrTest, StackingRulesApplyToThePagesBeneathTheNewTop) {
         {"popup closes two tips", {121, 122}, 111, {111}, {}},
         {"popup stops at a full page", {121, 101, 122}, 111, {121, 101, 111}, {}},
         {"popup passes over other, stops at null", {121, 160, 131}, 111, {121, 160, 131, 111}, {}},
-        {"full hides popup and full, closes tips", {111, 102, 121, 112}, 101, {111, 102, 112, 101}, {112, 102}},
+        {"full hides popup and full, closes tips",
+         {111, 102, 121, 112},
+         101,
+         {111, 102, 112, 101},
+         {112, 102}},
         {"full passes over other and null", {102, 160, 131}, 101, {102, 160, 131, 101}, {102}},
         {"full over full", {101}, 102, {101, 102}, {101}},
         {"tips leaves all", {121, 111, 101}, 122, {121, 111, 101, 122}, {}},

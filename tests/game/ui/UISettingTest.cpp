@@ -78,7 +78,7 @@ TEST_F(UISettingTest, EachSwitchAnimatesToItsEndsAndBack) {
     for (const Switch& s : kSwitches) {
         SCOPED_TRACE(s.name);
         if (std::string(s.name) == "google") continue;  // hidden on desktop
-        ExpectState(*view, s, true);  // as a new page shows it
+        ExpectState(*view, s, true);                    // as a new page shows it
         (view->*s.button)->Press();
         Frames(2);
         const float x = KnobX(*view, s);

@@ -23,9 +23,9 @@
 #include "game/resort/SunshineSeat.h"
 #include "game/resort/SwimingPoolFacility.h"
 #include "game/resort/WaterHouseFacility.h"
+#include "game/ui/RunReport.h"
 #include "game/ui/StatisticsModel.h"
 #include "game/ui/StatisticsVH.h"
-#include "game/ui/RunReport.h"
 #include "game/ui/UIData.h"
 #include "game/ui/UIMgr.h"
 #include "game/ui/UIStatistics.h"
@@ -199,7 +199,8 @@ TEST_F(UIStatisticsTest, AKindRegisteredBesideItsClassShowsInTheListAndTheReport
     game::ResortEconomy::Instance().RecordUse(*kiosk, 12);
 
     auto* list = eng::GameObject::Create("list")->AddComponent<game::UIStatisticsListScroll>();
-    EXPECT_EQ(Rows(list->CollectInformations()), (std::vector<Row>{{"Beach Bar", 30, 1, 1}, {"Ice Kiosk", 12, 1, 1}}));
+    EXPECT_EQ(Rows(list->CollectInformations()),
+              (std::vector<Row>{{"Beach Bar", 30, 1, 1}, {"Ice Kiosk", 12, 1, 1}}));
     EXPECT_EQ(list->total, 42);
 
     const auto places = game::RunReport::CollectPlaces();

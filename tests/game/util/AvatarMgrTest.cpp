@@ -106,7 +106,8 @@ protected:
 TEST_F(AvatarMgrTest, WithoutCombineKeepsEveryMaterialInOrderAndOneSubMeshPerPartSubMesh) {
     auto* old = skeleton->AddComponent<SkinnedMeshRenderer>();
     const eng::Handle<SkinnedMeshRenderer> oldHandle(old);
-    const auto expectedMaterials = std::vector{body->sharedMaterials()[0], body->sharedMaterials()[1], hat->sharedMaterial()};
+    const auto expectedMaterials =
+        std::vector{body->sharedMaterials()[0], body->sharedMaterials()[1], hat->sharedMaterial()};
 
     game::AvatarMgr::Instance().CombineObject(skeleton, {body, hat}, false);
 
@@ -118,7 +119,8 @@ TEST_F(AvatarMgrTest, WithoutCombineKeepsEveryMaterialInOrderAndOneSubMeshPerPar
     EXPECT_EQ(r->sharedMesh->vertexCount(), 2 * bodyMesh->vertexCount() + hatMesh->vertexCount());
     for (int s = 0; s < 3; ++s) EXPECT_EQ(r->sharedMesh->GetIndices(s).size(), 3u) << s;
     // Bones become the skeleton's namesakes, in part order; the body's Tail has none.
-    EXPECT_EQ(ResultBones(), (std::vector<eng::Transform*>{hips->transform(), spine->transform(), head->transform()}));
+    EXPECT_EQ(ResultBones(),
+              (std::vector<eng::Transform*>{hips->transform(), spine->transform(), head->transform()}));
     EXPECT_EQ(r->sharedMesh->uv, [&] {
         std::vector<glm::vec2> uv = bodyMesh->uv;
         uv.insert(uv.end(), bodyMesh->uv.begin(), bodyMesh->uv.end());
@@ -165,7 +167,8 @@ TEST_F(AvatarMgrTest, CombineDrawsEverythingFromOneAtlasAndLeavesThePartsAsTheyW
     for (std::size_t p = 0; p < std::size(pieces); ++p) {
         for (std::size_t v = 0; v < pieces[p].source->vertexCount(); ++v) {
             const glm::vec2 uv = merged.uv[base + v];
-            const glm::vec4 c = atlas->GetPixel(static_cast<int>(uv.x * 512.f), static_cast<int>(uv.y * 512.f));
+            const glm::vec4 c =
+                atlas->GetPixel(static_cast<int>(uv.x * 512.f), static_cast<int>(uv.y * 512.f));
             EXPECT_EQ(c, pieces[p].expected[v]) << "piece " << p << " vertex " << v;
         }
         base += pieces[p].source->vertexCount();
@@ -191,7 +194,8 @@ TEST_F(AvatarMgrTest, ChangeSkinDressesTheSkeletonInLoadedModelsAndDropsThem) {
 
     const auto entries = log_->Entries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const eng::LogEntry& e) {
-        return e.level == eng::LogLevel::Warning && e.text.starts_with("[AvatarMgr] equipment NoSuchThing is not a model");
+        return e.level == eng::LogLevel::Warning &&
+               e.text.starts_with("[AvatarMgr] equipment NoSuchThing is not a model");
     })) << "a missing model is named";
     EXPECT_EQ(engine().scenes().activeScene()->rootCount(), roots) << "the loaded models are gone at once";
     auto* r = avatar->GetComponent<SkinnedMeshRenderer>();
@@ -229,7 +233,8 @@ TEST_F(CombineSkinMeshTest, OnePartOrTwoMaterialsChangeNothing) {
         auto shared = Coloured(kRed, "red");
         std::vector<SkinnedMeshRenderer*> parts;
         for (int i = 0; i < c.parts; ++i)
-            parts.push_back(Part(root, "P" + std::to_string(i), c.sameMaterial ? shared : Coloured(kRed, "other")));
+            parts.push_back(
+                Part(root, "P" + std::to_string(i), c.sameMaterial ? shared : Coloured(kRed, "other")));
         game::SceneExtend::CombineSkinMesh(root);
         EXPECT_EQ(root->GetComponent<SkinnedMeshRenderer>(), nullptr);
         for (auto* p : parts) EXPECT_TRUE(p->gameObject()->activeSelf());
@@ -248,7 +253,8 @@ TEST_F(CombineSkinMeshTest, PartsSharingOneMaterialMergeIntoTheRootsRenderer) {
     auto* r = root->GetComponent<SkinnedMeshRenderer>();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->sharedMesh->subMeshCount(), 1);
-    EXPECT_EQ(r->sharedMesh->vertexCount(), 2 * Mesh::SharedPrimitive(eng::PrimitiveType::Box)->vertexCount());
+    EXPECT_EQ(r->sharedMesh->vertexCount(),
+              2 * Mesh::SharedPrimitive(eng::PrimitiveType::Box)->vertexCount());
     EXPECT_EQ(r->sharedMaterials(), std::vector<std::shared_ptr<Material>>{mat});
     ASSERT_EQ(r->bones.size(), 2u);
     EXPECT_TRUE(r->bones[0] == boneA && r->bones[1] == boneB);

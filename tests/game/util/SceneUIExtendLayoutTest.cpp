@@ -40,7 +40,8 @@ protected:
         canvas->AddComponent<eng::Canvas>();
     }
     // Anchored and pivoted at its parent's top-left corner.
-    static RectTransform* TopLeft(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
+    static RectTransform* TopLeft(GameObject* parent, const std::string& name, glm::vec2 pos,
+                                  glm::vec2 size) {
         auto* go = GameObject::Create(name, parent->transform());
         RectTransform* r = RectTransform::Ensure(*go);
         r->SetPlacement({0, 1}, {0, 1}, {0, 1}, pos, size);
@@ -95,7 +96,7 @@ TEST_F(UiLayoutOpsTest, TrimTextKeepsTheMostCharactersThatFitWithTheSuffix) {
         EXPECT_GT(Width(text, c.str.substr(0, next) + std::string(c.suffix)), c.width);
     }
     EXPECT_EQ(SceneUIExtend::getTrimText(text, latin, Width(text, latin)), latin);  // fits exactly
-    EXPECT_EQ(SceneUIExtend::getTrimText(text, latin, 0.f), "...");                // nothing fits
+    EXPECT_EQ(SceneUIExtend::getTrimText(text, latin, 0.f), "...");                 // nothing fits
     EXPECT_EQ(SceneUIExtend::getTrimText(text, "", 0.f), "");
     EXPECT_EQ(SceneUIExtend::getTrimText(nullptr, latin, 1.f), latin);
     EXPECT_TRUE(text->text().empty());  // measuring leaves the label alone
@@ -131,7 +132,8 @@ TEST_F(UiLayoutOpsTest, PreferredSizeOfWrappedTextFollowsTheWidthAtOnce) {
     EXPECT_EQ(pref.y, 320.f);
     EXPECT_FLOAT_EQ(pref.x, Width(text, str));
     int elements = 0;
-    for (const auto& c : rect->gameObject()->components()) elements += dynamic_cast<eng::LayoutElement*>(c.get()) != nullptr;
+    for (const auto& c : rect->gameObject()->components())
+        elements += dynamic_cast<eng::LayoutElement*>(c.get()) != nullptr;
     EXPECT_EQ(elements, 1);
 
     EXPECT_EQ(SceneUIExtend::GetPreferredSize(nullptr), glm::vec2(0.f));
@@ -211,8 +213,10 @@ TEST_F(UiLayoutOpsTest, ScrollTweensStartAtFromAndReachTo) {
         float (eng::ScrollRect::*read)();
     };
     const Case cases[] = {
-        {"horizontal", &SceneUIExtend::DOHorizontalNormalizedPosition, &eng::ScrollRect::horizontalNormalizedPosition},
-        {"vertical", &SceneUIExtend::DOVerticalNormalizedPosition, &eng::ScrollRect::verticalNormalizedPosition},
+        {"horizontal", &SceneUIExtend::DOHorizontalNormalizedPosition,
+         &eng::ScrollRect::horizontalNormalizedPosition},
+        {"vertical", &SceneUIExtend::DOVerticalNormalizedPosition,
+         &eng::ScrollRect::verticalNormalizedPosition},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -64,7 +64,7 @@ protected:
 TEST_F(SceneUIExtendTest, ContentBoundsInTheRectsOwnSpace) {
     // Panel: 100 x 100 with its pivot (centre) at (500, 500) of the screen.
     RectTransform* panel = Rect(canvas, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
-    RectTransform* a = Corner(panel->gameObject(), "A", {0, 0}, {20, 10});          // (-50,-50)..(-30,-40)
+    RectTransform* a = Corner(panel->gameObject(), "A", {0, 0}, {20, 10});         // (-50,-50)..(-30,-40)
     Corner(a->gameObject(), "Deep", {200, 200}, {10, 10});                         // (150,150)..(160,160)
     RectTransform* off = Corner(panel->gameObject(), "Off", {-100, 0}, {10, 10});  // (-150,-50)..(-140,-40)
     off->gameObject()->SetActive(false);
@@ -82,7 +82,8 @@ TEST_F(SceneUIExtendTest, ContentBoundsInTheRectsOwnSpace) {
         {"self and children", true, false, true, {-50, -50}, {160, 160}},
     };
     for (const Case& c : cases) {
-        const eng::Bounds b = SceneUIExtend::CalculateRelativeRectTransformBounds(panel, c.self, c.inactive, c.children);
+        const eng::Bounds b =
+            SceneUIExtend::CalculateRelativeRectTransformBounds(panel, c.self, c.inactive, c.children);
         ExpectBox({glm::vec2(b.min()), glm::vec2(b.max())}, {c.lo, c.hi}, c.what);
     }
     const eng::Bounds none = SceneUIExtend::CalculateRelativeRectTransformBounds(panel, false, false, false);
@@ -105,8 +106,8 @@ TEST_F(SceneUIExtendTest, FitBoundsPutsEachMarginOnItsSideForAnyPivot) {
     const glm::vec2 pivots[] = {{0, 0}, {0.5f, 0.5f}, {1, 1}, {0.2f, 0.7f}};
     for (const Margins& m : margins)
         for (const glm::vec2 pivot : pivots) {
-            const std::string what = std::string(m.what) + " pivot " + std::to_string(pivot.x) + "," +
-                                     std::to_string(pivot.y);
+            const std::string what =
+                std::string(m.what) + " pivot " + std::to_string(pivot.x) + "," + std::to_string(pivot.y);
             RectTransform* panel = Rect(canvas, "Panel", {0.5f, 0.5f}, pivot, {20, -30}, {10, 10});
             RectTransform* a = Rect(panel->gameObject(), "A", {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 10}, {60, 20});
             RectTransform* b = Corner(panel->gameObject(), "B", {-70, -40}, {30, 30});
@@ -127,7 +128,8 @@ TEST_F(SceneUIExtendTest, FitBoundsPutsEachMarginOnItsSideForAnyPivot) {
             EXPECT_EQ(panel->pivot(), pivot);
             // The anchored position agrees with where the panel now is.
             Frames(1);
-            ExpectBox(World(panel), {lo - glm::vec2(m.left, m.down), hi + glm::vec2(m.right, m.up)}, what + " next frame");
+            ExpectBox(World(panel), {lo - glm::vec2(m.left, m.down), hi + glm::vec2(m.right, m.up)},
+                      what + " next frame");
             eng::Engine::Get().DestroyImmediate(panel->gameObject());
         }
 }
@@ -181,7 +183,7 @@ TEST_F(ImageEffectTest, NoiseFadesOutThenTheImageAndTheMaterialGoBack) {
     ASSERT_NE(img->material, nullptr);
     const auto mat = img->material;
     const char* names[] = {"_ScanLinePercent", "_ScanLineJitter", "_VerticalJump", "_VerticalJumpSpeed",
-                           "_HorizontalShake", "_ColorDriftX", "_ColorDriftY"};
+                           "_HorizontalShake", "_ColorDriftX",    "_ColorDriftY"};
     for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(mat->GetFloat(names[i]), static_cast<float>(i + 1));
 
     engine().RunSeconds(0.5);
@@ -221,8 +223,9 @@ TEST_F(ImageEffectTest, MosaicKeepsItsMaterialUnlessItEndsAtZero) {
     // An image on the shared default material is not touched.
     SceneUIExtend::SetMosaic(cleared, 8.f);
     EXPECT_EQ(cleared->material, nullptr);
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Warning,
-                               "[SceneUIExtend] SetMosaic: Img draws with the shared default material; give it its own first"));
+    EXPECT_TRUE(log_->Contains(
+        eng::LogLevel::Warning,
+        "[SceneUIExtend] SetMosaic: Img draws with the shared default material; give it its own first"));
 }
 
 TEST_F(ImageEffectTest, AnEffectEndingUnderALaterOneLeavesTheLaterInPlace) {

@@ -98,8 +98,12 @@ TEST_F(ClickOutsideTest, PressesCountAsOutsideUnlessThePointerEnteredSinceTheLas
 TEST_F(UiBehaviourTest, DragListenerHandsEveryDragEventToItsCallback) {
     auto* drag = element->AddComponent<game::DragTriggerListener>();
     std::vector<std::string> seen;
-    drag->onBenginDrag = [&](eng::PointerEventData& e) { seen.push_back("begin@" + std::to_string(int(e.pressPosition.x))); };
-    drag->onDrag = [&](eng::PointerEventData& e) { seen.push_back("drag+" + std::to_string(int(e.delta.x))); };
+    drag->onBenginDrag = [&](eng::PointerEventData& e) {
+        seen.push_back("begin@" + std::to_string(int(e.pressPosition.x)));
+    };
+    drag->onDrag = [&](eng::PointerEventData& e) {
+        seen.push_back("drag+" + std::to_string(int(e.delta.x)));
+    };
     drag->onDrop = [&](eng::PointerEventData&) { seen.push_back("drop"); };
     drag->onEndDrag = [&](eng::PointerEventData&) { seen.push_back("end"); };
 

@@ -33,8 +33,8 @@ TEST(VectUtilTest, ArrivalIgnoresHeight) {
         glm::vec3 a, b;
         bool arrived;
     } cases[] = {
-        {{0, 0, 0}, {0.3f, 5, 0}, true},   // 0.09
-        {{0, 0, 0}, {0.32f, 0, 0}, false},  // 0.1024
+        {{0, 0, 0}, {0.3f, 5, 0}, true},      // 0.09
+        {{0, 0, 0}, {0.32f, 0, 0}, false},    // 0.1024
         {{1, 0, 1}, {1.2f, -7, 1.2f}, true},  // 0.08
         {{0, 0, 0}, {0.3f, 0, 0.3f}, false},  // 0.18
         {{0, 0, 0}, {0, 100, 0}, true},
