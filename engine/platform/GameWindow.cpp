@@ -141,6 +141,11 @@ public:
         if (link_->target) link_->target->Render(frame);
     }
     UiPainter* uiPainter() override { return link_->target ? link_->target->uiPainter() : nullptr; }
+    std::shared_ptr<Texture> CaptureFrame(std::string& error) override {
+        if (link_->target) return link_->target->CaptureFrame(error);
+        error = "the window is closed";
+        return nullptr;
+    }
 
 private:
     std::shared_ptr<RendererLink> link_;

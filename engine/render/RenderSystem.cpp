@@ -100,8 +100,11 @@ void RenderSystem::RemoveUiSource(UiSource* s) {
 void RenderSystem::Tick(FramePhase phase) {
     if (phase == FramePhase::Animation)
         SimulateParticles();
-    else if (phase == FramePhase::Render)
+    else if (phase == FramePhase::Render) {
         RenderFrameNow();
+        // Also when nothing is drawn, so that a headless run does not pile lines up.
+        debugLines_.EndFrame(Time::time());
+    }
 }
 
 void RenderSystem::SimulateParticles() {
@@ -168,6 +171,8 @@ void RenderSystem::RenderFrameNow() {
     }
     f.light.ambientSky = glm::vec3(RenderSettings::ambientSkyColor());
     f.light.ambientGround = glm::vec3(RenderSettings::ambientGroundColor());
+
+    f.lines = debugLines_.lines();
 
     f.ui = nullptr;
     if (!uiSources_.empty()) {

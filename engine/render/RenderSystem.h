@@ -43,6 +43,9 @@ public:
     std::size_t meshRendererCount() const { return meshes_.size(); }
     std::size_t particleSystemCount() const { return systems_.size(); }
 
+    // Debug lines drawn through the main camera for a while (see DebugLines).
+    DebugLines& debugLines() { return debugLines_; }
+
     // The last frame handed to the backend.
     const RenderFrame& lastFrame() const { return frame_; }
 
@@ -70,6 +73,7 @@ private:
     std::uint64_t uiAdded_ = 0;
     std::unique_ptr<UiDrawList> ui_;
     RenderFrame frame_;
+    DebugLines debugLines_;
 };
 
 }  // namespace eng

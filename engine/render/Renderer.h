@@ -2,11 +2,15 @@
 // The drawing backend seen from the engine: once per frame it receives what the main camera
 // sees. The pointers in a RenderFrame are valid only during the Render call.
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "engine/render/DebugLines.h"
 
 namespace eng {
 
@@ -15,6 +19,7 @@ class Material;
 class GameObject;
 class ParticleSystem;
 class TextMesh;
+class Texture;
 class UiDrawList;
 class UiPainter;
 struct Particle;
@@ -61,7 +66,8 @@ struct RenderFrame {
     std::vector<ParticleDraw> particles;
     std::vector<TextDraw> texts;
     LightInfo light;
-    const UiDrawList* ui = nullptr;  // screen overlay, painted last; null when nothing draws UI
+    std::span<const DebugLine> lines;  // world space, drawn over the scene through the camera
+    const UiDrawList* ui = nullptr;    // screen overlay, painted last; null when nothing draws UI
 };
 
 class Renderer {
@@ -73,6 +79,12 @@ public:
     virtual void Render(const RenderFrame& frame) = 0;
     // The backend's UI painter, for text measurement by UI layout; null when nothing is drawn.
     virtual UiPainter* uiPainter() { return nullptr; }
+    // The frame drawn last, as a texture of its size (bottom row first). Meant for the end of the
+    // frame, before it is presented. Null with the reason when there is no such frame.
+    virtual std::shared_ptr<Texture> CaptureFrame(std::string& error) {
+        error = "the " + std::string(name()) + " renderer draws no pixels";
+        return nullptr;
+    }
 };
 
 // Headless runs: no pixels, no cost.

@@ -1,8 +1,13 @@
 #include "game/util/FuncUtil.h"
 
+#include "engine/async/Awaitables.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -49,6 +54,29 @@ void DisableRaycastTarget(eng::Transform* transform) {
     std::vector<eng::Graphic*> graphics;
     transform->gameObject()->GetComponentsInChildren<eng::Graphic>(graphics, true);
     for (eng::Graphic* g : graphics) g->raycastTarget = false;
+}
+
+void DrawCross(const glm::vec3& center, const glm::vec4& col, float length, float duration) {
+    eng::DebugLines& lines = eng::RenderSystem::Get().debugLines();
+    for (const glm::vec3 axis :
+         {glm::vec3(1.f, 0.f, 0.f), glm::vec3(0.f, 1.f, 0.f), glm::vec3(0.f, 0.f, 1.f)})
+        lines.Add(center + axis * length, center - axis * length, col, duration, true);
+}
+
+eng::Task<void> CaptureScreenshot2(std::function<void(std::shared_ptr<eng::Sprite>)> onCapture) {
+    co_await eng::EndOfFrame{};
+    std::string error;
+    std::shared_ptr<eng::Texture> texture = eng::RenderSystem::Get().backend().CaptureFrame(error);
+    std::shared_ptr<eng::Sprite> sprite;
+    if (texture) {
+        sprite = std::make_shared<eng::Sprite>();
+        sprite->texture = std::move(texture);
+        sprite->pivot = {0.5f, 0.5f};
+        sprite->pixelsPerUnit = 100.f;
+    } else {
+        eng::Log::Warning("CaptureScreenshot2: cannot capture the screen: " + error);
+    }
+    if (onCapture) onCapture(std::move(sprite));
 }
 
 }  // namespace game::FuncUtil

@@ -1,16 +1,21 @@
 #pragma once
 // Small operations on scene objects. FuncUtil is a namespace so that the serialisation helpers
 // can join it from their own files.
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
+#include "engine/async/Task.h"
 #include "engine/core/Object.h"
 
 namespace eng {
 class GameObject;
 class RectTransform;
+class Sprite;
 class Transform;
 }  // namespace eng
 
@@ -43,5 +48,16 @@ void SetSafeArea(eng::RectTransform& ui, float screenHeight, float safeAreaHeigh
 // form does nothing for a transform that is not a UI rectangle.
 void StretchOutLine(eng::RectTransform& rect);
 void StretchOutLine(eng::Transform& transform);
+
+// Three debug lines of colour col through center, along x, y and z, each from
+// center + axis * length to center - axis * length, for duration game seconds, hidden behind what
+// is nearer the camera.
+void DrawCross(const glm::vec3& center, const glm::vec4& col, float length, float duration);
+
+// A routine (start it with StartRoutine): at the end of the frame, once everything is drawn, it
+// copies the screen into a texture and hands onCapture a sprite of the whole screen, pivot in the
+// middle, 100 pixels per unit. Where there is nothing to read (headless) it logs why and hands
+// onCapture null.
+eng::Task<void> CaptureScreenshot2(std::function<void(std::shared_ptr<eng::Sprite>)> onCapture);
 
 }  // namespace game::FuncUtil

@@ -72,6 +72,31 @@ void main() {
 }
 )";
 
+constexpr const char* kLineVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kLineFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+struct LineVertex {
+    glm::vec3 position;
+    glm::vec4 color;
+};
+static_assert(sizeof(LineVertex) == 7 * sizeof(float));
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::uint64_t version = 0;
@@ -124,7 +149,11 @@ struct GlRenderer::Impl {
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::vector<Batch> transparent;
     std::vector<GlyphQuad> glyphs;
+    GLuint lineProgram = 0, lineVao = 0, lineVbo = 0;
+    GLint uLineViewProj = -1;
+    std::vector<LineVertex> lineVertices;  // refilled every frame; keeps its storage
     std::uint64_t frame = 0;
+    int frameWidth = 0, frameHeight = 0;  // of the last frame drawn
     Stats stats;
 
     ~Impl() {
@@ -133,6 +162,69 @@ struct GlRenderer::Impl {
         for (auto& [m, g] : meshes) Release(g);
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
         if (program) glDeleteProgram(program);
+        if (lineVbo) glDeleteBuffers(1, &lineVbo);
+        if (lineVao) glDeleteVertexArrays(1, &lineVao);
+        if (lineProgram) glDeleteProgram(lineProgram);
+    }
+
+    bool CreateLines(std::string& error) {
+        lineProgram = CompileProgram(kLineVs, kLineFs, error);
+        if (!lineProgram) return false;
+        uLineViewProj = glGetUniformLocation(lineProgram, "uViewProj");
+        glGenVertexArrays(1, &lineVao);
+        glGenBuffers(1, &lineVbo);
+        glBindVertexArray(lineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                              reinterpret_cast<void*>(offsetof(LineVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                              reinterpret_cast<void*>(offsetof(LineVertex, color)));
+        glBindVertexArray(0);
+        return true;
+    }
+
+    // One-pixel lines: the depth-tested ones first, then those drawn over everything.
+    void DrawLines(const RenderFrame& f) {
+        if (f.lines.empty()) return;
+        lineVertices.clear();
+        std::size_t tested = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const DebugLine& l : f.lines)
+                if (l.depthTest == (pass == 0)) {
+                    lineVertices.push_back({l.from, l.color});
+                    lineVertices.push_back({l.to, l.color});
+                }
+            if (pass == 0) tested = lineVertices.size();
+        }
+        const glm::mat4 viewProj = f.projection * f.view;
+        glUseProgram(lineProgram);
+        glUniformMatrix4fv(uLineViewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glBindVertexArray(lineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices.size() * sizeof(LineVertex)),
+                     lineVertices.data(), GL_STREAM_DRAW);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // Lines leave the depth buffer alone: particles and texts drawn later still show.
+        glDepthMask(GL_FALSE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        if (tested > 0) {
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(tested));
+            ++stats.drawCalls;
+        }
+        if (tested < lineVertices.size()) {
+            glDisable(GL_DEPTH_TEST);
+            glDrawArrays(GL_LINES, static_cast<GLint>(tested),
+                         static_cast<GLsizei>(lineVertices.size() - tested));
+            glEnable(GL_DEPTH_TEST);
+            ++stats.drawCalls;
+        }
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
     }
 
     static void Release(GpuMesh& g) {
@@ -450,6 +542,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
     impl->uSky = glGetUniformLocation(p, "uSky");
     impl->uGround = glGetUniformLocation(p, "uGround");
     impl->uLit = glGetUniformLocation(p, "uLit");
+    if (!impl->CreateLines(error)) return nullptr;
     impl->shared = std::make_unique<GlShared>();
     impl->painter = std::make_unique<GlUiPainter>(*impl->shared);
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
@@ -475,6 +568,8 @@ void GlRenderer::Render(const RenderFrame& f) {
     d.stats.drawCalls = 0;
     d.stats.triangles = 0;
     ++d.stats.frames;
+    d.frameWidth = f.width;
+    d.frameHeight = f.height;
     glViewport(0, 0, f.width, f.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -482,6 +577,7 @@ void GlRenderer::Render(const RenderFrame& f) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (f.hasCamera) {
         d.DrawMeshes(f);
+        d.DrawLines(f);
         d.DrawParticles(f);
         d.DrawTexts(f);
     }
@@ -492,21 +588,51 @@ void GlRenderer::Render(const RenderFrame& f) {
     d.EvictUnused();
 }
 
-bool GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& out) const {
+namespace {
+// The current framebuffer, RGBA8 with opaque alpha, rows in GL's order (bottom first).
+bool ReadFramebuffer(int width, int height, std::vector<std::uint8_t>& out) {
     if (!GlContextAlive() || width <= 0 || height <= 0) return false;
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> raw(row * static_cast<std::size_t>(height));
+    out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     while (glGetError() != GL_NO_ERROR) {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     if (glGetError() != GL_NO_ERROR) return false;
+    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+    return true;
+}
+}  // namespace
+
+bool GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& out) const {
+    std::vector<std::uint8_t> raw;
+    if (!ReadFramebuffer(width, height, raw)) return false;
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
     out.resize(raw.size());
     for (int y = 0; y < height; ++y)
         std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)),
                     row, out.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
-    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
     return true;
+}
+
+std::shared_ptr<Texture> GlRenderer::CaptureFrame(std::string& error) {
+    const Impl& d = *impl_;
+    if (!GlContextAlive()) {
+        error = "no GL context is current";
+        return nullptr;
+    }
+    if (d.frameWidth <= 0 || d.frameHeight <= 0) {
+        error = "no frame has been drawn yet";
+        return nullptr;
+    }
+    std::vector<std::uint8_t> rgba;
+    if (!ReadFramebuffer(d.frameWidth, d.frameHeight, rgba)) {
+        error = "cannot read the frame back from GL";
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->name = "Screenshot";
+    texture->SetPixels(d.frameWidth, d.frameHeight, std::move(rgba));
+    return texture;
 }
 
 }  // namespace eng

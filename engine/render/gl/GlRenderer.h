@@ -1,7 +1,7 @@
 #pragma once
-// The OpenGL 3.3 core backend: lit meshes, particle billboards, world-space text and the UI
-// overlay, drawn into the current context's framebuffer. Made by the window once its context is
-// current; keeps GL out of this header.
+// The OpenGL 3.3 core backend: lit meshes, debug lines, particle billboards, world-space text and
+// the UI overlay, drawn into the current context's framebuffer. Made by the window once its
+// context is current; keeps GL out of this header.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +28,7 @@ public:
 
     // The framebuffer as drawn so far, RGBA8 with the top row first.
     bool ReadPixels(int width, int height, std::vector<std::uint8_t>& out) const;
+    std::shared_ptr<Texture> CaptureFrame(std::string& error) override;
 
     struct Stats {
         int drawCalls = 0;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/assets/AssetLoader.h"
+#include "engine/async/Awaitables.h"
+#include "engine/async/Scheduler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
@@ -28,6 +30,7 @@ public:
         light = f.light;
         items.clear();
         for (const auto& i : f.items) items.push_back({i.mesh, glm::vec3(i.localToWorld[3]), i.material});
+        lines.assign(f.lines.begin(), f.lines.end());
         uiOrder.clear();
         if (f.ui)
             for (const auto& e : f.ui->order())
@@ -41,6 +44,7 @@ public:
     std::vector<Item> items;
     std::vector<std::string> texts;
     eng::LightInfo light;
+    std::vector<eng::DebugLine> lines;
     std::vector<float> uiOrder;
 };
 
@@ -166,6 +170,32 @@ TEST_F(RenderFrameTest, UiLayersPaintLowestOrderFirstAndTiesInTheOrderAdded) {
     Frames(1);
     EXPECT_EQ(rec_->uiOrder, (std::vector<float>{0.1f, 0.3f, 0.4f}));
     for (Layer* l : {&a, &c, &d}) eng::RenderSystem::Get().RemoveUiSource(l);
+}
+
+TEST_F(RenderFrameTest, DebugLinesReachTheBackendAtLeastOnceAndThenGo) {
+    // Lines of a frame's updates are drawn in that frame; a line of no time added after the frame
+    // was drawn (an end-of-frame routine) still gets the next frame.
+    auto& lines = eng::RenderSystem::Get().debugLines();
+    lines.Add({0.f, 0.f, 0.f}, {1.f, 2.f, 3.f}, {1.f, 0.f, 0.f, 1.f}, 0.f, false);
+    Frames(1);
+    ASSERT_EQ(rec_->lines.size(), 1u);
+    EXPECT_EQ(rec_->lines[0].to, glm::vec3(1.f, 2.f, 3.f));
+    EXPECT_FALSE(rec_->lines[0].depthTest);
+    EXPECT_TRUE(lines.empty());
+
+    eng::StartDetached([](eng::DebugLines& l) -> eng::Task<void> {
+        co_await eng::EndOfFrame{};
+        l.Add({0.f, 0.f, 0.f}, {0.f, 5.f, 0.f}, glm::vec4(1.f), 0.f);
+    }(lines));
+    Frames(1);
+    EXPECT_TRUE(rec_->lines.empty());
+    EXPECT_EQ(lines.size(), 1u);
+    Frames(1);
+    ASSERT_EQ(rec_->lines.size(), 1u);
+    EXPECT_EQ(rec_->lines[0].to, glm::vec3(0.f, 5.f, 0.f));
+    EXPECT_TRUE(lines.empty());
+    Frames(1);
+    EXPECT_TRUE(rec_->lines.empty());
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/async/Scheduler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/RectTransform.h"
 #include "game/util/FuncUtil.h"
 #include "tests/support/EngineFixture.h"
@@ -91,6 +96,60 @@ TEST_F(FuncUtilTest, RectangleHelpers) {
     auto* plain = eng::GameObject::Create("Plain");
     game::FuncUtil::StretchOutLine(*plain->transform());  // not a UI rectangle: nothing to do
     EXPECT_EQ(plain->transform()->position(), glm::vec3(0));
+}
+
+TEST_F(FuncUtilTest, DrawCrossPutsThreeAxisLinesThatLastTheirTime) {
+    const eng::DebugLines& lines = eng::RenderSystem::Get().debugLines();
+    const glm::vec4 col(1.f, 0.5f, 0.f, 1.f);
+    game::FuncUtil::DrawCross({1.f, 2.f, 3.f}, col, 0.5f, 1.f);
+    ASSERT_EQ(lines.size(), 3u);
+    const glm::vec3 ends[3][2] = {{{1.5f, 2.f, 3.f}, {0.5f, 2.f, 3.f}},
+                                  {{1.f, 2.5f, 3.f}, {1.f, 1.5f, 3.f}},
+                                  {{1.f, 2.f, 3.5f}, {1.f, 2.f, 2.5f}}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines.lines()[i].from, ends[i][0]) << i;
+        EXPECT_EQ(lines.lines()[i].to, ends[i][1]) << i;
+        EXPECT_EQ(lines.lines()[i].color, col) << i;
+        EXPECT_TRUE(lines.lines()[i].depthTest) << i;
+    }
+
+    // A second at 30 frames a second: there for 29 frames, gone with the 30th.
+    Frames(29);
+    EXPECT_EQ(lines.size(), 3u);
+    Frames(1);
+    EXPECT_TRUE(lines.empty());
+
+    // No time (or a nonsensical one) is one frame. Paused, time does not pass for lines either.
+    for (float d : {0.f, -2.f, std::numeric_limits<float>::quiet_NaN()}) {
+        game::FuncUtil::DrawCross({0.f, 0.f, 0.f}, col, 1.f, d);
+        Frames(1);
+        EXPECT_TRUE(lines.empty()) << d;
+    }
+    eng::Time::SetTimeScale(0.f);
+    game::FuncUtil::DrawCross({0.f, 0.f, 0.f}, col, 1.f, 0.1f);
+    Frames(10);
+    EXPECT_EQ(lines.size(), 3u);
+    eng::Time::SetTimeScale(1.f);
+    Frames(3);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(FuncUtilTest, CaptureScreenshot2HeadlessHandsNullAndSaysWhy) {
+    int calls = 0;
+    std::shared_ptr<eng::Sprite> got = std::make_shared<eng::Sprite>();
+    eng::StartDetached(game::FuncUtil::CaptureScreenshot2([&](std::shared_ptr<eng::Sprite> s) {
+        ++calls;
+        got = std::move(s);
+    }));
+    EXPECT_EQ(calls, 0);  // not before the frame is drawn
+    Frames(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got, nullptr);
+    EXPECT_TRUE(
+        log_->Contains(eng::LogLevel::Warning,
+                       "CaptureScreenshot2: cannot capture the screen: the null renderer draws no pixels"));
+    Frames(2);
+    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
