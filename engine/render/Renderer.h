@@ -66,7 +66,7 @@ struct RenderFrame {
     std::vector<ParticleDraw> particles;
     std::vector<TextDraw> texts;
     LightInfo light;
-    std::span<const DebugLine> lines;  // world space, drawn over the scene through the camera
+    std::span<const DebugLine> lines;  // world space, drawn with the scene through the camera
     const UiDrawList* ui = nullptr;    // screen overlay, painted last; null when nothing draws UI
 };
 
