@@ -8,11 +8,17 @@ namespace testing_support {
 
 // How many times slower a sanitizer build runs than the optimised one: wall-clock limits of tests
 // that time the game are multiplied by it.
+// The thread sanitizer slows the game far more than the address sanitizer (it reaches the main
+// menu some fifty times later than the optimised build).
 constexpr int SanitizerSlowdown() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
+    return 25;
+#elif defined(__SANITIZE_ADDRESS__)
     return 8;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#if __has_feature(thread_sanitizer)
+    return 25;
+#elif __has_feature(address_sanitizer)
     return 8;
 #else
     return 1;

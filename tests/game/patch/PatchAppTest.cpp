@@ -123,9 +123,9 @@ TEST(PatchApp, ADeadOrSlowServerStillLetsThePlayerReachTheMainMenu) {
             RunGameCapturing({IR_GAME_BINARY, "--headless", "--patch-mode", "--patch-server", c.address,
                               "--patch-deadline", "2", "--seconds", "10", "--data-dir", data.path(),
                               "--report", report, "--log", out.path() + "/log"},
-                             60s);
+                             60s * testing_support::SanitizerSlowdown());
         ASSERT_EQ(run.code, 0) << run.output;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 40s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 40s * testing_support::SanitizerSlowdown());
         const auto j = nlohmann::json::parse(Slurp(report));
         ASSERT_TRUE(j.at("main_menu_wall_seconds").is_number()) << j.dump();
         const std::string log = Slurp(out.path() + "/log");
