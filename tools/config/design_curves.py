@@ -15,11 +15,14 @@ OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'assets', 'config')
 # income) before spending the starting money on buildings nobody visits.
 PEOPLE_LEVELS = 70
 PEOPLE_FIRST_BOAT_PRICE = 30
-PEOPLE_FIRST_PRICE = 60  # level 2 -> 3
+PEOPLE_FIRST_PRICE = 80  # level 2 -> 3
 PEOPLE_RATE = 1.0832
-# The first levels rise faster, with the quick income of the first quarter hour.
-PEOPLE_EARLY_LEVELS = 28
-PEOPLE_EARLY_RATE = 1.15
+# The first levels rise faster, with the quick income of the first quarter hour, then settle
+# over a few middle levels onto the late rate.
+PEOPLE_EARLY_LEVELS = 24
+PEOPLE_EARLY_RATE = 1.163
+PEOPLE_MID_LEVELS = 4
+PEOPLE_MID_RATE = 1.055
 PEOPLE_STEP_MONEY = 10  # IncreaseMoney of every row
 
 # Speed: a percent bonus on the game's time scale, 3 points per level up to +135 %. MoveSpeed is
@@ -79,7 +82,8 @@ def main():
         n = lv - 2
         price = PEOPLE_FIRST_BOAT_PRICE if lv == 1 else nice(
             PEOPLE_FIRST_PRICE * PEOPLE_EARLY_RATE ** min(n, PEOPLE_EARLY_LEVELS) *
-            PEOPLE_RATE ** max(0, n - PEOPLE_EARLY_LEVELS))
+            PEOPLE_MID_RATE ** min(max(0, n - PEOPLE_EARLY_LEVELS), PEOPLE_MID_LEVELS) *
+            PEOPLE_RATE ** max(0, n - PEOPLE_EARLY_LEVELS - PEOPLE_MID_LEVELS))
         people.append([lv, price - lv * PEOPLE_STEP_MONEY, PEOPLE_STEP_MONEY, 0, max_people(lv)])
     header = ['Index', 'BaseMoney', 'IncreaseMoney', 'ExpClick', 'MaxPeople']
     check('PeopleLimit01', header, people, non_negative=('BaseMoney', 'IncreaseMoney', 'MaxPeople'))

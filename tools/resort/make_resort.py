@@ -505,12 +505,15 @@ BUILD_ORDER = [
     (442, "house", 2, 5),
 ]
 
-# Step prices: FIRST_STEP × EARLY_RATE^k over the first EARLY_STEPS steps, × STEP_RATE^k after.
-# The early steps rise faster, as the income of the first quarter hour does (tourists and places
-# come quickly then); later income grows slowly and the prices with it.
+# Step prices: FIRST_STEP × EARLY_RATE^k over the first EARLY_STEPS steps, × MID_RATE^k over the
+# next MID_STEPS, × STEP_RATE^k after. The early steps rise fastest, as the income of the first
+# quarter hour does (tourists and every kind of place arrive then); the middle steps let the curve
+# settle onto the slow late growth, when income rises only with levels.
 FIRST_STEP = 40
-EARLY_STEPS = 33
-EARLY_RATE = 1.13
+EARLY_STEPS = 26
+EARLY_RATE = 1.148
+MID_STEPS = 7
+MID_RATE = 1.0656
 STEP_RATE = 1.0611
 EXP_CLICK_FIRST = 6
 
@@ -525,7 +528,9 @@ def nice(x):
 
 
 def step_price(k):
-    return FIRST_STEP * EARLY_RATE ** min(k, EARLY_STEPS) * STEP_RATE ** max(0, k - EARLY_STEPS)
+    mid = min(max(0, k - EARLY_STEPS), MID_STEPS)
+    late = max(0, k - EARLY_STEPS - MID_STEPS)
+    return FIRST_STEP * EARLY_RATE ** min(k, EARLY_STEPS) * MID_RATE ** mid * STEP_RATE ** late
 
 
 def building_rows():
