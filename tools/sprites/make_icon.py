@@ -8,8 +8,8 @@ at a glance, readable down to the 32-pixel size a launcher shows.
 """
 import math
 import os
-import struct
-import zlib
+
+from png_file import png
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "dist", "idle-resort.png")
 
@@ -26,19 +26,6 @@ SAND_EDGE = (222, 182, 104)
 TRUNK = (140, 92, 48)
 LEAF = (40, 160, 70)
 LEAF_DARK = (22, 112, 52)
-
-
-def png(path, width, height, rgba):
-    raw = b"".join(b"\x00" + bytes(rgba[y * width * 4:(y + 1) * width * 4]) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
 
 
 def mix(a, b, t):

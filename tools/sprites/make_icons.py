@@ -10,8 +10,8 @@ there: a grey tile with a pink question mark, plainly not a real icon.
 """
 import math
 import os
-import struct
-import zlib
+
+from png_file import png
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "sprites")
 SIZE = 96
@@ -172,20 +172,6 @@ def render(color, glyph, glyph_color=WHITE):
                 rgba[i:i + 3] = bytes(int(a / cover + 0.5) for a in acc)
             rgba[i + 3] = int(255 * cover / n + 0.5)
     return rgba
-
-
-def png(path, width, height, rgba):
-    raw = b"".join(b"\x00" + bytes(rgba[y * width * 4:(y + 1) * width * 4]) for y in range(height))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
 
 
 def main():

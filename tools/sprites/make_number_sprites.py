@@ -8,8 +8,8 @@ of its own, named after it. The digits are a 5×7 pixel font, smoothed, with a w
 dark outline so that they read over grass, sand and effects alike.
 """
 import os
-import struct
-import zlib
+
+from png_file import png
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "sprites")
 
@@ -32,19 +32,6 @@ SS = 3        # supersampling
 TOP = (255, 248, 170)
 BOTTOM = (255, 150, 30)
 EDGE = (60, 22, 0)
-
-
-def png(path, width, height, rgba):
-    raw = b"".join(b"\x00" + bytes(rgba[y * width * 4:(y + 1) * width * 4]) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
 
 
 def draw(rows):
