@@ -460,9 +460,11 @@ for h, (hname, _, _) in enumerate(WATER_HOUSES):
 # The build order. Each row: (scene id, kind, level, steps). Every kind opens early; later rows
 # add places and raise the levels.
 
+# The restaurant's second level pays only twice its first: it opens at about twelve minutes, when
+# prices are still low, and a bigger step made income jump past the next price in one minute.
 KINDS = {  # kind: (BuildingType, price per level, exp per level, use time per level, user num per level)
     "bar": (1, [18, 45, 150], [2, 3, 5], [8, 9, 9], [5, 5, 5]),
-    "restaurant": (2, [26, 65, 210], [3, 4, 6], [9, 12, 12], [5, 5, 5]),
+    "restaurant": (2, [26, 52, 210], [3, 4, 6], [9, 12, 12], [5, 5, 5]),
     "pool": (3, [22, 55, 190], [2, 4, 5], [14, 18, 20], [4, 5, 6]),
     "house": (4, [50, 250], [5, 8], [8, 18], [2, 3]),
     "lounger": (5, [14, 45], [1, 2], [15, 20], [1, 1]),
