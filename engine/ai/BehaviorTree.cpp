@@ -6,12 +6,17 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace eng {
 
 ENG_REGISTER_COMPONENT(BehaviorTree);
 
 namespace {
+bool g_sleepingAllowed = true;
+// A leaf's own test of its time may round the other way: wake a little before what it asked.
+constexpr double kWakeEarly = 1e-6;
+
 std::string Who(const Component& c) {
     return c.gameObject() ? c.gameObject()->name() : std::string("(detached)");
 }
@@ -23,6 +28,7 @@ BehaviorTree::~BehaviorTree() {
 }
 
 void BehaviorTree::ClearNodes() {
+    EndSleep();
     root_ = resume_ = handoff_ = runningLeaf_ = nullptr;
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) (*it)->~BtNode();
     nodes_.clear();
@@ -160,6 +166,40 @@ BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t&
     return node;
 }
 
+void BehaviorTree::AllowSleeping(bool allowed) {
+    g_sleepingAllowed = allowed;
+}
+
+bool BehaviorTree::sleepingAllowed() {
+    return g_sleepingAllowed;
+}
+
+void BehaviorTree::EndSleep() {
+    sleeper_ = nullptr;
+    watching_ = false;
+    watched_.Reset();
+}
+
+void BehaviorTree::Wake() {
+    if (ticking_) wokenInTick_ = true;
+    EndSleep();
+}
+
+bool BehaviorTree::asleep() const {
+    // Only a leaf the next tick would run alone may sleep; one aborted from outside wakes.
+    if (!sleeper_ || sleeper_ != resume_ || !sleeper_->isRunning()) return false;
+    if (Time::time() < wakeAt_ - kWakeEarly) return !watching_ || watched_.Get() != nullptr;
+    return false;
+}
+
+// After a tick: the sleep a leaf asked for stands only if that leaf is the one the next tick
+// resumes and nothing woke the tree meanwhile.
+void BehaviorTree::KeepSleepIfValid() {
+    ticking_ = false;
+    if (!g_sleepingAllowed || wokenInTick_ || sleeper_ != resume_ || !resume_) EndSleep();
+    wokenInTick_ = false;
+}
+
 void BehaviorTree::EnableBehavior() {
     if (!EnsureBuilt()) return;
     if (on_ && !finished_) return;
@@ -170,18 +210,28 @@ void BehaviorTree::EnableBehavior() {
 
 void BehaviorTree::DisableBehavior() {
     resume_ = nullptr;
+    EndSleep();
     if (root_) root_->Abort();
     on_ = false;
 }
 
 void BehaviorTree::Update() {
     if (!on_ || finished_ || !root_) return;
+    if (sleeper_) {
+        if (asleep()) return;
+        EndSleep();
+    }
     // Aborted from outside since the last tick: walk from the root as usual.
     if (resume_ && !resume_->isRunning()) resume_ = nullptr;
+    ticking_ = true;
+    wokenInTick_ = false;
     if (BtNode* leaf = resume_) {
         const TaskStatus s = leaf->Execute();
         // Each node above it would only have handed this Running up.
-        if (s == TaskStatus::Running) return;
+        if (s == TaskStatus::Running) {
+            KeepSleepIfValid();
+            return;
+        }
         resume_ = nullptr;
         handoff_ = leaf;
         handoffStatus_ = s;
@@ -192,6 +242,7 @@ void BehaviorTree::Update() {
     status_ = root_->Execute();
     handoff_ = nullptr;
     if (status_ == TaskStatus::Running && runningLeaves_ == 1 && !opaque_) resume_ = runningLeaf_;
+    KeepSleepIfValid();
     if (status_ != TaskStatus::Running && !restart_) finished_ = true;
 }
 

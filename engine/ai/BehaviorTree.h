@@ -17,6 +17,7 @@ class BehaviorTreeAsset;
 // Runs one behaviour tree on its object. Off until EnableBehavior(); from then on the tree is
 // ticked once per frame in this component's Update. The tree's nodes and variables are made
 // the first time they are needed, from the asset named by `tree` (or the one given in code).
+// While its running leaf sleeps (see BtNode::SleepUntil) a tick costs one check.
 class BehaviorTree : public Component {
     ENG_COMPONENT(BehaviorTree)
 public:
@@ -39,9 +40,11 @@ public:
     TaskStatus status() const { return status_; }
 
     // The tree's variable of this name and type, or nullptr.
+    // Whoever asks for a variable may change it: a sleeping leaf gets to look again.
     template <class T>
     Variable<T>* FindVariable(std::string_view name) {
         if (!EnsureBuilt()) return nullptr;
+        Wake();
         for (auto& v : variables_)
             if (v->type() == VarTypeOf<T>::value && v->name() == name)
                 return static_cast<Variable<T>*>(v.get());
@@ -57,6 +60,14 @@ public:
     BtNode* root() { return EnsureBuilt() ? root_ : nullptr; }
     bool built() const { return root_ != nullptr; }
 
+    // Ends a sleep: the running leaf runs at the next tick (or at once if the tree is ticking).
+    void Wake();
+    bool asleep() const;
+    // Off: every tree ticks its running leaf every frame, as if no leaf ever slept (to compare
+    // the two, and to rule sleeping out when chasing a fault).
+    static void AllowSleeping(bool allowed);
+    static bool sleepingAllowed();
+
     void Update() override;
 
 private:
@@ -65,6 +76,8 @@ private:
     bool Build(const BehaviorTreeAsset& asset);
     BtNode* BuildNode(const void* desc, std::size_t& offset, std::size_t& slot);
     void ClearNodes();
+    void EndSleep();
+    void KeepSleepIfValid();
 
     std::shared_ptr<const BehaviorTreeAsset> asset_;
     std::string builtAddress_;
@@ -82,6 +95,13 @@ private:
     BtNode* handoff_ = nullptr;
     TaskStatus handoffStatus_ = TaskStatus::Running;
     BtNode* runningLeaf_ = nullptr;
+    // The leaf that asked to sleep, until when, and what it watches.
+    BtNode* sleeper_ = nullptr;
+    double wakeAt_ = 0.0;
+    Handle<Object> watched_;
+    bool watching_ = false;
+    bool ticking_ = false;
+    bool wokenInTick_ = false;
     int runningLeaves_ = 0;
     bool opaque_ = false;
     bool on_ = false;
