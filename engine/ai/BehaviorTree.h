@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,9 +46,9 @@ public:
     Variable<T>* FindVariable(std::string_view name) {
         if (!EnsureBuilt()) return nullptr;
         Wake();
-        for (auto& v : variables_)
-            if (v->type() == VarTypeOf<T>::value && v->name() == name)
-                return static_cast<Variable<T>*>(v.get());
+        for (std::size_t i = 0; i < variableCount_; ++i)
+            if (VariableBase* v = VariableAt(i); v->type() == VarTypeOf<T>::value && v->name() == name)
+                return static_cast<Variable<T>*>(v);
         return nullptr;
     }
     template <class T>
@@ -76,18 +77,23 @@ private:
     bool Build(const BehaviorTreeAsset& asset);
     BtNode* BuildNode(const void* desc, std::size_t& offset, std::size_t& slot);
     void ClearNodes();
+    void DestroyNode(BtNode* node);
+    VariableBase* VariableAt(std::size_t i) {
+        return std::launder(
+            reinterpret_cast<VariableBase*>(reinterpret_cast<std::byte*>(block_.get()) + i * kVariableSlot));
+    }
     void EndSleep();
     void KeepSleepIfValid();
 
     std::shared_ptr<const BehaviorTreeAsset> asset_;
-    std::string builtAddress_;
+    std::string failedAddress_;  // the address that could not be built, so as not to retry it
     bool buildFailed_ = false;
-    std::vector<std::unique_ptr<VariableBase>> variables_;
-    // Every node of the tree in one block, in the order a walk visits them, and every
-    // composite's children in one list.
+    // One block per tree: its variables (kVariableSlot bytes each), then every node in the
+    // order a walk visits them, then every composite's list of children.
+    static constexpr std::size_t kVariableSlot = 24;
     std::unique_ptr<std::max_align_t[]> block_;
-    std::vector<BtNode*> nodes_;
-    std::vector<BtNode*> childSlots_;
+    std::size_t variableCount_ = 0;
+    BtNode** childSlots_ = nullptr;  // while building
     BtNode* root_ = nullptr;
     // While the tree runs one leaf below nodes that only hand its Running up, the next tick
     // runs that leaf alone; when it ends, one walk from the root takes its result up.
