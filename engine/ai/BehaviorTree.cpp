@@ -204,8 +204,9 @@ void BehaviorTree::Wake() {
 }
 
 bool BehaviorTree::asleep() const {
-    // Only a leaf the next tick would run alone may sleep; one aborted from outside wakes.
-    if (!sleeper_ || sleeper_ != resume_ || !sleeper_->isRunning()) return false;
+    // Only a leaf the next tick would run alone may sleep (aborting it ends the sleep). The
+    // node itself is not looked at: a sleeping tree's tick touches nothing but the tree.
+    if (!sleeper_ || sleeper_ != resume_) return false;
     if (Time::time() < wakeAt_ - kWakeEarly) return !watching_ || watched_.Get() != nullptr;
     return false;
 }

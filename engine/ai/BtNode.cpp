@@ -91,6 +91,7 @@ TaskStatus BtNode::Execute() {
 
 void BtNode::Abort() {
     if (!running_) return;
+    if (tree_->sleeper_ == this) tree_->EndSleep();
     AbortChildren();
     running_ = false;
     try {
