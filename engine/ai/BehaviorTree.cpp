@@ -92,14 +92,19 @@ bool BehaviorTree::EnsureBuilt() {
 
 namespace {
 
-std::size_t RoundUp(std::size_t n) {
-    constexpr std::size_t a = alignof(std::max_align_t);
+std::size_t RoundUp(std::size_t n, std::size_t a = alignof(std::max_align_t)) {
     return (n + a - 1) / a * a;
+}
+
+// Nodes are packed at pointer alignment; a type that needs more is given room to be moved up.
+constexpr std::size_t kNodeAlign = alignof(void*);
+std::size_t NodeRoom(const BtNodeType& t) {
+    return RoundUp(t.size, kNodeAlign) + (t.align > kNodeAlign ? t.align - kNodeAlign : 0);
 }
 
 // Bytes of node storage and number of child links of a subtree.
 void Measure(const BehaviorTreeAsset::NodeDesc& d, std::size_t& bytes, std::size_t& links) {
-    bytes += RoundUp(d.type->size);
+    bytes += NodeRoom(*d.type);
     links += d.children.size();
     for (const auto& c : d.children) Measure(c, bytes, links);
 }
@@ -149,8 +154,9 @@ bool BehaviorTree::Build(const BehaviorTreeAsset& asset) {
 
 BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t& slot) {
     const auto& desc = *static_cast<const BehaviorTreeAsset::NodeDesc*>(p);
+    offset = RoundUp(offset, desc.type->align > kNodeAlign ? desc.type->align : kNodeAlign);
     BtNode* node = desc.type->construct(reinterpret_cast<std::byte*>(block_.get()) + offset);
-    offset += RoundUp(desc.type->size);
+    offset += RoundUp(desc.type->size, kNodeAlign);
     node->tree_ = this;
     node->label_ = &desc.label;
     node->leaf_ = desc.type->kind == BtNodeKind::Leaf;
