@@ -400,6 +400,9 @@ struct SleepRun {
 }  // namespace
 
 TEST_F(BehaviorTreeTest, SleepingLeavesDoWhatTickingLeavesDoInFewerUpdates) {
+    struct SleepingBack {
+        ~SleepingBack() { eng::BehaviorTree::AllowSleeping(true); }
+    } back;
     const std::string json = R"({ "root": { "type": "Repeater", "count": 3, "child": { "type": "Sequence",
       "children": [ { "type": "BtTestSleeper", "name": "timed", "seconds": 0.5 },
                     { "type": "BtTestSleeper", "name": "woken" },
@@ -434,7 +437,6 @@ TEST_F(BehaviorTreeTest, SleepingLeavesDoWhatTickingLeavesDoInFewerUpdates) {
         }
         eng::Destroy(bt->gameObject());
         Frames(1);
-        eng::BehaviorTree::AllowSleeping(true);
         return out;
     };
     const SleepRun ticking = run(false);

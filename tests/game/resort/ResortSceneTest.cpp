@@ -189,6 +189,9 @@ void ReplaceModelOf(F* facility) {
 }
 
 TEST_F(ResortTest, SleepingTreesPlayTheResortExactlyAsTreesTickedEveryFrame) {
+    struct SleepingBack {
+        ~SleepingBack() { eng::BehaviorTree::AllowSleeping(true); }
+    } back;  // also when a check below gives up early
     std::vector<std::vector<std::uint32_t>> runs;
     int mostAsleep = 0;
     int earned = 0;
@@ -226,7 +229,6 @@ TEST_F(ResortTest, SleepingTreesPlayTheResortExactlyAsTreesTickedEveryFrame) {
         }
         runs.push_back(std::move(seen));
         earned = game::DataMgr::Instance().characterData().IntMoney - money;
-        eng::BehaviorTree::AllowSleeping(true);
     }
     ASSERT_EQ(runs[0].size(), runs[1].size());
     const auto diff = std::mismatch(runs[0].begin(), runs[0].end(), runs[1].begin());
