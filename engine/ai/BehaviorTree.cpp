@@ -6,12 +6,17 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace eng {
 
 ENG_REGISTER_COMPONENT(BehaviorTree);
 
 namespace {
+bool g_sleepingAllowed = true;
+// A leaf's own test of its time may round the other way: wake a little before what it asked.
+constexpr double kWakeEarly = 1e-6;
+
 std::string Who(const Component& c) {
     return c.gameObject() ? c.gameObject()->name() : std::string("(detached)");
 }
@@ -23,42 +28,50 @@ BehaviorTree::~BehaviorTree() {
 }
 
 void BehaviorTree::ClearNodes() {
+    EndSleep();
+    if (root_) DestroyNode(root_);  // the variables are plain values: nothing to end
     root_ = resume_ = handoff_ = runningLeaf_ = nullptr;
-    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) (*it)->~BtNode();
-    nodes_.clear();
-    childSlots_.clear();
+    variableCount_ = 0;
     block_.reset();
+}
+
+// Children first, the last one first: the reverse of the order they were made in.
+void BehaviorTree::DestroyNode(BtNode* node) {
+    if (!node->leaf_) {
+        const auto children = static_cast<BtComposite*>(node)->children_;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyNode(*it);
+    }
+    node->~BtNode();
 }
 
 bool BehaviorTree::SetTree(const std::string& address) {
     if (root_ && on_) DisableBehavior();
     tree = address;
-    asset_.reset();
-    builtAddress_.clear();
-    buildFailed_ = false;
     ClearNodes();
-    variables_.clear();
+    asset_.reset();
+    failedAddress_.clear();
+    buildFailed_ = false;
     return EnsureBuilt();
 }
 
 void BehaviorTree::SetTree(std::shared_ptr<const BehaviorTreeAsset> asset) {
     if (root_ && on_) DisableBehavior();
     ClearNodes();
-    variables_.clear();
     asset_ = std::move(asset);
     tree = asset_ ? asset_->address : std::string();
-    builtAddress_ = tree;
+    failedAddress_.clear();
     buildFailed_ = !asset_ || !Build(*asset_);
+    if (buildFailed_) failedAddress_ = tree;
 }
 
 bool BehaviorTree::EnsureBuilt() {
-    if (root_ && builtAddress_ == tree) return true;
-    if (buildFailed_ && builtAddress_ == tree) return false;
+    if (root_ && asset_->address == tree) return true;
+    if (buildFailed_ && failedAddress_ == tree) return false;
     if (root_) {  // the address was changed from outside: start over with the new tree
         const std::string address = tree;
         return SetTree(address);
     }
-    builtAddress_ = tree;
+    failedAddress_ = tree;
     buildFailed_ = true;
     if (tree.empty()) {
         Log::Error("[BehaviorTree] " + Who(*this) + ": no tree asset is set");
@@ -73,19 +86,25 @@ bool BehaviorTree::EnsureBuilt() {
     }
     asset_ = std::move(a);
     buildFailed_ = !Build(*asset_);
+    if (!buildFailed_) failedAddress_.clear();
     return !buildFailed_;
 }
 
 namespace {
 
-std::size_t RoundUp(std::size_t n) {
-    constexpr std::size_t a = alignof(std::max_align_t);
+std::size_t RoundUp(std::size_t n, std::size_t a = alignof(std::max_align_t)) {
     return (n + a - 1) / a * a;
+}
+
+// Nodes are packed at pointer alignment; a type that needs more is given room to be moved up.
+constexpr std::size_t kNodeAlign = alignof(void*);
+std::size_t NodeRoom(const BtNodeType& t) {
+    return RoundUp(t.size, kNodeAlign) + (t.align > kNodeAlign ? t.align - kNodeAlign : 0);
 }
 
 // Bytes of node storage and number of child links of a subtree.
 void Measure(const BehaviorTreeAsset::NodeDesc& d, std::size_t& bytes, std::size_t& links) {
-    bytes += RoundUp(d.type->size);
+    bytes += NodeRoom(*d.type);
     links += d.children.size();
     for (const auto& c : d.children) Measure(c, bytes, links);
 }
@@ -94,28 +113,40 @@ void Measure(const BehaviorTreeAsset::NodeDesc& d, std::size_t& bytes, std::size
 
 bool BehaviorTree::Build(const BehaviorTreeAsset& asset) {
     ClearNodes();
-    variables_.clear();
-    for (const auto& d : asset.variables()) {
+    static_assert(
+        sizeof(Variable<ObjectRef>) <= kVariableSlot && sizeof(Variable<TransformRef>) <= kVariableSlot &&
+        sizeof(Variable<float>) <= kVariableSlot && kVariableSlot % alignof(Variable<ObjectRef>) == 0);
+    static_assert(std::is_trivially_destructible_v<Variable<ObjectRef>> &&
+                  std::is_trivially_destructible_v<Variable<TransformRef>>);
+    restart_ = asset.restartWhenComplete();
+    const auto& vars = asset.variables();
+    const std::size_t varBytes = RoundUp(vars.size() * kVariableSlot);
+    std::size_t bytes = 0, links = 0;
+    Measure(asset.root(), bytes, links);
+    const std::size_t total = varBytes + bytes + links * sizeof(BtNode*);
+    block_ = std::make_unique_for_overwrite<std::max_align_t[]>((total + sizeof(std::max_align_t) - 1) /
+                                                                sizeof(std::max_align_t));
+    auto* base = reinterpret_cast<std::byte*>(block_.get());
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        const auto& d = vars[i];
+        std::byte* at = base + i * kVariableSlot;
         switch (d.type) {
             case VarType::Object:
-                variables_.push_back(std::make_unique<Variable<ObjectRef>>(d.name));
+                new (at) Variable<ObjectRef>(&d.name);
                 break;
             case VarType::Transform:
-                variables_.push_back(std::make_unique<Variable<TransformRef>>(d.name));
+                new (at) Variable<TransformRef>(&d.name);
                 break;
             case VarType::Float:
-                variables_.push_back(std::make_unique<Variable<float>>(d.name, d.initial));
+                new (at) Variable<float>(&d.name, d.initial);
                 break;
         }
     }
-    restart_ = asset.restartWhenComplete();
-    std::size_t bytes = 0, links = 0;
-    Measure(asset.root(), bytes, links);
-    block_ = std::make_unique_for_overwrite<std::max_align_t[]>((bytes + sizeof(std::max_align_t) - 1) /
-                                                                sizeof(std::max_align_t));
-    childSlots_.assign(links, nullptr);
-    std::size_t offset = 0, slot = 0;
+    variableCount_ = vars.size();
+    childSlots_ = reinterpret_cast<BtNode**>(base + varBytes + bytes);
+    std::size_t offset = varBytes, slot = 0;
     root_ = BuildNode(&asset.root(), offset, slot);
+    childSlots_ = nullptr;
     finished_ = false;
     status_ = TaskStatus::Running;
     return root_ != nullptr;
@@ -123,9 +154,9 @@ bool BehaviorTree::Build(const BehaviorTreeAsset& asset) {
 
 BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t& slot) {
     const auto& desc = *static_cast<const BehaviorTreeAsset::NodeDesc*>(p);
+    offset = RoundUp(offset, desc.type->align > kNodeAlign ? desc.type->align : kNodeAlign);
     BtNode* node = desc.type->construct(reinterpret_cast<std::byte*>(block_.get()) + offset);
-    offset += RoundUp(desc.type->size);
-    nodes_.push_back(node);
+    offset += RoundUp(desc.type->size, kNodeAlign);
     node->tree_ = this;
     node->label_ = &desc.label;
     node->leaf_ = desc.type->kind == BtNodeKind::Leaf;
@@ -136,16 +167,15 @@ BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t&
             f.set(*node, init.value);
             continue;
         }
-        SharedFieldBase* field = f.sharedField(*node);
         if (init.value.IsString()) {
             const std::string name = init.value.String();
-            for (auto& v : variables_)
-                if (v->name() == name && v->type() == field->type()) {
-                    field->BindTo(v.get());
+            for (std::size_t i = 0; i < variableCount_; ++i)
+                if (VariableBase* v = VariableAt(i); v->name() == name && v->type() == f.varType) {
+                    f.bind(*node, v);
                     break;
                 }
         } else {
-            field->SetLiteral(init.value);
+            f.setLiteral(*node, init.value);
         }
     }
     if (!desc.children.empty()) {
@@ -154,10 +184,45 @@ BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t&
         slot += desc.children.size();
         for (std::size_t i = 0; i < desc.children.size(); ++i)
             childSlots_[first + i] = BuildNode(&desc.children[i], offset, slot);
-        composite->children_ = std::span<BtNode* const>(childSlots_.data() + first, desc.children.size());
+        composite->children_ = std::span<BtNode* const>(childSlots_ + first, desc.children.size());
         composite->OnChildrenAttached();
     }
     return node;
+}
+
+void BehaviorTree::AllowSleeping(bool allowed) {
+    g_sleepingAllowed = allowed;
+}
+
+bool BehaviorTree::sleepingAllowed() {
+    return g_sleepingAllowed;
+}
+
+void BehaviorTree::EndSleep() {
+    sleeper_ = nullptr;
+    watching_ = false;
+    watched_.Reset();
+}
+
+void BehaviorTree::Wake() {
+    if (ticking_) wokenInTick_ = true;
+    EndSleep();
+}
+
+bool BehaviorTree::asleep() const {
+    // Only a leaf the next tick would run alone may sleep (aborting it ends the sleep). The
+    // node itself is not looked at: a sleeping tree's tick touches nothing but the tree.
+    if (!sleeper_ || sleeper_ != resume_) return false;
+    if (Time::time() < wakeAt_ - kWakeEarly) return !watching_ || watched_.Get() != nullptr;
+    return false;
+}
+
+// After a tick: the sleep a leaf asked for stands only if that leaf is the one the next tick
+// resumes and nothing woke the tree meanwhile.
+void BehaviorTree::KeepSleepIfValid() {
+    ticking_ = false;
+    if (!g_sleepingAllowed || wokenInTick_ || sleeper_ != resume_ || !resume_) EndSleep();
+    wokenInTick_ = false;
 }
 
 void BehaviorTree::EnableBehavior() {
@@ -170,18 +235,28 @@ void BehaviorTree::EnableBehavior() {
 
 void BehaviorTree::DisableBehavior() {
     resume_ = nullptr;
+    EndSleep();
     if (root_) root_->Abort();
     on_ = false;
 }
 
 void BehaviorTree::Update() {
     if (!on_ || finished_ || !root_) return;
+    if (sleeper_) {
+        if (asleep()) return;
+        EndSleep();
+    }
     // Aborted from outside since the last tick: walk from the root as usual.
     if (resume_ && !resume_->isRunning()) resume_ = nullptr;
+    ticking_ = true;
+    wokenInTick_ = false;
     if (BtNode* leaf = resume_) {
         const TaskStatus s = leaf->Execute();
         // Each node above it would only have handed this Running up.
-        if (s == TaskStatus::Running) return;
+        if (s == TaskStatus::Running) {
+            KeepSleepIfValid();
+            return;
+        }
         resume_ = nullptr;
         handoff_ = leaf;
         handoffStatus_ = s;
@@ -192,6 +267,7 @@ void BehaviorTree::Update() {
     status_ = root_->Execute();
     handoff_ = nullptr;
     if (status_ == TaskStatus::Running && runningLeaves_ == 1 && !opaque_) resume_ = runningLeaf_;
+    KeepSleepIfValid();
     if (status_ != TaskStatus::Running && !restart_) finished_ = true;
 }
 

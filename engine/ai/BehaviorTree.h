@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ class BehaviorTreeAsset;
 // Runs one behaviour tree on its object. Off until EnableBehavior(); from then on the tree is
 // ticked once per frame in this component's Update. The tree's nodes and variables are made
 // the first time they are needed, from the asset named by `tree` (or the one given in code).
+// While its running leaf sleeps (see BtNode::SleepUntil) a tick costs one check.
 class BehaviorTree : public Component {
     ENG_COMPONENT(BehaviorTree)
 public:
@@ -39,12 +41,14 @@ public:
     TaskStatus status() const { return status_; }
 
     // The tree's variable of this name and type, or nullptr.
+    // Whoever asks for a variable may change it: a sleeping leaf gets to look again.
     template <class T>
     Variable<T>* FindVariable(std::string_view name) {
         if (!EnsureBuilt()) return nullptr;
-        for (auto& v : variables_)
-            if (v->type() == VarTypeOf<T>::value && v->name() == name)
-                return static_cast<Variable<T>*>(v.get());
+        Wake();
+        for (std::size_t i = 0; i < variableCount_; ++i)
+            if (VariableBase* v = VariableAt(i); v->type() == VarTypeOf<T>::value && v->name() == name)
+                return static_cast<Variable<T>*>(v);
         return nullptr;
     }
     template <class T>
@@ -57,6 +61,14 @@ public:
     BtNode* root() { return EnsureBuilt() ? root_ : nullptr; }
     bool built() const { return root_ != nullptr; }
 
+    // Ends a sleep: the running leaf runs at the next tick (or at once if the tree is ticking).
+    void Wake();
+    bool asleep() const;
+    // Off: every tree ticks its running leaf every frame, as if no leaf ever slept (to compare
+    // the two, and to rule sleeping out when chasing a fault).
+    static void AllowSleeping(bool allowed);
+    static bool sleepingAllowed();
+
     void Update() override;
 
 private:
@@ -65,16 +77,23 @@ private:
     bool Build(const BehaviorTreeAsset& asset);
     BtNode* BuildNode(const void* desc, std::size_t& offset, std::size_t& slot);
     void ClearNodes();
+    void DestroyNode(BtNode* node);
+    VariableBase* VariableAt(std::size_t i) {
+        return std::launder(
+            reinterpret_cast<VariableBase*>(reinterpret_cast<std::byte*>(block_.get()) + i * kVariableSlot));
+    }
+    void EndSleep();
+    void KeepSleepIfValid();
 
     std::shared_ptr<const BehaviorTreeAsset> asset_;
-    std::string builtAddress_;
+    std::string failedAddress_;  // the address that could not be built, so as not to retry it
     bool buildFailed_ = false;
-    std::vector<std::unique_ptr<VariableBase>> variables_;
-    // Every node of the tree in one block, in the order a walk visits them, and every
-    // composite's children in one list.
+    // One block per tree: its variables (kVariableSlot bytes each), then every node in the
+    // order a walk visits them, then every composite's list of children.
+    static constexpr std::size_t kVariableSlot = 24;
     std::unique_ptr<std::max_align_t[]> block_;
-    std::vector<BtNode*> nodes_;
-    std::vector<BtNode*> childSlots_;
+    std::size_t variableCount_ = 0;
+    BtNode** childSlots_ = nullptr;  // while building
     BtNode* root_ = nullptr;
     // While the tree runs one leaf below nodes that only hand its Running up, the next tick
     // runs that leaf alone; when it ends, one walk from the root takes its result up.
@@ -82,6 +101,13 @@ private:
     BtNode* handoff_ = nullptr;
     TaskStatus handoffStatus_ = TaskStatus::Running;
     BtNode* runningLeaf_ = nullptr;
+    // The leaf that asked to sleep, until when, and what it watches.
+    BtNode* sleeper_ = nullptr;
+    double wakeAt_ = 0.0;
+    Handle<Object> watched_;
+    bool watching_ = false;
+    bool ticking_ = false;
+    bool wokenInTick_ = false;
     int runningLeaves_ = 0;
     bool opaque_ = false;
     bool on_ = false;

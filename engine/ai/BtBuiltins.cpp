@@ -95,8 +95,10 @@ void BtWait::OnStart() {
 }
 
 TaskStatus BtWait::OnUpdate() {
-    return Time::time() - start_ >= static_cast<double>(waitTime.Value()) ? TaskStatus::Success
-                                                                          : TaskStatus::Running;
+    const auto wait = static_cast<double>(waitTime.Value());
+    if (Time::time() - start_ >= wait) return TaskStatus::Success;
+    SleepUntil(start_ + wait);
+    return TaskStatus::Running;
 }
 
 }  // namespace eng

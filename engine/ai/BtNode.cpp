@@ -1,6 +1,7 @@
 #include "engine/ai/BtNode.h"
 
 #include <exception>
+#include <limits>
 
 #include "engine/ai/BehaviorTree.h"
 #include "engine/ai/BtRegistry.h"
@@ -13,6 +14,41 @@ GameObject* BtNode::gameObject() const {
 }
 Transform* BtNode::transform() const {
     return tree_ ? tree_->transform() : nullptr;
+}
+
+BtWakeHandle::BtWakeHandle(BehaviorTree* tree) : tree_(tree) {}
+
+void BtWakeHandle::Wake() const {
+    if (BehaviorTree* t = tree_.Get()) t->Wake();
+}
+
+bool BtWakeHandle::IsEmpty() const {
+    return tree_.IsEmpty();
+}
+
+void BtNode::SleepUntil(double time) {
+    BehaviorTree& t = *tree_;
+    // A request made outside the tree's own tick has nobody to honour it.
+    if (!t.ticking_) return;
+    t.sleeper_ = this;
+    t.wakeAt_ = time;
+    t.watching_ = false;
+    t.watched_.Reset();
+}
+
+void BtNode::SleepUntilWoken() {
+    SleepUntil(std::numeric_limits<double>::infinity());
+}
+
+void BtNode::WakeIfGone(const Object* watched) {
+    BehaviorTree& t = *tree_;
+    if (t.sleeper_ != this || !watched) return;
+    t.watched_ = Handle<Object>(const_cast<Object*>(watched));
+    t.watching_ = true;
+}
+
+BtWakeHandle BtNode::WakeHandle() const {
+    return BtWakeHandle(tree_);
 }
 
 const std::string& BtNode::label() const {
@@ -55,6 +91,7 @@ TaskStatus BtNode::Execute() {
 
 void BtNode::Abort() {
     if (!running_) return;
+    if (tree_->sleeper_ == this) tree_->EndSleep();
     AbortChildren();
     running_ = false;
     try {

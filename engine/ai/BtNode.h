@@ -2,6 +2,8 @@
 // Nodes of a behaviour tree. Leaf tasks derive from BtTask and override OnStart (when the tree
 // enters the task), OnUpdate (once per tree tick while it runs) and OnEnd (when it has finished
 // or is cut short). Composites run their children; decorators have exactly one.
+// A leaf that waits may put its tree to sleep from OnUpdate (SleepUntil, SleepUntilWoken): the
+// tree then skips its ticks until the time comes, something wakes it, or a watched object goes.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,6 +17,21 @@ namespace eng {
 class BehaviorTree;
 
 enum class TaskStatus : std::uint8_t { Running, Success, Failure };
+
+// Wakes a sleeping tree: given out by a waiting leaf to whoever ends its wait. Does nothing once
+// the tree is gone. An early or needless wake only costs a tick, as leaves check their own
+// conditions whenever they run.
+class BtWakeHandle {
+public:
+    BtWakeHandle() = default;
+    void Wake() const;
+    bool IsEmpty() const;
+
+private:
+    friend class BtNode;
+    explicit BtWakeHandle(BehaviorTree* tree);
+    Handle<BehaviorTree> tree_;
+};
 
 class BtNode {
 public:
@@ -43,6 +60,14 @@ protected:
     virtual TaskStatus OnUpdate() = 0;
     virtual void OnEnd() {}
     virtual void AbortChildren() {}
+    // For OnUpdate when it returns Running: the tree need not run this leaf again before game
+    // time `time` (Time::time()). It runs it earlier when woken or when the watched object goes.
+    // Leaves that run only under a composite that hands Running up sleep; elsewhere they tick.
+    void SleepUntil(double time);
+    void SleepUntilWoken();
+    // Also wake when `watched` is destroyed (one object per sleep; nullptr watches nothing).
+    void WakeIfGone(const Object* watched);
+    BtWakeHandle WakeHandle() const;
     // True when the node, while one child runs, only hands that child's Running up and does
     // nothing else: the tree may then tick the running leaf alone instead of walking down to it.
     virtual bool ForwardsRunning() const { return false; }

@@ -23,7 +23,9 @@ struct BtFieldDesc {
     std::string name;
     bool shared = false;  // a SharedField: bound to a tree variable or given a literal
     VarType varType = VarType::Float;
-    std::function<SharedFieldBase*(BtNode&)> sharedField;
+    // Shared fields: bind to a variable of the field's type, or take a literal.
+    std::function<void(BtNode&, VariableBase*)> bind;
+    std::function<bool(BtNode&, const JsonRef&)> setLiteral;
     std::function<bool(BtNode&, const JsonRef&)> set;  // plain fields
 };
 
@@ -52,7 +54,10 @@ public:
         d.name = name;
         d.shared = true;
         d.varType = VarTypeOf<V>::value;
-        d.sharedField = [member](BtNode& n) -> SharedFieldBase* { return &(static_cast<T&>(n).*member); };
+        d.bind = [member](BtNode& n, VariableBase* v) { (static_cast<T&>(n).*member).BindTo(v); };
+        d.setLiteral = [member](BtNode& n, const JsonRef& v) {
+            return (static_cast<T&>(n).*member).SetLiteral(v);
+        };
         out_.push_back(std::move(d));
         return *this;
     }

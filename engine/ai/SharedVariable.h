@@ -34,39 +34,29 @@ struct VarTypeOf<float> {
     static constexpr VarType value = VarType::Float;
 };
 
+// A tree holds its variables side by side in the block of its nodes, so they are small, plain
+// values: the name stays in the tree's asset, which lives as long as the tree.
 class VariableBase {
 public:
-    VariableBase(std::string name, VarType type) : name_(std::move(name)), type_(type) {}
-    virtual ~VariableBase() = default;
-    const std::string& name() const { return name_; }
+    VariableBase(const std::string* name, VarType type) : name_(name), type_(type) {}
+    const std::string& name() const { return *name_; }
     VarType type() const { return type_; }
 
 private:
-    std::string name_;
+    const std::string* name_;
     VarType type_;
 };
 
 template <class T>
 class Variable : public VariableBase {
 public:
-    explicit Variable(std::string name, T initial = T{})
-        : VariableBase(std::move(name), VarTypeOf<T>::value), value(std::move(initial)) {}
+    explicit Variable(const std::string* name, T initial = T{})
+        : VariableBase(name, VarTypeOf<T>::value), value(std::move(initial)) {}
     T value;
 };
 
-// What the tree builder needs of a field without knowing its type.
-class SharedFieldBase {
-public:
-    virtual ~SharedFieldBase() = default;
-    virtual VarType type() const = 0;
-    // `v` has this field's type (the asset was checked when it was loaded).
-    virtual void BindTo(VariableBase* v) = 0;
-    // A literal value in the tree asset; only float fields take one.
-    virtual bool SetLiteral(const JsonRef& v) = 0;
-};
-
 template <class T>
-class SharedField final : public SharedFieldBase {
+class SharedField {
 public:
     SharedField() = default;
     explicit SharedField(T initial) : own_(std::move(initial)) {}
@@ -89,9 +79,11 @@ public:
         own_ = v;
     }
 
-    VarType type() const override { return VarTypeOf<T>::value; }
-    void BindTo(VariableBase* v) override { var_ = static_cast<Variable<T>*>(v); }
-    bool SetLiteral(const JsonRef& v) override;
+    VarType type() const { return VarTypeOf<T>::value; }
+    // `v` has this field's type (the asset was checked when it was loaded).
+    void BindTo(VariableBase* v) { var_ = static_cast<Variable<T>*>(v); }
+    // A literal value in the tree asset; only float fields take one.
+    bool SetLiteral(const JsonRef& v);
 
 private:
     Variable<T>* var_ = nullptr;  // owned by the same tree as the task

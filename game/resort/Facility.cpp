@@ -112,7 +112,7 @@ void Facility::ReleaseTourists() {
     gameObject()->GetComponentsInChildren(below, true);
     for (Tourist* t : below) {
         t->transform()->SetParent(nullptr, true);
-        t->IsInQueue = false;
+        t->LeaveQueue();
     }
     if (FacilityQueue* q = facilityQueue.Get()) q->tourists.clear();
     tourists_in_queue.clear();

@@ -82,7 +82,7 @@ Tourist* FacilityQueue::CheckIn() {
         Tourist* t = TouristOn(place);
         if (!t) continue;
         if (i == 0) {
-            t->IsInQueue = false;
+            t->LeaveQueue();
             std::erase_if(tourists, [t](const eng::Handle<Tourist>& h) { return !h || h.Get() == t; });
             t->transform()->SetParent(transform(), true);
             released = t;

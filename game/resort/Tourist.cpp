@@ -78,6 +78,7 @@ void Tourist::BeginWalk(const glm::vec3& pos) {
         if (onNav) StopMove();
         _isArrival = true;
         onNav = false;
+        WakeWaiter();
         return;
     }
     _isArrival = false;
@@ -110,11 +111,24 @@ void Tourist::Update() {
 void Tourist::Arrive() {
     StopMove();
     _isArrival = true;
+    WakeWaiter();
     if (OnArrivalOnce.empty()) return;
     // Handlers may add handlers for the next walk: raise the ones of this walk only.
     auto handlers = std::move(OnArrivalOnce);
     OnArrivalOnce.clear();
     for (auto& h : handlers) h(*this);
+}
+
+void Tourist::WakeWaiter() {
+    if (waiter_.IsEmpty()) return;
+    const eng::BtWakeHandle w = waiter_;
+    waiter_ = {};
+    w.Wake();
+}
+
+void Tourist::LeaveQueue() {
+    IsInQueue = false;
+    WakeWaiter();
 }
 
 void Tourist::StopMove() {

@@ -6,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/ai/BtNode.h"
 #include "engine/core/Object.h"
 #include "game/config/Building01Info.h"
 #include "game/framework/MonoBase.h"
@@ -42,6 +43,10 @@ public:
     bool IsArrival() const { return _isArrival; }
     bool IsWalking() const { return onNav; }
     void StopMove();
+    // A leaf waiting for him to arrive or to leave a line: woken once when either happens.
+    void WakeOnChange(eng::BtWakeHandle waiter) { waiter_ = waiter; }
+    // Out of the line he stood in (the facility admits him or lets its line go).
+    void LeaveQueue();
     // Puts him exactly on the seat (position and rotation) and plays "eat" or "lying".
     void EatingAt(eng::Transform* seat);
     void LyingAt(eng::Transform* seat);
@@ -64,6 +69,7 @@ private:
     void BeginWalk(const glm::vec3& pos);
     void Play(std::string_view state);
     void Arrive();
+    void WakeWaiter();
     eng::Task<void> WaitForMeshThenWalk();
     eng::Task<void> Payment(eng::Handle<eng::Component> earningPlace);
 
@@ -76,6 +82,7 @@ private:
     int paymentsInFlight_ = 0;
     eng::Handle<eng::NavMeshAgent> agent_;
     eng::Handle<eng::Animator> animator_;
+    eng::BtWakeHandle waiter_;
 };
 
 }  // namespace game

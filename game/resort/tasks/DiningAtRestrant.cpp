@@ -13,8 +13,8 @@ void DiningAtRestrant::OnStart() {
 }
 
 eng::TaskStatus DiningAtRestrant::OnUpdate() {
-    return SeatedUse::Update(ComponentOn<RestrantFacility>(bar.Value()), tourist(), served_, startMark_,
-                             UseTime.Value(), Now());
+    return SeatedUse::Update(*this, ComponentOn<RestrantFacility>(bar.Value()), tourist(), served_,
+                             startMark_, UseTime.Value(), Now());
 }
 
 ENG_REGISTER_BT_TASK(DiningAtRestrant);

@@ -13,7 +13,7 @@ void DrinkingAtBar::OnStart() {
 }
 
 eng::TaskStatus DrinkingAtBar::OnUpdate() {
-    return SeatedUse::Update(ComponentOn<BarFacility>(bar.Value()), tourist(), served_, startMark_,
+    return SeatedUse::Update(*this, ComponentOn<BarFacility>(bar.Value()), tourist(), served_, startMark_,
                              UseTime.Value(), Now());
 }
 

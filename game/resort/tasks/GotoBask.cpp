@@ -31,6 +31,7 @@ eng::TaskStatus GotoBask::OnUpdate() {
         t->PayMoney(seat);
         return eng::TaskStatus::Success;
     }
+    SleepUntilUsed(startMark_, UseTime.Value(), seat);
     return eng::TaskStatus::Running;
 }
 

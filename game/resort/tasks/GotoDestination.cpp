@@ -14,13 +14,22 @@ void GotoDestination::OnStart() {
 
 eng::TaskStatus GotoDestination::OnUpdate() {
     Tourist* t = tourist();
-    if (!target.Value() || !t) return eng::TaskStatus::Failure;
-    if (t->IsArrival())
+    eng::Transform* to = target.Value().Get();
+    if (!to || !t) return eng::TaskStatus::Failure;
+    if (t->IsArrival()) {
         arrived_ = true;
-    else if (!arrived_)
+    } else if (!arrived_) {
+        // Nothing to do until he arrives, unless the place he walks to goes away.
+        t->WakeOnChange(WakeHandle());
+        SleepUntilWoken();
+        WakeIfGone(to);
         return eng::TaskStatus::Running;
+    }
     if (startMark_ == 0.0) startMark_ = Now();
-    return Now() - startMark_ > kSettle ? eng::TaskStatus::Success : eng::TaskStatus::Running;
+    if (Now() - startMark_ > kSettle) return eng::TaskStatus::Success;
+    SleepUntil(startMark_ + kSettle);
+    WakeIfGone(to);
+    return eng::TaskStatus::Running;
 }
 
 ENG_REGISTER_BT_TASK(GotoDestination);

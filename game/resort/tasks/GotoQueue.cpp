@@ -22,8 +22,11 @@ void GotoQueue::OnStart() {
 eng::TaskStatus GotoQueue::OnUpdate() {
     if (!placed_) return eng::TaskStatus::Failure;
     Tourist* t = tourist();
-    if (t && t->IsInQueue) return eng::TaskStatus::Running;
-    return eng::TaskStatus::Success;
+    if (!t || !t->IsInQueue) return eng::TaskStatus::Success;
+    // The facility wakes him when it admits him (or lets its line go).
+    t->WakeOnChange(WakeHandle());
+    SleepUntilWoken();
+    return eng::TaskStatus::Running;
 }
 
 ENG_REGISTER_BT_TASK(GotoQueue);

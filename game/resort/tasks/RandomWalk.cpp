@@ -18,11 +18,19 @@ void RandomWalk::OnStart() {
     target.SetPrivateValue(point);
     if (Tourist* t = tourist(); t && point) t->MoveTo(point->position());
     walkTime_ = eng::Random::Range(kMinWalk, kMaxWalk);
+    // The walk counts from the start of this frame: its first update is a frame's worth in.
+    begin_ = Now() - static_cast<double>(eng::Time::deltaTime());
 }
 
 eng::TaskStatus RandomWalk::OnUpdate() {
-    walkTime_ -= eng::Time::deltaTime();
-    return walkTime_ < 0.f ? eng::TaskStatus::Success : eng::TaskStatus::Running;
+    if (Now() - begin_ > static_cast<double>(walkTime_)) return eng::TaskStatus::Success;
+    // A deadline rather than a countdown, so that the walk can sleep through to its end.
+    SleepUntil(begin_ + static_cast<double>(walkTime_));
+    return eng::TaskStatus::Running;
+}
+
+float RandomWalk::walkTime() const {
+    return walkTime_ - static_cast<float>(Now() - begin_);
 }
 
 ENG_REGISTER_BT_TASK(RandomWalk);

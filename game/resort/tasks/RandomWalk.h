@@ -18,14 +18,16 @@ public:
             .Add("target", &RandomWalk::target)
             .Add("sharedArriveDistance", &RandomWalk::sharedArriveDistance);
     }
-    float walkTime() const { return walkTime_; }
+    // Seconds of the walk still to go.
+    float walkTime() const;
 
 protected:
     void OnStart() override;
     eng::TaskStatus OnUpdate() override;
 
 private:
-    float walkTime_ = 0.f;
+    float walkTime_ = 0.f;  // drawn at the start
+    double begin_ = 0.0;
 };
 
 }  // namespace game

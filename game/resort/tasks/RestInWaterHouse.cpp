@@ -58,6 +58,11 @@ eng::TaskStatus RestInWaterHouse::OnUpdate() {
         return eng::TaskStatus::Success;
     }
     Wander();
+    // Up at the next step or at the end of the stay, whichever comes first.
+    const double end = startMark_ + UseTime.Value();
+    const double nextStep = wanderMark_ + wanderInterval_;
+    SleepUntil(nextStep < end ? nextStep : end);
+    WakeIfGone(house);
     return eng::TaskStatus::Running;
 }
 

@@ -12,8 +12,8 @@ bool Start(SeatedFacility* place, Tourist* t, eng::SharedFloat& useTime) {
     return true;
 }
 
-eng::TaskStatus Update(SeatedFacility* place, Tourist* t, bool served, double& startMark, float useTime,
-                       double now) {
+eng::TaskStatus Update(TouristTask& task, SeatedFacility* place, Tourist* t, bool served, double& startMark,
+                       float useTime, double now) {
     // The place went away (its model was replaced) while he was in it.
     if (!served || !place || !t) return eng::TaskStatus::Failure;
     if (startMark == 0.0) startMark = now;
@@ -21,6 +21,7 @@ eng::TaskStatus Update(SeatedFacility* place, Tourist* t, bool served, double& s
         place->FinishToExit(*t);
         return eng::TaskStatus::Success;
     }
+    task.SleepUntilUsed(startMark, useTime, place);
     return eng::TaskStatus::Running;
 }
 

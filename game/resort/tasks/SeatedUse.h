@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/ai/BtNode.h"
 #include "engine/ai/SharedVariable.h"
+#include "game/resort/tasks/TouristTask.h"
 
 namespace game {
 
@@ -12,9 +13,9 @@ class Tourist;
 namespace SeatedUse {
 // True when the place served him.
 bool Start(SeatedFacility* place, Tourist* t, eng::SharedFloat& useTime);
-// `now` is the task clock (game time).
-eng::TaskStatus Update(SeatedFacility* place, Tourist* t, bool served, double& startMark, float useTime,
-                       double now);
+// `now` is the task clock (game time). While the stay goes on, `task` sleeps until its end.
+eng::TaskStatus Update(TouristTask& task, SeatedFacility* place, Tourist* t, bool served, double& startMark,
+                       float useTime, double now);
 }  // namespace SeatedUse
 
 }  // namespace game

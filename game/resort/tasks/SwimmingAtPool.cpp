@@ -52,6 +52,11 @@ eng::TaskStatus SwimmingAtPool::OnUpdate() {
         pool->FinishToExit(*t);
         return eng::TaskStatus::Success;
     }
+    // Up at the next swim or at the end of the stay, whichever comes first.
+    const double end = startMark_ + UseTime.Value();
+    const double nextSwim = swimMark_ + swimInterval_;
+    SleepUntil(nextSwim < end ? nextSwim : end);
+    WakeIfGone(pool);
     return eng::TaskStatus::Running;
 }
 

@@ -8,6 +8,13 @@ class Tourist;
 
 // Base of the tourists' leaf tasks: the tourist is the Tourist on the tree's own object.
 class TouristTask : public eng::BtTask {
+public:
+    // Sleeps while a use that began at `mark` lasts `useTime`, or until `place` goes away.
+    void SleepUntilUsed(double mark, double useTime, const eng::Object* place) {
+        SleepUntil(mark + useTime);
+        WakeIfGone(place);
+    }
+
 protected:
     Tourist* tourist();
     // Game time in seconds.

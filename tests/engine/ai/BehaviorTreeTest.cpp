@@ -11,6 +11,7 @@
 #include "engine/assets/AssetLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -350,3 +351,124 @@ TEST_F(BehaviorTreeTest, MalformedTreesAreRejectedWithAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+eng::BtWakeHandle g_waker;
+eng::Handle<eng::GameObject> g_watched;
+bool g_go = false;
+
+// Waits for g_go or for `seconds` of game time, and fails once the object g_watched held at its
+// start has gone. It sleeps meanwhile and hands its wake handle out in g_waker.
+class BtTestSleeper : public eng::BtTask {
+    ENG_BT_TASK(BtTestSleeper)
+public:
+    float seconds = 1e9f;
+    static void Reflect(eng::BtFields<BtTestSleeper>& f) { f.Add("seconds", &BtTestSleeper::seconds); }
+
+protected:
+    void OnStart() override {
+        start_ = eng::Time::time();
+        watching_ = g_watched;
+        watched_ = !g_watched.IsEmpty();
+        g_log.push_back(label() + ".start");
+    }
+    eng::TaskStatus OnUpdate() override {
+        g_log.push_back(label() + ".update");
+        if (watched_ && watching_.IsEmpty()) return eng::TaskStatus::Failure;
+        if (g_go || eng::Time::time() - start_ > seconds) return eng::TaskStatus::Success;
+        g_waker = WakeHandle();
+        SleepUntil(start_ + seconds);
+        WakeIfGone(watching_.Get());
+        return eng::TaskStatus::Running;
+    }
+    void OnEnd() override { g_log.push_back(label() + ".end"); }
+
+private:
+    double start_ = 0.0;
+    eng::Handle<eng::GameObject> watching_;
+    bool watched_ = false;
+};
+ENG_REGISTER_BT_TASK(BtTestSleeper);
+
+// Starts and ends with their frame, and the number of leaf updates, of a scripted run.
+struct SleepRun {
+    std::vector<std::string> trace;
+    int updates = 0;
+};
+
+}  // namespace
+
+TEST_F(BehaviorTreeTest, SleepingLeavesDoWhatTickingLeavesDoInFewerUpdates) {
+    struct SleepingBack {
+        ~SleepingBack() { eng::BehaviorTree::AllowSleeping(true); }
+    } back;
+    const std::string json = R"({ "root": { "type": "Repeater", "count": 3, "child": { "type": "Sequence",
+      "children": [ { "type": "BtTestSleeper", "name": "timed", "seconds": 0.5 },
+                    { "type": "BtTestSleeper", "name": "woken" },
+                    { "type": "Wait", "waitTime": 0.2 },
+                    { "type": "BtTestStep", "name": "step", "updates": 2 } ] } } })";
+    auto run = [&](bool sleeping) {
+        StartEngine(assetsPath_);  // the same clock for both runs, to the last bit
+        eng::BehaviorTree::AllowSleeping(sleeping);
+        g_log.clear();
+        g_go = false;
+        auto* watched = eng::GameObject::Create("Watched");
+        g_watched = watched;
+        auto* bt = MakeTree(json);
+        bt->EnableBehavior();
+        SleepRun out;
+        for (int f = 0; f < 120; ++f) {
+            if (f == 30) g_waker.Wake();  // nothing changed: one needless update at most
+            if (f == 40) {
+                g_go = true;
+                g_waker.Wake();
+            }
+            if (f == 41) g_go = false;
+            if (f == 70) eng::Destroy(watched);  // "woken" is waiting again by then
+            Frames(1);
+            for (const auto& e : g_log) {
+                if (e.ends_with(".update"))
+                    ++out.updates;
+                else
+                    out.trace.push_back(std::to_string(f) + " " + e);
+            }
+            g_log.clear();
+        }
+        eng::Destroy(bt->gameObject());
+        Frames(1);
+        return out;
+    };
+    const SleepRun ticking = run(false);
+    const SleepRun sleeping = run(true);
+    EXPECT_EQ(sleeping.trace, ticking.trace);
+    EXPECT_NE(std::find(ticking.trace.begin(), ticking.trace.end(), "71 woken.end"), ticking.trace.end());
+    EXPECT_GT(ticking.updates, 100);
+    EXPECT_LT(sleeping.updates, 25);
+    // The last wake handle outlived its tree: it reads empty and wakes nothing.
+    EXPECT_TRUE(g_waker.IsEmpty());
+    g_waker.Wake();
+}
+
+TEST_F(BehaviorTreeTest, LeavesSleepOnlyWhereTheTreeResumesThemAlone) {
+    // Side by side, each run of the parallel has to be ticked: its leaves never sleep.
+    auto* bt = MakeTree(R"({ "root": { "type": "Parallel", "children": [
+        { "type": "BtTestSleeper", "name": "a", "seconds": 1 }, { "type": "BtTestSleeper", "name": "b", "seconds": 1 } ] } })");
+    bt->EnableBehavior();
+    Frames(10);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a.update"), 10);
+    EXPECT_FALSE(bt->asleep());
+    bt->DisableBehavior();
+    // Switched off while asleep and on again: it starts over and sleeps again.
+    auto* alone = MakeTree(R"({ "root": { "type": "BtTestSleeper", "name": "c", "seconds": 1 } })");
+    alone->EnableBehavior();
+    Frames(2);
+    EXPECT_TRUE(alone->asleep());
+    alone->DisableBehavior();
+    EXPECT_FALSE(alone->asleep());
+    g_log.clear();
+    alone->EnableBehavior();
+    Frames(2);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c.start", "c.update"}));
+    EXPECT_TRUE(alone->asleep());
+}

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -173,6 +175,66 @@ TEST_F(ResortTest, TheSameSeedPlaysTheSameResort) {
     }
     EXPECT_GT(runs[0][0], 0);
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+// Rebuilds the model a facility of this kind sits in at another level: whoever walks to, waits
+// at or uses it loses the place.
+template <class F>
+void ReplaceModelOf(F* facility) {
+    ASSERT_NE(facility, nullptr);
+    eng::Transform* model = facility->transform()->parent();
+    const std::string name = model->gameObject()->name();
+    const std::string other = name.substr(0, name.size() - 2) + (name.ends_with("01") ? "02" : "01");
+    eng::StartDetached(game::BuildingMgr::Instance().ReplaceLocalLvWithLvInName(model->parent(), other));
+}
+
+TEST_F(ResortTest, SleepingTreesPlayTheResortExactlyAsTreesTickedEveryFrame) {
+    struct SleepingBack {
+        ~SleepingBack() { eng::BehaviorTree::AllowSleeping(true); }
+    } back;  // also when a check below gives up early
+    std::vector<std::vector<std::uint32_t>> runs;
+    int mostAsleep = 0;
+    int earned = 0;
+    for (const bool sleeping : {false, true}) {
+        StartEngine(RepoAssets());
+        engine().prefs().DeleteAll();
+        eng::BehaviorTree::AllowSleeping(sleeping);
+        eng::Random::Seed(31);
+        LoadConfig();
+        PlayedWithRecord(EveryBuilding());
+        ASSERT_TRUE(EnterResort());
+        eng::Transform* drop = game::BuildingMgr::Instance().BuildRoot->Find("Harbour/JettyDrop");
+        for (int i = 0; i < 30; ++i) game::TouristSystem::Instance().CreateTourist(drop);
+        std::vector<std::uint32_t> seen;
+        auto& reg = game::FacilityFacade::Instance();
+        const int money = game::DataMgr::Instance().characterData().IntMoney;
+        for (int f = 0; f < 240 * 30; ++f) {
+            if (f == 90 * 30) {
+                ReplaceModelOf(reg.BarF.Get());
+                ReplaceModelOf(reg.Restrant.Get());
+            }
+            if (f == 150 * 30) ReplaceModelOf(reg.SwimingPool.Get());
+            Frames(1);
+            if (f % 10 != 0) continue;
+            seen.push_back(static_cast<std::uint32_t>(game::DataMgr::Instance().characterData().IntMoney));
+            int asleep = 0;
+            for (game::Tourist* t : AllTourists()) {
+                const glm::vec3 p = t->transform()->position();
+                seen.push_back(std::bit_cast<std::uint32_t>(p.x));
+                seen.push_back(std::bit_cast<std::uint32_t>(p.z));
+                seen.push_back(t->IsInQueue * 2u + t->IsWalking());
+                if (auto* tree = t->gameObject()->GetComponent<eng::BehaviorTree>()) asleep += tree->asleep();
+            }
+            if (sleeping) mostAsleep = std::max(mostAsleep, asleep);
+        }
+        runs.push_back(std::move(seen));
+        earned = game::DataMgr::Instance().characterData().IntMoney - money;
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    const auto diff = std::mismatch(runs[0].begin(), runs[0].end(), runs[1].begin());
+    EXPECT_EQ(diff.first, runs[0].end()) << "the runs part at value " << (diff.first - runs[0].begin());
+    EXPECT_GT(earned, 0);
+    EXPECT_GE(mostAsleep, 15);
 }
 
 TEST_F(ResortTest, ANewResortOpensWithTheHarbourOnlyAndItsGuestsWander) {
