@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <limits>
 
 #include "engine/core/Component.h"
 
@@ -41,7 +42,7 @@ public:
     // exists (planned in the navigation phase), and when there is no destination. Past the next
     // few corners the rest is taken as a straight line (never more than the walk); it is measured
     // along the whole path whenever it could be within the stopping distance.
-    float remainingDistance() const;
+    float remainingDistance() const { return hasPath_ ? remaining_ : std::numeric_limits<float>::infinity(); }
     bool pathPending() const { return pending_; }
     // A path is known and not yet walked to its end.
     bool hasPath() const { return hasPath_ && !arrived_; }
@@ -66,8 +67,7 @@ private:
     static detail::NavCore* Core();
 
     detail::NavWorld* world_ = nullptr;  // the mesh it stands on; null while off every mesh
-    int crowdIndex_ = -1;                // crowd slot while walking
-    int walkIndex_ = -1;                 // in the world's walker list
+    int walkIndex_ = -1;                 // in the world's walker list while walking
     int listIndex_ = -1;                 // in the system's agent list
     int unplacedIndex_ = -1;             // in the list of agents not yet on a mesh
     int planIndex_ = -1;                 // in the queue of paths to plan
@@ -80,7 +80,6 @@ private:
     std::uint32_t placeEpoch_ = 0;  // mesh generation of that attempt
     float remaining_ = 0.f;
     float yaw_ = 0.f;
-    float appliedSpeed_ = -1.f;
     bool hasDestination_ = false;
     bool pending_ = false;
     bool hasPath_ = false;

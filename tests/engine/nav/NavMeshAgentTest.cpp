@@ -196,8 +196,9 @@ TEST_F(NavTest, TheCrowdGrowsWithoutLosingItsWalkers) {
     for (std::size_t i = 2; i < agents.size(); ++i) ASSERT_TRUE(agents[i]->SetDestination(goals[i]));
     Frames(1);
     EXPECT_EQ(nav().stats().walking, 6);
-    EXPECT_EQ(nav().stats().crowdCapacity, 8);
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Info, "[NavMesh] crowd grown to 8 agents"));
+    // In steps of the first size: doubling would leave up to half of a big crowd unused.
+    EXPECT_EQ(nav().stats().crowdCapacity, 6);
+    EXPECT_TRUE(log_->Contains(eng::LogLevel::Info, "[NavMesh] crowd grown to 6 agents"));
     // The walkers of the smaller crowd went on with their paths: no jump, no forgotten distance.
     const float step = 2 * eng::NavMeshAgent::kDefaultSpeed / 30.f;
     EXPECT_NEAR(Ground(agents[0]->transform()->position(), early0), step, 0.02f);
