@@ -301,6 +301,7 @@ void SteerDirection(const float* pos, const float* corners, int ncorners, float*
 }  // namespace
 
 void NavCore::Move(NavWorld& w, float dt) {
+    constexpr std::size_t kAhead = 4;
     NavMesh::Impl& m = w.mesh->impl();
     dtNavMeshQuery* query = m.query;
     const dtQueryFilter* filter = &m.filter;
@@ -313,12 +314,23 @@ void NavCore::Move(NavWorld& w, float dt) {
     dtPolyRef polys[kMaxCorners];
     // Walk from the back: an agent that stops is swapped out with the last one, already done.
     for (std::size_t i = w.walkers.size(); i-- > 0;) {
-        // The walkers' objects are all over the heap: ask for the next ones' early.
-        if (i >= 8) __builtin_prefetch(w.walkers[i - 8].agent);
-        if (i >= 4) {
-            const NavMeshAgent* ahead = w.walkers[i - 4].agent;
-            __builtin_prefetch(ahead->transform());
-            __builtin_prefetch(w.walkers[i - 4].corridor->getPath());
+        // The walkers' objects are all over the heap: ask for them early, in two steps since
+        // the second needs what the first brought in.
+        if (i >= 2 * kAhead) {
+            const Walker& far = w.walkers[i - 2 * kAhead];
+            const char* agent = reinterpret_cast<const char*>(far.agent);
+            __builtin_prefetch(agent);
+            __builtin_prefetch(agent + 64);
+            __builtin_prefetch(agent + 127);
+            __builtin_prefetch(far.corridor);
+        }
+        if (i >= kAhead) {
+            const Walker& near = w.walkers[i - kAhead];
+            const Transform* t = near.agent->transform();
+            __builtin_prefetch(t);
+            __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+            __builtin_prefetch(t->gameObject());
+            __builtin_prefetch(near.corridor->getPath());
         }
         Walker& wk = w.walkers[i];
         NavMeshAgent* a = wk.agent;
