@@ -63,8 +63,9 @@ struct NavWorld {
     Scene* scene = nullptr;  // compared by address only; the world goes before its scene does
     std::unique_ptr<NavMesh> mesh;
     std::vector<Walker> walkers;
-    // Corridors are made in blocks of `step` and reused; a corridor holds at most `maxPath`
-    // polygons, which on a one-tile mesh is its polygon count (a path never visits one twice).
+    // Corridors are made in blocks of `step` and reused. A corridor holds fewer than `maxPath`
+    // polygons: a planned path at most, which on a one-tile mesh is at most its polygon count (a
+    // path never visits one twice).
     std::vector<std::unique_ptr<dtPathCorridor[]>> blocks;
     std::vector<dtPathCorridor*> freeCorridors;
     int capacity = 0;

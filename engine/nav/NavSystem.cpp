@@ -143,7 +143,8 @@ void NavCore::Unqueue(NavMeshAgent* a) {
 }
 
 bool NavCore::Grow(NavWorld& w) {
-    if (w.maxPath == 0) w.maxPath = std::max(1, std::min(kNavMaxPathPolys, w.mesh->polygonCount()));
+    // Detour keeps a corridor shorter than its capacity: one more than the longest path.
+    if (w.maxPath == 0) w.maxPath = std::max(1, std::min(kNavMaxPathPolys, w.mesh->polygonCount())) + 1;
     const int step = std::max(1, initialCapacity);
     auto block =
         std::unique_ptr<dtPathCorridor[]>(new (std::nothrow) dtPathCorridor[static_cast<std::size_t>(step)]);
@@ -257,7 +258,8 @@ void NavCore::Plan(NavMeshAgent* a) {
     Walker* wk = WalkerOf(w, a);
     if (!wk) return;
     wk->corridor->reset(startRef, &start.x);
-    wk->corridor->setCorridor(&end.x, path.data(), n);
+    // Cut short, the rest is planned on the way (the last polygon is not the target's).
+    wk->corridor->setCorridor(&end.x, path.data(), std::min(n, w.maxPath - 1));
     wk->targetRef = endRef;
     wk->replanTime = 0.f;
     ++stats.pathsPlanned;

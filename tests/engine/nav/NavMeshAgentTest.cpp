@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMeshImpl.h"
 #include "tests/engine/nav/NavTestSupport.h"
 
 namespace {
@@ -383,3 +384,34 @@ TEST_F(NavTest, FastAgentsEndOnTheirGoalInsteadOfCirclingIt) {
 }
 
 }  // namespace
+
+TEST_F(NavTest, AWalkLongerThanOnePlannedPathStillReachesItsGoal) {
+    // A slalom through walls with their gaps at alternate sides: far more polygons along the way
+    // than one planned path holds, so the rest of it is planned on the way.
+    eng::NavMeshGeometry g;
+    constexpr int kWalls = 90;
+    constexpr float kLength = kWalls * 3.f + 6.f;
+    g.AddPlane(At({kLength / 2.f, 0.f, 0.f}), {kLength, 8.f});
+    for (int i = 0; i < kWalls; ++i)
+        g.AddObstacleBox(At({4.5f + 3.f * i, 1.f, i % 2 ? 1.25f : -1.25f}), {0.6f, 2.f, 5.5f});
+    eng::NavMesh* mesh = Install(g);
+    const glm::vec3 start(1.f, 0.f, 0.f), goal(kLength - 1.f, 0.f, 0.f);
+    {
+        const eng::NavMesh::Impl& m = mesh->impl();
+        dtPolyRef a = 0, b = 0;
+        glm::vec3 pa, pb;
+        ASSERT_TRUE(m.Snap(start, a, pa) && m.Snap(goal, b, pb));
+        std::vector<dtPolyRef> path(eng::kNavMaxPathPolys * 8);
+        int n = 0;
+        m.query->findPath(a, b, &pa.x, &pb.x, &m.filter, path.data(), &n, static_cast<int>(path.size()));
+        ASSERT_GT(n, eng::kNavMaxPathPolys);
+        ASSERT_EQ(path[static_cast<std::size_t>(n - 1)], b);
+    }
+    auto* agent = Spawn(start);
+    agent->speed = 40.f;
+    Frames(1);
+    ASSERT_TRUE(agent->SetDestination(goal));
+    EXPECT_FALSE(agent->pathPartial());
+    ASSERT_GT(RunUntil([&] { return Arrived(agent); }, 3000), 0);
+    EXPECT_LT(Ground(agent->transform()->position(), goal), 0.06f);
+}
