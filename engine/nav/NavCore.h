@@ -27,6 +27,9 @@ inline constexpr int kReplanLookAhead = 10;
 inline constexpr float kReplanDelay = 1.f;
 // Every this often a walker may have its corridor straightened; one walker per frame.
 inline constexpr float kTopologyDelay = 0.5f;
+// Polygons a walker's corridor holds (fewer on a smaller mesh: a path never visits one twice).
+// Walks in a scene cross a few dozen; a longer one is planned on the way, a corridor at a time.
+inline constexpr int kCorridorPolys = 64;
 
 // One walking agent. Trivially copyable: the walker list is compacted by swapping, while the
 // corridor stays where the world's pool made it.
@@ -63,9 +66,7 @@ struct NavWorld {
     Scene* scene = nullptr;  // compared by address only; the world goes before its scene does
     std::unique_ptr<NavMesh> mesh;
     std::vector<Walker> walkers;
-    // Corridors are made in blocks of `step` and reused. A corridor holds fewer than `maxPath`
-    // polygons: a planned path at most, which on a one-tile mesh is at most its polygon count (a
-    // path never visits one twice).
+    // Corridors are made in blocks of `step` and reused; each holds fewer than `maxPath` polygons.
     std::vector<std::unique_ptr<dtPathCorridor[]>> blocks;
     std::vector<dtPathCorridor*> freeCorridors;
     int capacity = 0;

@@ -143,8 +143,8 @@ void NavCore::Unqueue(NavMeshAgent* a) {
 }
 
 bool NavCore::Grow(NavWorld& w) {
-    // Detour keeps a corridor shorter than its capacity: one more than the longest path.
-    if (w.maxPath == 0) w.maxPath = std::max(1, std::min(kNavMaxPathPolys, w.mesh->polygonCount())) + 1;
+    // Detour keeps a corridor shorter than its capacity, hence the one more.
+    if (w.maxPath == 0) w.maxPath = std::max(1, std::min(kCorridorPolys, w.mesh->polygonCount())) + 1;
     const int step = std::max(1, initialCapacity);
     auto block =
         std::unique_ptr<dtPathCorridor[]>(new (std::nothrow) dtPathCorridor[static_cast<std::size_t>(step)]);
