@@ -1,5 +1,7 @@
 // Frame cost of the finished resort with many tourists walking, queueing and using its places,
-// against the navigation crowd's update alone for the same agents in the same frames, with the
+// against the navigation crowd's update alone for the same agents in the same frames (crowd_ms:
+// the navigation system's whole per-frame walk update of its agents: steering, moving along the
+// corridors, arriving, writing positions and headings to the transforms), with the
 // number of tourists walking (the crowd's agents), the allocations per frame and the heap each
 // tourist holds once the crowd has spread (operator new and Detour's allocator both counted).
 //   bench_resort            100, 1,000, 2,000, 5,000 and 10,000 tourists
