@@ -354,7 +354,12 @@ TEST_F(NavTest, SpeedIsInUnitsPerSecondOfGameTime) {
         agent->speed = c.speed;
         Frames(1);
         ASSERT_TRUE(agent->SetDestination({5.f, 0.f, 3.f}));
-        const int frames = RunUntil([&] { return Arrived(agent); });
+        // Under way it moves at its speed, along the walk (+x).
+        constexpr int kUnderWay = 5;
+        Frames(kUnderWay);
+        EXPECT_NEAR(agent->velocity().x, c.speed, 0.01f) << c.speed << " x" << c.timeScale;
+        EXPECT_NEAR(agent->velocity().z, 0.f, 0.01f);
+        const int frames = kUnderWay + RunUntil([&] { return Arrived(agent); });
         EXPECT_NEAR(frames / 30.f, c.seconds, 2.5f / 30.f) << c.speed << " x" << c.timeScale;
         // Turned to face the walk (+x).
         EXPECT_GT(agent->transform()->forward().x, 0.95f);
