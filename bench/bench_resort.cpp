@@ -115,6 +115,7 @@ void BM_ResortFrame(benchmark::State& state) {
 
     const auto& stats = engine->System<eng::NavSystem>().stats();
     double crowd = 0;
+    double nav = 0;
     double frame = 0;
     double frameCpu = 0;
     long long walking = 0;
@@ -127,6 +128,7 @@ void BM_ResortFrame(benchmark::State& state) {
         frameCpu += ThreadCpuSeconds() - c0;
         frame += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         crowd += stats.crowdSeconds;
+        nav += stats.tickSeconds;
         walking += stats.walking;
         ++frames;
     }
@@ -134,6 +136,8 @@ void BM_ResortFrame(benchmark::State& state) {
     // On a busy machine the wall clock also counts the time other processes had the core.
     state.counters["frame_cpu_ms"] = benchmark::Counter(frameCpu * 1e3 / frames);
     state.counters["crowd_ms"] = benchmark::Counter(crowd * 1e3 / frames);
+    // The whole navigation phase: the crowd plus planning the new walks' paths.
+    state.counters["nav_ms"] = benchmark::Counter(nav * 1e3 / frames);
     state.counters["ratio"] = benchmark::Counter(crowd > 0 ? frame / crowd : 0.0);
     state.counters["us_per_tourist"] = benchmark::Counter(frame * 1e6 / frames / tourists);
     state.counters["walking"] = benchmark::Counter(static_cast<double>(walking) / frames);
