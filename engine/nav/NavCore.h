@@ -15,7 +15,7 @@ namespace eng::detail {
 // a Detour path corridor per walker, steered the way Detour's crowd steers an agent with turn
 // anticipation and nothing else. The crowd itself would also rebuild a proximity grid, gather
 // neighbours and wall segments and resolve collisions every frame for every agent, which costs
-// more the denser the island gets and that nothing here uses.
+// more the denser the crowd gets and that nothing here uses.
 inline constexpr int kMaxCorners = 4;
 // The walk slows down over the last two of these (the crowd's radius rule), kept short.
 inline constexpr float kSteerRadius = 0.05f;
