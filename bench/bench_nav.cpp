@@ -1,15 +1,20 @@
 // Navigation frame cost: agents walking to random destinations on a 200 x 200 mesh with
 // obstacles. Three ways, side by side for each agent count:
-//   RawCrowd     - a Detour crowd with the engine's agent settings, nothing else (only the crowd
-//                  update is timed; paths are planned and handed over between updates);
+//   RawCrowd     - a Detour crowd set up the way the engine used it before its agents got their
+//                  own corridor mover (points that neither avoid nor separate), nothing else
+//                  (only the crowd update is timed; paths are planned and handed over between
+//                  updates);
 //   DefaultCrowd - the same with Detour's usual agent settings (avoidance off), for reference;
 //   EngineFrame  - a whole engine frame with the agents as NavMeshAgent components and one
-//                  component that gives each arrived agent a new destination.
+//                  component that gives each arrived agent a new destination; crowd_ms is the
+//                  navigation system's whole walk update (steering, moving, writing transforms).
 // The second argument is the share of agents (percent) that stand: in the raw crowds they stay in
 // the crowd without a target, in the engine they have no destination.
 #include <benchmark/benchmark.h>
 #include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourCrowd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
@@ -69,6 +74,20 @@ std::vector<glm::vec3> RandomPoints(const eng::NavMesh& mesh, int count) {
     return pts;
 }
 
+// The crowd agent the engine used: steering only, with a query range too small to find anything.
+dtCrowdAgentParams EngineCrowdParams(const eng::NavMeshBuildSettings& s, float speed) {
+    dtCrowdAgentParams p{};
+    p.radius = eng::detail::kSteerRadius;
+    p.height = s.agentHeight;
+    p.maxAcceleration = eng::detail::kAcceleration;
+    p.maxSpeed = speed;
+    p.collisionQueryRange = 0.01f;
+    p.pathOptimizationRange = std::max(1.f, s.agentRadius * 30.f);
+    p.separationWeight = 0.f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    return p;
+}
+
 void Report(benchmark::State& state, double seconds, double crowdSeconds, int frames) {
     state.counters["frame_ms"] = benchmark::Counter(seconds * 1e3 / frames);
     if (crowdSeconds > 0) {
@@ -85,8 +104,8 @@ void RunCrowd(benchmark::State& state, bool engineSettings) {
     const eng::NavMesh::Impl& m = mesh->impl();
 
     dtCrowd* crowd = dtAllocCrowd();
-    dtCrowdAgentParams params = eng::detail::CrowdAgentParams(mesh->settings(), 3.5f);
-    float maxRadius = eng::detail::CrowdMaxRadius(mesh->settings());
+    dtCrowdAgentParams params = EngineCrowdParams(mesh->settings(), 3.5f);
+    float maxRadius = std::max(mesh->settings().agentRadius, eng::detail::kSteerRadius);
     if (!engineSettings) {
         // Detour's sample settings, with avoidance and separation off.
         params.radius = 0.6f;

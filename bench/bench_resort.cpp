@@ -1,5 +1,7 @@
 // Frame cost of the finished resort with many tourists walking, queueing and using its places,
-// against the navigation crowd's update alone for the same agents in the same frames, with the
+// against the navigation crowd's update alone for the same agents in the same frames (crowd_ms:
+// the navigation system's whole per-frame walk update of its agents: steering, moving along the
+// corridors, arriving, writing positions and headings to the transforms), with the
 // number of tourists walking (the crowd's agents), the allocations per frame and the heap each
 // tourist holds once the crowd has spread (operator new and Detour's allocator both counted).
 //   bench_resort            100, 1,000, 2,000, 5,000 and 10,000 tourists
@@ -113,6 +115,7 @@ void BM_ResortFrame(benchmark::State& state) {
 
     const auto& stats = engine->System<eng::NavSystem>().stats();
     double crowd = 0;
+    double nav = 0;
     double frame = 0;
     double frameCpu = 0;
     long long walking = 0;
@@ -125,6 +128,7 @@ void BM_ResortFrame(benchmark::State& state) {
         frameCpu += ThreadCpuSeconds() - c0;
         frame += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         crowd += stats.crowdSeconds;
+        nav += stats.tickSeconds;
         walking += stats.walking;
         ++frames;
     }
@@ -132,6 +136,8 @@ void BM_ResortFrame(benchmark::State& state) {
     // On a busy machine the wall clock also counts the time other processes had the core.
     state.counters["frame_cpu_ms"] = benchmark::Counter(frameCpu * 1e3 / frames);
     state.counters["crowd_ms"] = benchmark::Counter(crowd * 1e3 / frames);
+    // The whole navigation phase: the crowd plus planning the new walks' paths.
+    state.counters["nav_ms"] = benchmark::Counter(nav * 1e3 / frames);
     state.counters["ratio"] = benchmark::Counter(crowd > 0 ? frame / crowd : 0.0);
     state.counters["us_per_tourist"] = benchmark::Counter(frame * 1e6 / frames / tourists);
     state.counters["walking"] = benchmark::Counter(static_cast<double>(walking) / frames);

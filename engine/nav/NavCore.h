@@ -1,6 +1,6 @@
 #pragma once
 // Private to engine/nav: the state behind NavSystem, shared by the system and the agents.
-#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourPathCorridor.h>
 
 #include <memory>
 #include <vector>
@@ -11,32 +11,36 @@
 
 namespace eng::detail {
 
-// The crowd only steers: with avoidance and separation off its agents are points. A small radius
-// keeps the crowd's slow-down before the goal (two radii) short, and a query range this small
-// keeps it from collecting neighbours and wall segments that nothing would use.
+// Agents do not see each other (no avoidance, no separation), so each one walks on its own:
+// a Detour path corridor per walker, steered the way Detour's crowd steers an agent with turn
+// anticipation and nothing else. The crowd itself would also rebuild a proximity grid, gather
+// neighbours and wall segments and resolve collisions every frame for every agent, which costs
+// more the denser the crowd gets and that nothing here uses.
+inline constexpr int kMaxCorners = 4;
+// The walk slows down over the last two of these (the crowd's radius rule), kept short.
 inline constexpr float kSteerRadius = 0.05f;
-inline constexpr float kQueryRange = 0.01f;
 // Agents reach full speed (and stop) within a frame or two.
 inline constexpr float kAcceleration = 1000.f;
+// A corridor that ends short of its target (the path was longer than a corridor holds) is
+// planned again once fewer than this many polygons are left, after walking this long.
+inline constexpr int kReplanLookAhead = 10;
+inline constexpr float kReplanDelay = 1.f;
+// Every this often a walker may have its corridor straightened; one walker per frame.
+inline constexpr float kTopologyDelay = 0.5f;
+// Polygons a walker's corridor holds (fewer on a smaller mesh: a path never visits one twice).
+// Walks in a scene cross a few dozen; a longer one is planned on the way, a corridor at a time.
+inline constexpr int kCorridorPolys = 64;
 
-inline dtCrowdAgentParams CrowdAgentParams(const NavMeshBuildSettings& s, float speed) {
-    dtCrowdAgentParams p{};
-    p.radius = kSteerRadius;
-    p.height = s.agentHeight;
-    p.maxAcceleration = kAcceleration;
-    p.maxSpeed = speed > 0.f ? speed : 0.f;
-    p.collisionQueryRange = kQueryRange;
-    p.pathOptimizationRange = s.agentRadius * 30.f > 1.f ? s.agentRadius * 30.f : 1.f;
-    p.separationWeight = 0.f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-    p.obstacleAvoidanceType = 0;
-    p.queryFilterType = 0;
-    return p;
-}
-// Sizes the crowd's placement box and proximity grid.
-inline float CrowdMaxRadius(const NavMeshBuildSettings& s) {
-    return s.agentRadius > kSteerRadius ? s.agentRadius : kSteerRadius;
-}
+// One walking agent. Trivially copyable: the walker list is compacted by swapping, while the
+// corridor stays where the world's pool made it.
+struct Walker {
+    NavMeshAgent* agent = nullptr;
+    dtPathCorridor* corridor = nullptr;
+    dtPolyRef targetRef = 0;  // polygon under the corridor's end
+    float vel[3] = {0.f, 0.f, 0.f};
+    float replanTime = 0.f;
+    float topologyTime = 0.f;
+};
 
 // Lists of agents that know their own place in them (swap removal, no search).
 template <int NavMeshAgent::*Index>
@@ -57,18 +61,27 @@ void ListRemove(std::vector<NavMeshAgent*>& list, NavMeshAgent* a) {
     a->*Index = -1;
 }
 
-// A mesh and the crowd that walks on it.
+// A mesh and the agents that walk on it.
 struct NavWorld {
     Scene* scene = nullptr;  // compared by address only; the world goes before its scene does
     std::unique_ptr<NavMesh> mesh;
-    dtCrowd* crowd = nullptr;
+    std::vector<Walker> walkers;
+    // Corridors are made in blocks of `step` and reused; each holds fewer than `maxPath` polygons.
+    std::vector<std::unique_ptr<dtPathCorridor[]>> blocks;
+    std::vector<dtPathCorridor*> freeCorridors;
     int capacity = 0;
-    std::vector<NavMeshAgent*> walkers;  // the agents with a crowd slot
+    int maxPath = 0;
 
     NavWorld() = default;
     NavWorld(const NavWorld&) = delete;
     NavWorld& operator=(const NavWorld&) = delete;
-    ~NavWorld() { dtFreeCrowd(crowd); }
+    // Drops every corridor (the agents must have left first).
+    void ClearWalkers() {
+        walkers.clear();
+        freeCorridors.clear();
+        blocks.clear();
+        capacity = 0;
+    }
 };
 
 // Agents are kept by pointer in these lists only while enabled: OnDisable takes them out, the
@@ -84,7 +97,7 @@ struct NavCore {
     std::vector<dtPolyRef> path;
     std::vector<float> straight;
     NavMeshBuildSettings settings;
-    int initialCapacity = 64;
+    int initialCapacity = 64;  // also the step the walkers grow by
     int maxPathsPerFrame = 256;
     std::uint32_t meshEpoch = 1;
     NavSystem::Stats stats;
@@ -97,16 +110,18 @@ struct NavCore {
     void QueuePlan(NavMeshAgent* a);
     void Unqueue(NavMeshAgent* a);
     void Plan(NavMeshAgent* a);
-    int AddToCrowd(NavWorld& w, NavMeshAgent* a, const float* pos);
-    // Frees the agent's crowd slot; with `keepPosition` its standing point is where it walked to.
+    // The agent's walker on `w`, made when it has none; nullptr when no corridor could be made.
+    Walker* WalkerOf(NavWorld& w, NavMeshAgent* a);
+    // Ends the agent's walk; with `keepPosition` its standing point is where it walked to.
     void RemoveFromCrowd(NavMeshAgent* a, bool keepPosition);
-    void Grow(NavWorld& w);
-    void Finish(NavWorld& w, float dt);
+    bool Grow(NavWorld& w);
+    // Steers and moves every walker of the world one frame and writes where it got to.
+    void Move(NavWorld& w, float dt);
     // Every agent on the world leaves it; with `keepDestinations` they walk on once placed again.
     void Detach(NavWorld& w, bool keepDestinations);
     void PlaceAll(bool force);
     NavWorld* WorldOf(const Scene* scene) const;
-    float ExactRemaining(NavWorld& w, const dtCrowdAgent& ca);
+    float ExactRemaining(NavWorld& w, const dtPathCorridor& c);
 };
 
 }  // namespace eng::detail

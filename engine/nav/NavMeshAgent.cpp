@@ -81,17 +81,13 @@ glm::vec3 NavMeshAgent::destination() const {
     return transform() ? transform()->position() : glm::vec3(0.f);
 }
 
-float NavMeshAgent::remainingDistance() const {
-    return hasPath_ ? remaining_ : std::numeric_limits<float>::infinity();
-}
-
 void NavMeshAgent::SetStopped(bool stopped) {
     if (stopped == stopped_) return;
     stopped_ = stopped;
     detail::NavCore* c = Core();
     if (!c || listIndex_ < 0) return;
     if (stopped) {
-        if (crowdIndex_ >= 0) {
+        if (walkIndex_ >= 0) {
             // It stands where the last frame left it, which is where its transform already is.
             c->RemoveFromCrowd(this, true);
         }
@@ -137,9 +133,9 @@ void NavMeshAgent::ResetPath() {
 }
 
 glm::vec3 NavMeshAgent::velocity() const {
-    if (crowdIndex_ < 0 || !world_ || !world_->crowd) return glm::vec3(0.f);
-    const dtCrowdAgent* ca = world_->crowd->getAgent(crowdIndex_);
-    return {ca->vel[0], ca->vel[1], ca->vel[2]};
+    if (walkIndex_ < 0 || !world_) return glm::vec3(0.f);
+    const float* v = world_->walkers[static_cast<std::size_t>(walkIndex_)].vel;
+    return {v[0], v[1], v[2]};
 }
 
 NavMesh* NavMeshAgent::navMesh() const {

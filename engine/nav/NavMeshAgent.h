@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <limits>
 
 #include "engine/core/Component.h"
 
@@ -41,7 +42,7 @@ public:
     // exists (planned in the navigation phase), and when there is no destination. Past the next
     // few corners the rest is taken as a straight line (never more than the walk); it is measured
     // along the whole path whenever it could be within the stopping distance.
-    float remainingDistance() const;
+    float remainingDistance() const { return hasPath_ ? remaining_ : std::numeric_limits<float>::infinity(); }
     bool pathPending() const { return pending_; }
     // A path is known and not yet walked to its end.
     bool hasPath() const { return hasPath_ && !arrived_; }
@@ -65,22 +66,13 @@ private:
     friend class NavSystem;
     static detail::NavCore* Core();
 
+    // What the walk update reads and writes every frame comes first, near the public fields.
     detail::NavWorld* world_ = nullptr;  // the mesh it stands on; null while off every mesh
-    int crowdIndex_ = -1;                // crowd slot while walking
-    int walkIndex_ = -1;                 // in the world's walker list
-    int listIndex_ = -1;                 // in the system's agent list
-    int unplacedIndex_ = -1;             // in the list of agents not yet on a mesh
-    int planIndex_ = -1;                 // in the queue of paths to plan
-    std::uint64_t meshRef_ = 0;          // polygon under meshPosition_
-    std::uint64_t targetRef_ = 0;        // polygon under target_
-    glm::vec3 meshPosition_{0.f};        // last position on the mesh
-    glm::vec3 target_{0.f};
-    glm::vec3 written_{0.f};        // what the agent last wrote to the transform
-    glm::vec3 placeTried_{0.f};     // where placing on a mesh last failed
-    std::uint32_t placeEpoch_ = 0;  // mesh generation of that attempt
+    glm::vec3 written_{0.f};             // what the agent last wrote to the transform
     float remaining_ = 0.f;
     float yaw_ = 0.f;
-    float appliedSpeed_ = -1.f;
+    int walkIndex_ = -1;  // in the world's walker list while walking
+    int planIndex_ = -1;  // in the queue of paths to plan
     bool hasDestination_ = false;
     bool pending_ = false;
     bool hasPath_ = false;
@@ -88,6 +80,14 @@ private:
     bool partial_ = false;
     bool stopped_ = false;
     bool warnedOffMesh_ = false;
+    int listIndex_ = -1;           // in the system's agent list
+    int unplacedIndex_ = -1;       // in the list of agents not yet on a mesh
+    std::uint64_t meshRef_ = 0;    // polygon under meshPosition_
+    std::uint64_t targetRef_ = 0;  // polygon under target_
+    glm::vec3 meshPosition_{0.f};  // last position on the mesh
+    glm::vec3 target_{0.f};
+    glm::vec3 placeTried_{0.f};     // where placing on a mesh last failed
+    std::uint32_t placeEpoch_ = 0;  // mesh generation of that attempt
 };
 
 }  // namespace eng

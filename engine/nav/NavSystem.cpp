@@ -142,96 +142,58 @@ void NavCore::Unqueue(NavMeshAgent* a) {
     a->planIndex_ = -1;
 }
 
-int NavCore::AddToCrowd(NavWorld& w, NavMeshAgent* a, const float* pos) {
-    if (!w.crowd) {
-        w.crowd = dtAllocCrowd();
-        w.capacity = std::max(1, initialCapacity);
-        if (!w.crowd || !w.crowd->init(w.capacity, CrowdMaxRadius(w.mesh->settings()), w.mesh->impl().mesh)) {
-            Log::Error("[NavMesh] the crowd could not be made");
-            dtFreeCrowd(w.crowd);
-            w.crowd = nullptr;
-            w.capacity = 0;
-            return -1;
-        }
-        w.crowd->getEditableFilter(0)->setIncludeFlags(kNavWalkFlag);
-        w.walkers.reserve(static_cast<std::size_t>(w.capacity));
+bool NavCore::Grow(NavWorld& w) {
+    // Detour keeps a corridor shorter than its capacity, hence the one more.
+    if (w.maxPath == 0) w.maxPath = std::max(1, std::min(kCorridorPolys, w.mesh->polygonCount())) + 1;
+    const int step = std::max(1, initialCapacity);
+    auto block =
+        std::unique_ptr<dtPathCorridor[]>(new (std::nothrow) dtPathCorridor[static_cast<std::size_t>(step)]);
+    bool ok = block != nullptr;
+    for (int i = 0; ok && i < step; ++i) ok = block[static_cast<std::size_t>(i)].init(w.maxPath);
+    if (!ok) {
+        Log::Error("[NavMesh] the crowd could not grow to " + std::to_string(w.capacity + step) + " agents");
+        return false;
     }
-    const dtCrowdAgentParams p = CrowdAgentParams(w.mesh->settings(), a->speed);
-    int idx = w.crowd->addAgent(pos, &p);
-    if (idx < 0) {
-        Grow(w);
-        idx = w.crowd->addAgent(pos, &p);
-    }
-    if (idx < 0) {
+    // Handed out from the back: the first corridors of the block go first.
+    for (int i = step; i-- > 0;) w.freeCorridors.push_back(&block[static_cast<std::size_t>(i)]);
+    w.blocks.push_back(std::move(block));
+    const bool first = w.capacity == 0;
+    w.capacity += step;
+    w.walkers.reserve(static_cast<std::size_t>(w.capacity));
+    if (!first) Log::Info("[NavMesh] crowd grown to " + std::to_string(w.capacity) + " agents");
+    return true;
+}
+
+Walker* NavCore::WalkerOf(NavWorld& w, NavMeshAgent* a) {
+    if (a->walkIndex_ >= 0) return &w.walkers[static_cast<std::size_t>(a->walkIndex_)];
+    if (w.freeCorridors.empty() && !Grow(w)) {
         Log::Error("[NavMesh] no crowd slot for " + NameOf(a));
-        return -1;
+        return nullptr;
     }
-    a->crowdIndex_ = idx;
-    a->appliedSpeed_ = a->speed;
+    Walker wk;
+    wk.agent = a;
+    wk.corridor = w.freeCorridors.back();
+    w.freeCorridors.pop_back();
+    a->walkIndex_ = static_cast<int>(w.walkers.size());
     a->yaw_ = YawOf(a->transform());
-    ListAdd<&NavMeshAgent::walkIndex_>(w.walkers, a);
-    return idx;
+    w.walkers.push_back(wk);
+    return &w.walkers.back();
 }
 
 void NavCore::RemoveFromCrowd(NavMeshAgent* a, bool keepPosition) {
-    if (a->crowdIndex_ < 0 || !a->world_) return;
+    const int i = a->walkIndex_;
+    if (i < 0 || !a->world_) return;
     NavWorld& w = *a->world_;
+    Walker& wk = w.walkers[static_cast<std::size_t>(i)];
     if (keepPosition) {
-        const dtCrowdAgent* ca = w.crowd->getAgent(a->crowdIndex_);
-        a->meshPosition_ = V(ca->npos);
-        a->meshRef_ = ca->corridor.getFirstPoly();
+        a->meshPosition_ = V(wk.corridor->getPos());
+        a->meshRef_ = wk.corridor->getFirstPoly();
     }
-    w.crowd->removeAgent(a->crowdIndex_);
-    a->crowdIndex_ = -1;
-    ListRemove<&NavMeshAgent::walkIndex_>(w.walkers, a);
-}
-
-void NavCore::Grow(NavWorld& w) {
-    const int capacity = w.capacity * 2;
-    dtCrowd* crowd = dtAllocCrowd();
-    if (!crowd || !crowd->init(capacity, CrowdMaxRadius(w.mesh->settings()), w.mesh->impl().mesh)) {
-        Log::Error("[NavMesh] the crowd could not grow to " + std::to_string(capacity) + " agents");
-        dtFreeCrowd(crowd);
-        return;
-    }
-    crowd->getEditableFilter(0)->setIncludeFlags(kNavWalkFlag);
-    // Every walker moves over with its position, velocity and path.
-    for (NavMeshAgent* a : w.walkers) {
-        const dtCrowdAgent* from = w.crowd->getAgent(a->crowdIndex_);
-        const int idx = crowd->addAgent(from->npos, &from->params);
-        dtCrowdAgent* to = crowd->getEditableAgent(idx);
-        to->corridor.reset(from->corridor.getFirstPoly(), from->npos);
-        to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(),
-                                 from->corridor.getPathCount());
-        to->state = from->state;
-        dtVcopy(to->npos, from->npos);
-        dtVcopy(to->vel, from->vel);
-        dtVcopy(to->dvel, from->dvel);
-        dtVcopy(to->nvel, from->nvel);
-        to->desiredSpeed = from->desiredSpeed;
-        to->ncorners = from->ncorners;
-        std::copy(std::begin(from->cornerVerts), std::end(from->cornerVerts), std::begin(to->cornerVerts));
-        std::copy(std::begin(from->cornerFlags), std::end(from->cornerFlags), std::begin(to->cornerFlags));
-        std::copy(std::begin(from->cornerPolys), std::end(from->cornerPolys), std::begin(to->cornerPolys));
-        to->partial = from->partial;
-        if (from->targetState == DT_CROWDAGENT_TARGET_VALID) {
-            to->targetState = DT_CROWDAGENT_TARGET_VALID;
-            to->targetRef = from->targetRef;
-            dtVcopy(to->targetPos, from->targetPos);
-            to->targetReplan = false;
-            to->targetReplanTime = from->targetReplanTime;
-            to->targetPathqRef = DT_PATHQ_INVALID;
-        } else {
-            // The old crowd was re-planning it: ask the new one.
-            crowd->requestMoveTarget(idx, from->targetRef, from->targetPos);
-        }
-        a->crowdIndex_ = idx;
-    }
-    dtFreeCrowd(w.crowd);
-    w.crowd = crowd;
-    w.capacity = capacity;
-    w.walkers.reserve(static_cast<std::size_t>(capacity));
-    Log::Info("[NavMesh] crowd grown to " + std::to_string(capacity) + " agents");
+    w.freeCorridors.push_back(wk.corridor);
+    wk = w.walkers.back();
+    wk.agent->walkIndex_ = i;
+    w.walkers.pop_back();
+    a->walkIndex_ = -1;
 }
 
 void NavCore::Plan(NavMeshAgent* a) {
@@ -240,10 +202,10 @@ void NavCore::Plan(NavMeshAgent* a) {
     NavMesh::Impl& m = w.mesh->impl();
     glm::vec3 start;
     dtPolyRef startRef = 0;
-    if (a->crowdIndex_ >= 0) {
-        const dtCrowdAgent* ca = w.crowd->getAgent(a->crowdIndex_);
-        start = V(ca->npos);
-        startRef = ca->corridor.getFirstPoly();
+    if (a->walkIndex_ >= 0) {
+        const dtPathCorridor& c = *w.walkers[static_cast<std::size_t>(a->walkIndex_)].corridor;
+        start = V(c.getPos());
+        startRef = c.getFirstPoly();
     } else {
         // Game code may have put the object somewhere else since it last walked (on a seat):
         // start from there when that is on the mesh, else from where it left the mesh.
@@ -269,8 +231,8 @@ void NavCore::Plan(NavMeshAgent* a) {
         return;
     }
     const dtPolyRef last = path[static_cast<std::size_t>(n - 1)];
-    // A corridor too long for the buffer still heads for the target (the crowd plans the rest on
-    // the way); an unreachable target is replaced by the nearest reachable point.
+    // A corridor too long for the buffer still heads for the target (the rest is planned on the
+    // way); an unreachable target is replaced by the nearest reachable point.
     const bool truncated = dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
     a->partial_ = last != targetRef && !truncated;
     glm::vec3 end = a->target_;
@@ -293,30 +255,21 @@ void NavCore::Plan(NavMeshAgent* a) {
         a->meshRef_ = startRef;
         return;
     }
-    int idx = a->crowdIndex_;
-    if (idx < 0) idx = AddToCrowd(w, a, &start.x);
-    if (idx < 0) return;
-    dtCrowdAgent* ca = w.crowd->getEditableAgent(idx);
-    // The path is handed to the crowd as if its own planner had found it.
-    ca->corridor.reset(startRef, &start.x);
-    ca->corridor.setCorridor(&end.x, path.data(), n);
-    dtVcopy(ca->npos, &start.x);
-    ca->state = DT_CROWDAGENT_STATE_WALKING;
-    ca->targetState = DT_CROWDAGENT_TARGET_VALID;
-    ca->targetRef = endRef;
-    dtVcopy(ca->targetPos, &end.x);
-    ca->targetPathqRef = DT_PATHQ_INVALID;
-    ca->targetReplan = false;
-    ca->targetReplanTime = 0.f;
-    ca->partial = a->partial_;
+    Walker* wk = WalkerOf(w, a);
+    if (!wk) return;
+    wk->corridor->reset(startRef, &start.x);
+    // Cut short, the rest is planned on the way (the last polygon is not the target's).
+    wk->corridor->setCorridor(&end.x, path.data(), std::min(n, w.maxPath - 1));
+    wk->targetRef = endRef;
+    wk->replanTime = 0.f;
     ++stats.pathsPlanned;
 }
 
-float NavCore::ExactRemaining(NavWorld& w, const dtCrowdAgent& ca) {
+float NavCore::ExactRemaining(NavWorld& w, const dtPathCorridor& c) {
     NavMesh::Impl& m = w.mesh->impl();
     int np = 0;
-    m.query->findStraightPath(ca.npos, ca.targetPos, ca.corridor.getPath(), ca.corridor.getPathCount(),
-                              straight.data(), nullptr, nullptr, &np, static_cast<int>(straight.size() / 3));
+    m.query->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount(), straight.data(),
+                              nullptr, nullptr, &np, static_cast<int>(straight.size() / 3));
     float len = 0.f;
     for (int i = 1; i < np; ++i)
         len += dtVdist(&straight[static_cast<std::size_t>(i - 1) * 3],
@@ -324,11 +277,66 @@ float NavCore::ExactRemaining(NavWorld& w, const dtCrowdAgent& ca) {
     return len;
 }
 
-void NavCore::Finish(NavWorld& w, float dt) {
+namespace {
+
+// Towards the next corner, bent towards the one after it so that the walk rounds the corner.
+void SteerDirection(const float* pos, const float* corners, int ncorners, float* dir) {
+    if (ncorners == 0) {
+        dtVset(dir, 0.f, 0.f, 0.f);
+        return;
+    }
+    const float* p0 = corners;
+    const float* p1 = &corners[std::min(1, ncorners - 1) * 3];
+    float d0[3], d1[3];
+    dtVsub(d0, p0, pos);
+    dtVsub(d1, p1, pos);
+    d0[1] = d1[1] = 0.f;
+    const float len0 = dtVlen(d0);
+    const float len1 = dtVlen(d1);
+    if (len1 > 0.001f) dtVscale(d1, d1, 1.f / len1);
+    dir[0] = d0[0] - d1[0] * len0 * 0.5f;
+    dir[1] = 0.f;
+    dir[2] = d0[2] - d1[2] * len0 * 0.5f;
+    dtVnormalize(dir);
+}
+
+}  // namespace
+
+void NavCore::Move(NavWorld& w, float dt) {
+    constexpr std::size_t kAhead = 4;
+    NavMesh::Impl& m = w.mesh->impl();
+    dtNavMeshQuery* query = m.query;
+    const dtQueryFilter* filter = &m.filter;
+    const float slowDown = kSteerRadius * 2.f;
+    const float maxDelta = kAcceleration * dt;
+    NavMeshAgent* straighten = nullptr;
+    float straightenTime = 0.f;
+    float corners[kMaxCorners * 3];
+    unsigned char flags[kMaxCorners];
+    dtPolyRef polys[kMaxCorners];
     // Walk from the back: an agent that stops is swapped out with the last one, already done.
     for (std::size_t i = w.walkers.size(); i-- > 0;) {
-        NavMeshAgent* a = w.walkers[i];
-        const dtCrowdAgent* ca = w.crowd->getAgent(a->crowdIndex_);
+        // The walkers' objects are all over the heap: ask for them early, in two steps since
+        // the second needs what the first brought in.
+        if (i >= 2 * kAhead) {
+            const Walker& far = w.walkers[i - 2 * kAhead];
+            const char* agent = reinterpret_cast<const char*>(far.agent);
+            __builtin_prefetch(agent);
+            __builtin_prefetch(agent + 64);
+            __builtin_prefetch(agent + 127);
+            __builtin_prefetch(far.corridor);
+        }
+        if (i >= kAhead) {
+            const Walker& near = w.walkers[i - kAhead];
+            const Transform* t = near.agent->transform();
+            __builtin_prefetch(t);
+            __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+            __builtin_prefetch(t->gameObject());
+            __builtin_prefetch(near.corridor->getPath());
+        }
+        Walker& wk = w.walkers[i];
+        NavMeshAgent* a = wk.agent;
+        dtPathCorridor& c = *wk.corridor;
         Transform* t = a->transform();
         const glm::vec3 now = t->position();
         if (Dist2(now, a->written_) >= kMovedSq) {
@@ -336,7 +344,7 @@ void NavCore::Finish(NavWorld& w, float dt) {
             RemoveFromCrowd(a, true);
             dtPolyRef ref = 0;
             glm::vec3 snapped;
-            if (w.mesh->impl().Snap(now, ref, snapped)) {
+            if (m.Snap(now, ref, snapped)) {
                 a->meshPosition_ = snapped;
                 a->meshRef_ = ref;
             }
@@ -344,37 +352,69 @@ void NavCore::Finish(NavWorld& w, float dt) {
             QueuePlan(a);
             continue;
         }
-        glm::vec3 pos = V(ca->npos);
+        wk.replanTime += dt;
+        if (a->planIndex_ < 0 && wk.replanTime > kReplanDelay && c.getPathCount() < kReplanLookAhead &&
+            c.getLastPoly() != wk.targetRef)
+            QueuePlan(a);  // the corridor ends short of the target: the rest of the way
+        wk.topologyTime += dt;
+        if (wk.topologyTime >= kTopologyDelay && wk.topologyTime > straightenTime) {
+            straighten = a;
+            straightenTime = wk.topologyTime;
+        }
+
+        const int nc = c.findCorners(corners, flags, polys, kMaxCorners, query, filter);
+        const float* at = c.getPos();
+        float dvel[3];
+        SteerDirection(at, corners, nc, dvel);
+        // Slows down over the last stretch of the path.
+        float toGoal = slowDown;
+        if (nc > 0 && (flags[nc - 1] & DT_STRAIGHTPATH_END))
+            toGoal = std::min(dtVdist2D(at, &corners[(nc - 1) * 3]), slowDown);
+        dtVscale(dvel, dvel, std::max(0.f, a->speed) * (toGoal / slowDown));
+        float dv[3];
+        dtVsub(dv, dvel, wk.vel);
+        const float ds = dtVlen(dv);
+        if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
+        dtVadd(wk.vel, wk.vel, dv);
+        float next[3];
+        if (dtVlen(wk.vel) > 0.0001f) {
+            dtVmad(next, at, wk.vel, dt);
+        } else {
+            dtVset(wk.vel, 0.f, 0.f, 0.f);
+            dtVcopy(next, at);
+        }
+        c.movePosition(next, query, filter);
+
+        glm::vec3 pos = V(c.getPos());
+        const float* target = c.getTarget();
         bool arrived = false;
         // A walker still waiting for the path of a new destination keeps reporting no distance.
         if (a->planIndex_ < 0) {
-            const int nc = ca->ncorners;
             float rem;
             bool endSeen;
             if (nc == 0) {
-                rem = dtVdist(ca->npos, ca->targetPos);
+                rem = dtVdist(&pos.x, target);
                 endSeen = true;
             } else {
-                rem = dtVdist(ca->npos, ca->cornerVerts);
-                for (int k = 1; k < nc; ++k)
-                    rem += dtVdist(&ca->cornerVerts[(k - 1) * 3], &ca->cornerVerts[k * 3]);
-                endSeen = (ca->cornerFlags[nc - 1] & DT_STRAIGHTPATH_END) != 0;
-                if (!endSeen) rem += dtVdist(&ca->cornerVerts[(nc - 1) * 3], ca->targetPos);
+                rem = dtVdist(&pos.x, corners);
+                for (int k = 1; k < nc; ++k) rem += dtVdist(&corners[(k - 1) * 3], &corners[k * 3]);
+                endSeen = (flags[nc - 1] & DT_STRAIGHTPATH_END) != 0;
+                if (!endSeen) rem += dtVdist(&corners[(nc - 1) * 3], target);
             }
             // Closer than one frame's walk, the next step would pass the end (and the one after
             // that come back): a fast agent would circle its goal for ever. It is there now.
             const float reach = std::max(kArriveTolerance, std::max(0.f, a->speed) * dt);
             const float stopAt = std::max(a->stoppingDistance, reach);
-            // Beyond the corners the crowd looks at, the sum is a lower bound: measure it when it
-            // is short enough to matter.
+            // Beyond the corners looked at, the sum is a lower bound: measure it when it is short
+            // enough to matter.
             if (!endSeen && rem <= stopAt) {
-                rem = ExactRemaining(w, *ca);
+                rem = ExactRemaining(w, c);
                 endSeen = true;
             }
             if (endSeen && rem <= stopAt) {
                 arrived = true;
                 if (rem <= reach) {
-                    pos = V(ca->targetPos);
+                    pos = V(target);
                     rem = 0.f;
                 }
             }
@@ -384,7 +424,7 @@ void NavCore::Finish(NavWorld& w, float dt) {
         }
         t->SetPosition(pos);
         a->written_ = pos;
-        const float vx = ca->vel[0], vz = ca->vel[2];
+        const float vx = wk.vel[0], vz = wk.vel[2];
         if (a->updateRotation && vx * vx + vz * vz > 1e-4f) {
             const float want = std::atan2(vx, vz);
             float diff = std::remainder(want - a->yaw_, glm::two_pi<float>());
@@ -398,21 +438,22 @@ void NavCore::Finish(NavWorld& w, float dt) {
         if (arrived) {
             a->arrived_ = true;
             a->meshPosition_ = pos;
-            a->meshRef_ = pos == V(ca->targetPos) ? ca->targetRef : ca->corridor.getFirstPoly();
+            a->meshRef_ = pos == V(target) ? wk.targetRef : c.getFirstPoly();
             RemoveFromCrowd(a, false);
-        } else if (a->speed != a->appliedSpeed_) {
-            dtCrowdAgentParams p = ca->params;
-            p.maxSpeed = std::max(0.f, a->speed);
-            w.crowd->updateAgentParameters(a->crowdIndex_, &p);
-            a->appliedSpeed_ = a->speed;
         }
+    }
+    // The longest-waiting walker gets its corridor straightened (a few steps of search ahead).
+    if (straighten && straighten->walkIndex_ >= 0) {
+        Walker& wk = w.walkers[static_cast<std::size_t>(straighten->walkIndex_)];
+        wk.corridor->optimizePathTopology(query, filter);
+        wk.topologyTime = 0.f;
     }
 }
 
 void NavCore::Detach(NavWorld& w, bool keepDestinations) {
     for (NavMeshAgent* a : agents) {
         if (a->world_ != &w) continue;
-        if (a->crowdIndex_ >= 0) {
+        if (a->walkIndex_ >= 0) {
             // Its last walked position stands: the object is already there.
             RemoveFromCrowd(a, true);
         }
@@ -439,7 +480,7 @@ NavSystem::~NavSystem() {
     // Agents outliving the system (none should) must not point into freed worlds.
     for (NavMeshAgent* a : core_->agents) {
         a->world_ = nullptr;
-        a->crowdIndex_ = a->walkIndex_ = a->listIndex_ = a->unplacedIndex_ = a->planIndex_ = -1;
+        a->walkIndex_ = a->listIndex_ = a->unplacedIndex_ = a->planIndex_ = -1;
     }
 }
 
@@ -468,9 +509,8 @@ void NavSystem::Tick(FramePhase) {
         for (auto& w : c.worlds) {
             if (w->walkers.empty()) continue;
             const auto u0 = detail::Clock::now();
-            w->crowd->update(dt, nullptr);
+            c.Move(*w, dt);
             c.stats.crowdSeconds += std::chrono::duration<double>(detail::Clock::now() - u0).count();
-            c.Finish(*w, dt);
         }
     }
     for (auto& w : c.worlds) {
@@ -576,10 +616,8 @@ NavMesh* NavSystem::SetMesh(Scene* scene, std::unique_ptr<NavMesh> mesh) {
     detail::NavWorld* w = c.WorldOf(scene);
     if (w) {
         c.Detach(*w, true);
-        dtFreeCrowd(w->crowd);
-        w->crowd = nullptr;
-        w->capacity = 0;
-        w->walkers.clear();
+        w->ClearWalkers();
+        w->maxPath = 0;
     }
     ++c.meshEpoch;
     if (!mesh) {

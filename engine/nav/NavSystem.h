@@ -12,9 +12,9 @@ namespace detail {
 struct NavCore;
 }
 
-// Owns the navigation meshes (one per scene) and moves every NavMeshAgent with one Detour crowd
-// per mesh, in the navigation phase of the frame. Only walking agents are in a crowd: an agent
-// that stands (stopped, arrived, no destination) costs nothing per frame.
+// Owns the navigation meshes (one per scene) and moves every NavMeshAgent along a Detour path
+// corridor, in the navigation phase of the frame. Only walking agents are in a mesh's crowd: an
+// agent that stands (stopped, arrived, no destination) costs nothing per frame.
 class NavSystem : public EngineSystem {
 public:
     explicit NavSystem(Engine& engine);
@@ -36,7 +36,7 @@ public:
     // Settings for the meshes built when scenes load.
     const NavMeshBuildSettings& buildSettings() const;
     void SetBuildSettings(const NavMeshBuildSettings& settings);
-    // Crowd slots made when a mesh gets its first walker; a full crowd doubles.
+    // Crowd slots made when a mesh gets its first walker; a full crowd grows by as many again.
     void SetInitialCrowdCapacity(int agents);
     // At most this many new paths are planned per frame; the others wait for the next frames.
     void SetMaxPathsPerFrame(int paths);
@@ -46,7 +46,7 @@ public:
         int walking = 0;          // agents in a crowd
         int crowdCapacity = 0;    // crowd slots over all meshes
         int pathsPlanned = 0;     // in the last frame
-        double crowdSeconds = 0;  // spent inside the crowd updates in the last frame
+        double crowdSeconds = 0;  // the walkers' update (steer, move, write transforms), last frame
         double tickSeconds = 0;   // the whole navigation phase of the last frame
         // Since the system started: meshes read from a bake or built, and the time it took.
         int meshesBaked = 0;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMeshImpl.h"
 #include "tests/engine/nav/NavTestSupport.h"
 
 namespace {
@@ -196,8 +197,9 @@ TEST_F(NavTest, TheCrowdGrowsWithoutLosingItsWalkers) {
     for (std::size_t i = 2; i < agents.size(); ++i) ASSERT_TRUE(agents[i]->SetDestination(goals[i]));
     Frames(1);
     EXPECT_EQ(nav().stats().walking, 6);
-    EXPECT_EQ(nav().stats().crowdCapacity, 8);
-    EXPECT_TRUE(log_->Contains(eng::LogLevel::Info, "[NavMesh] crowd grown to 8 agents"));
+    // In steps of the first size: doubling would leave up to half of a big crowd unused.
+    EXPECT_EQ(nav().stats().crowdCapacity, 6);
+    EXPECT_TRUE(log_->Contains(eng::LogLevel::Info, "[NavMesh] crowd grown to 6 agents"));
     // The walkers of the smaller crowd went on with their paths: no jump, no forgotten distance.
     const float step = 2 * eng::NavMeshAgent::kDefaultSpeed / 30.f;
     EXPECT_NEAR(Ground(agents[0]->transform()->position(), early0), step, 0.02f);
@@ -352,7 +354,12 @@ TEST_F(NavTest, SpeedIsInUnitsPerSecondOfGameTime) {
         agent->speed = c.speed;
         Frames(1);
         ASSERT_TRUE(agent->SetDestination({5.f, 0.f, 3.f}));
-        const int frames = RunUntil([&] { return Arrived(agent); });
+        // Under way it moves at its speed, along the walk (+x).
+        constexpr int kUnderWay = 5;
+        Frames(kUnderWay);
+        EXPECT_NEAR(agent->velocity().x, c.speed, 0.01f) << c.speed << " x" << c.timeScale;
+        EXPECT_NEAR(agent->velocity().z, 0.f, 0.01f);
+        const int frames = kUnderWay + RunUntil([&] { return Arrived(agent); });
         EXPECT_NEAR(frames / 30.f, c.seconds, 2.5f / 30.f) << c.speed << " x" << c.timeScale;
         // Turned to face the walk (+x).
         EXPECT_GT(agent->transform()->forward().x, 0.95f);
@@ -382,3 +389,34 @@ TEST_F(NavTest, FastAgentsEndOnTheirGoalInsteadOfCirclingIt) {
 }
 
 }  // namespace
+
+TEST_F(NavTest, AWalkLongerThanOnePlannedPathStillReachesItsGoal) {
+    // A slalom through walls with their gaps at alternate sides: far more polygons along the way
+    // than one planned path holds, so the rest of it is planned on the way.
+    eng::NavMeshGeometry g;
+    constexpr int kWalls = 90;
+    constexpr float kLength = kWalls * 3.f + 6.f;
+    g.AddPlane(At({kLength / 2.f, 0.f, 0.f}), {kLength, 8.f});
+    for (int i = 0; i < kWalls; ++i)
+        g.AddObstacleBox(At({4.5f + 3.f * i, 1.f, i % 2 ? 1.25f : -1.25f}), {0.6f, 2.f, 5.5f});
+    eng::NavMesh* mesh = Install(g);
+    const glm::vec3 start(1.f, 0.f, 0.f), goal(kLength - 1.f, 0.f, 0.f);
+    {
+        const eng::NavMesh::Impl& m = mesh->impl();
+        dtPolyRef a = 0, b = 0;
+        glm::vec3 pa, pb;
+        ASSERT_TRUE(m.Snap(start, a, pa) && m.Snap(goal, b, pb));
+        std::vector<dtPolyRef> path(eng::kNavMaxPathPolys * 8);
+        int n = 0;
+        m.query->findPath(a, b, &pa.x, &pb.x, &m.filter, path.data(), &n, static_cast<int>(path.size()));
+        ASSERT_GT(n, eng::kNavMaxPathPolys);
+        ASSERT_EQ(path[static_cast<std::size_t>(n - 1)], b);
+    }
+    auto* agent = Spawn(start);
+    agent->speed = 40.f;
+    Frames(1);
+    ASSERT_TRUE(agent->SetDestination(goal));
+    EXPECT_FALSE(agent->pathPartial());
+    ASSERT_GT(RunUntil([&] { return Arrived(agent); }, 3000), 0);
+    EXPECT_LT(Ground(agent->transform()->position(), goal), 0.06f);
+}
