@@ -110,7 +110,15 @@ void Mesh::Clear() {
     colors.clear();
     subMeshes_.clear();
     bounds_ = Bounds{};
+    lods_.clear();  // they stood for the old shape
     ++version_;
+}
+
+void Mesh::SetLods(std::vector<MeshLod> lods) {
+    std::erase_if(lods, [](const MeshLod& l) { return !l.mesh || !(l.screenHeight > 0.f); });
+    std::sort(lods.begin(), lods.end(),
+              [](const MeshLod& a, const MeshLod& b) { return a.screenHeight > b.screenHeight; });
+    lods_ = std::move(lods);
 }
 
 // --- primitives ---
@@ -388,13 +396,16 @@ std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& pieces, 
 namespace {
 
 // {"combine": [{"primitive": "sphere", "segments": 12, "position": [..], "rotation": [..],
-// "scale": [..]}, ...]}: the pieces in one mesh, one sub-mesh each. A figure of many parts is
-// then one object to place and draw. The same list gives the same shared mesh.
-bool ReadCombined(const JsonRef& list, std::shared_ptr<const Mesh>& out, PrefabContext& ctx) {
+// "scale": [..]}, ...], "lods": [{"screenHeight": 0.1, "maxSegments": 6}, ...]}: the pieces in
+// one mesh, one sub-mesh each. A figure of many parts is then one object to place and draw. Each
+// LOD is the same pieces with at most that many slices, drawn while the figure is smaller on
+// screen than the height given. The same description gives the same shared mesh.
+bool ReadCombined(const JsonRef& v, std::shared_ptr<const Mesh>& out, PrefabContext& ctx) {
+    const JsonRef list = v.Get("combine");
     if (!list.IsArray() || list.Size() == 0) return false;
     static std::mutex lock;
     static std::map<std::string, std::shared_ptr<const Mesh>> cache;
-    const std::string key = list.Dump();
+    const std::string key = v.Dump();
     {
         const std::lock_guard<std::mutex> hold(lock);
         if (auto it = cache.find(key); it != cache.end()) {
@@ -402,7 +413,12 @@ bool ReadCombined(const JsonRef& list, std::shared_ptr<const Mesh>& out, PrefabC
             return true;
         }
     }
-    std::vector<CombineInstance> pieces;
+    struct Piece {
+        PrimitiveType type;
+        int segments;
+        glm::mat4 placed;
+    };
+    std::vector<Piece> pieces;
     for (std::size_t i = 0; i < list.Size(); ++i) {
         const JsonRef p = list.At(i);
         PrimitiveType type;
@@ -415,10 +431,31 @@ bool ReadCombined(const JsonRef& list, std::shared_ptr<const Mesh>& out, PrefabC
             return false;
         const glm::mat4 m = glm::translate(glm::mat4(1.f), position) * glm::mat4_cast(rotation) *
                             glm::scale(glm::mat4(1.f), scale);
-        pieces.push_back({Mesh::SharedPrimitive(type, p.Get("segments").Int(24)), 0, m});
+        pieces.push_back({type, p.Get("segments").Int(24), m});
     }
-    auto mesh = Mesh::Combine(pieces, false);
-    mesh->name = "Combined Primitives";
+    auto build = [&pieces](int maxSegments) {
+        std::vector<CombineInstance> placed;
+        placed.reserve(pieces.size());
+        for (const Piece& p : pieces)
+            placed.push_back({Mesh::SharedPrimitive(p.type, std::min(p.segments, maxSegments)), 0, p.placed});
+        auto mesh = Mesh::Combine(placed, false);
+        mesh->name = "Combined Primitives";
+        return mesh;
+    };
+    auto mesh = build(std::numeric_limits<int>::max());
+    const JsonRef lodList = v.Get("lods");
+    if (v.Has("lods") && !lodList.IsArray()) return false;
+    std::vector<MeshLod> lods;
+    for (std::size_t i = 0; i < lodList.Size(); ++i) {
+        const JsonRef l = lodList.At(i);
+        const double height = l.Get("screenHeight").Double(0.0);
+        const int maxSegments = l.Get("maxSegments").Int(0);
+        if (!l.IsObject() || !(height > 0.0) || maxSegments < 3) return false;
+        auto lod = build(maxSegments);
+        lod->name = "Combined Primitives LOD" + std::to_string(i + 1);
+        lods.push_back({std::move(lod), static_cast<float>(height)});
+    }
+    mesh->SetLods(std::move(lods));
     const std::lock_guard<std::mutex> hold(lock);
     out = cache.emplace(key, std::move(mesh)).first->second;
     return true;
@@ -427,7 +464,7 @@ bool ReadCombined(const JsonRef& list, std::shared_ptr<const Mesh>& out, PrefabC
 }  // namespace
 
 bool ReadField(const JsonRef& v, std::shared_ptr<const Mesh>& out, PrefabContext& ctx) {
-    if (v.IsObject() && v.Has("combine")) return ReadCombined(v.Get("combine"), out, ctx);
+    if (v.IsObject() && v.Has("combine")) return ReadCombined(v, out, ctx);
     std::string name;
     int segments = 24;
     if (v.IsString()) {

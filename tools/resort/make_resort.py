@@ -378,6 +378,10 @@ AVATARS = [
 # avatar uses the same slice counts, so their parts' meshes are shared.
 AVATAR_SEGMENTS = 12
 AVATAR_SMALL_SEGMENTS = 6
+# At the usual zoom a figure is some 45 px tall: fewer slices look the same there. Thresholds are
+# the figure's bounding sphere as a share of the screen height (about 0.07 at the usual zoom, 0.13
+# zoomed in, 0.03 zoomed out).
+AVATAR_LODS = [{"screenHeight": 0.1, "maxSegments": 6}, {"screenHeight": 0.045, "maxSegments": 4}]
 
 
 def avatar_part(primitive, pos, scale, color, rot=None, segments=AVATAR_SEGMENTS):
@@ -406,7 +410,7 @@ def avatar(name, skin, top, bottom, hair, swim):
     if female:
         parts.append(avatar_part("sphere", (0, 1.16, -0.1), (0.14, 0.14, 0.14), hair))  # bun
     body = {"name": "Body", "transform": {"position": [0, 0, 0]},
-            "components": [{"type": "MeshFilter", "mesh": {"combine": [p for p, _ in parts]}},
+            "components": [{"type": "MeshFilter", "mesh": {"combine": [p for p, _ in parts], "lods": AVATAR_LODS}},
                            {"type": "MeshRenderer", "materials": [c for _, c in parts]}]}
     return group(name, components=[{"type": "Animator", "controller": "TouristAnimator"},
                                    {"type": "BehaviorTree", "tree": "TouristBehavior"}],

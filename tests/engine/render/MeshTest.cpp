@@ -110,6 +110,51 @@ TEST(MeshTest, CombinePlacesPiecesAndKeepsThemOutward) {
     EXPECT_EQ(split->GetIndices(1).front(), static_cast<std::uint32_t>(box->vertexCount()));
 }
 
+TEST(MeshTest, CombinedPrefabMeshesCarryFewerSlicedVersionsForSmallSizes) {
+    const nlohmann::ordered_json pieces = nlohmann::ordered_json::array(
+        {{{"primitive", "sphere"}, {"segments", 12}, {"position", {0, 1, 0}}},
+         {{"primitive", "capsule"}, {"segments", 12}, {"scale", {0.5, 0.5, 0.5}}},
+         {{"primitive", "sphere"}, {"segments", 5}, {"position", {0, 1, 0.5}}}});
+    nlohmann::ordered_json j = {
+        {"combine", pieces},
+        {"lods",
+         {{{"screenHeight", 0.04}, {"maxSegments", 4}}, {{"screenHeight", 0.1}, {"maxSegments", 6}}}}};
+    std::shared_ptr<const Mesh> m;
+    eng::PrefabContext ctx("test");
+    ASSERT_TRUE(eng::ReadField(eng::JsonRef(&j), m, ctx));
+    ASSERT_EQ(m->lods().size(), 2u);
+    const Mesh& mid = *m->lods()[0].mesh;
+    const Mesh& low = *m->lods()[1].mesh;
+    EXPECT_FLOAT_EQ(m->lods()[0].screenHeight, 0.1f) << "largest threshold first, whatever the file order";
+    for (const Mesh* lod : {&mid, &low}) {
+        ExpectWellFormed(*lod, lod->name);
+        EXPECT_EQ(lod->subMeshCount(), m->subMeshCount()) << "materials apply by sub-mesh";
+        EXPECT_NEAR(lod->bounds().max().y, m->bounds().max().y, 1e-4f);
+    }
+    // Every piece at most the LOD's slices: the 12-slice sphere and capsule drop, the 5 stays at 6.
+    EXPECT_EQ(mid.GetIndices(0).size() / 3, Mesh::SharedPrimitive(PrimitiveType::Sphere, 6)->triangleCount());
+    EXPECT_EQ(mid.GetIndices(2).size() / 3, Mesh::SharedPrimitive(PrimitiveType::Sphere, 5)->triangleCount());
+    EXPECT_EQ(low.GetIndices(2).size() / 3, Mesh::SharedPrimitive(PrimitiveType::Sphere, 4)->triangleCount());
+    EXPECT_LT(low.triangleCount(), mid.triangleCount());
+    EXPECT_LT(mid.triangleCount(), m->triangleCount());
+
+    const std::pair<float, const Mesh*> sizes[] = {{1.f, m.get()}, {0.1f, m.get()}, {0.09f, &mid},
+                                                   {0.04f, &mid},  {0.03f, &low},   {0.f, &low}};
+    for (const auto& [size, want] : sizes) EXPECT_EQ(&m->ForScreenHeight(size), want) << size;
+
+    std::shared_ptr<const Mesh> again;
+    ASSERT_TRUE(eng::ReadField(eng::JsonRef(&j), again, ctx));
+    EXPECT_EQ(again, m) << "shared like the rest";
+
+    for (const auto& lods : {nlohmann::ordered_json(5), nlohmann::ordered_json::array({{{"maxSegments", 6}}}),
+                             nlohmann::ordered_json::array({{{"screenHeight", 0.1}, {"maxSegments", 2}}}),
+                             nlohmann::ordered_json::array({{{"screenHeight", -1}, {"maxSegments", 6}}})}) {
+        j["lods"] = lods;
+        std::shared_ptr<const Mesh> bad;
+        EXPECT_FALSE(eng::ReadField(eng::JsonRef(&j), bad, ctx)) << lods.dump();
+    }
+}
+
 TEST(MeshTest, BadIndicesAreRefused) {
     Mesh m;
     m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
