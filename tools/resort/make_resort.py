@@ -379,8 +379,9 @@ AVATARS = [
 AVATAR_SEGMENTS = 12
 AVATAR_SMALL_SEGMENTS = 6
 # At the usual zoom a figure is some 45 px tall: fewer slices look the same there, and zoomed out
-# the nose is under a pixel. Heads and hair keep six slices: at four they turn into spiky hats. Thresholds are the figure's bounding sphere as a share of the screen
-# height (about 0.07 at the usual zoom, 0.13 zoomed in, 0.03 zoomed out).
+# the nose is under a pixel. Heads and hair keep six slices: at four they turn into spiky hats.
+# Thresholds are the figure's bounding sphere as a share of the screen height (about 0.07 at the
+# usual zoom, 0.13 zoomed in, 0.03 zoomed out).
 AVATAR_LODS = [{"screenHeight": 0.1, "maxSegments": 6},
                {"screenHeight": 0.045, "maxSegments": 4, "minSize": 0.06}]
 
