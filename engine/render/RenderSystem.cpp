@@ -177,8 +177,10 @@ void RenderSystem::RenderFrameNow() {
     const ViewVolume view =
         f.hasCamera ? ViewVolume(f.projection * f.view, f.projection[1][1]) : ViewVolume();
     auto gather = [&f, &view](const Mesh* mesh, const RendererComponent& r, const glm::mat4& m) {
-        if (view.active) {
-            const Bounds& b = mesh->bounds();
+        const Bounds& b = mesh->bounds();
+        // A mesh built by hand may never have had its bounds worked out: draw it as it is.
+        const bool knownBounds = b.extents != glm::vec3(0.f) || mesh->vertexCount() <= 1;
+        if (view.active && knownBounds) {
             const glm::vec3 centre(m * glm::vec4(b.center, 1.f));
             const float scale = std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
                                                     glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),

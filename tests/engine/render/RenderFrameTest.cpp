@@ -202,6 +202,18 @@ TEST_F(RenderFrameTest, TheCameraLeavesOutWhatItCannotSeeAndSmallObjectsDrawAtLo
     Frames(1);
     for (const Case& c : cases) EXPECT_EQ(drawnAt(c.at), c.drawn) << c.at.x << "," << c.at.y << "," << c.at.z;
 
+    // Bounds never worked out (a mesh made by hand) say nothing: it is drawn, whatever its origin.
+    auto handMade = std::make_shared<eng::Mesh>();
+    handMade->vertices = {{-22.f, 0.f, 0.f}, {-18.f, 0.f, 0.f}, {-20.f, 2.f, 0.f}};
+    handMade->SetIndices({0, 1, 2}, 0);
+    auto* sail = eng::GameObject::Create("Sail");
+    sail->transform()->SetPosition({20.f, 0.f, 0.f});  // far off to the right; its triangle in view
+    sail->AddComponent<eng::MeshFilter>()->sharedMesh = handMade;
+    sail->AddComponent<eng::MeshRenderer>();
+    Frames(1);
+    EXPECT_EQ(drawnAt({20.f, 0.f, 0.f}), handMade.get());
+    eng::Destroy(sail);
+
     // Zoomed in, the same objects are larger on screen; with a perspective lens, nearer is larger.
     cam->orthographicSize = 2.f;
     Frames(1);
