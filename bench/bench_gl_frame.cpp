@@ -1,6 +1,7 @@
 // Frame cost of the GL renderer on whatever GL this machine has (llvmpipe without a GPU), at
 // 1280x720. Needs a display or SDL_VIDEODRIVER=offscreen.
 //   GameFrame/N   the real game: the finished resort with N of its tourists walking about
+//                 (IR_BENCH_SCREENSHOTS=DIR writes its last frame to DIR/GameFrame_N.png)
 //   GlFrame/N     a synthetic island, N walking tourists of two parts each, a coin burst, money
 //                 texts and a menu overlay
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/ResortBenchSupport.h"
@@ -25,6 +27,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -186,6 +189,17 @@ void GameFrame(benchmark::State& state) {
         state.counters["tourists"] = static_cast<double>(state.range(0));
         state.counters["drawCalls"] = window->renderer()->stats().drawCalls;
         state.counters["triangles"] = static_cast<double>(window->renderer()->stats().triangles);
+        if (const char* dir = std::getenv("IR_BENCH_SCREENSHOTS"); dir && *dir) {
+            engine.Tick(kDt);  // out of the timing, and read before it is presented
+            std::vector<std::uint8_t> rgba;
+            int w = 0, h = 0;
+            const std::string path =
+                (std::filesystem::path(dir) / ("GameFrame_" + std::to_string(state.range(0)) + ".png"))
+                    .string();
+            reason = "cannot read the frame";
+            if (!window->ReadPixels(rgba, w, h) || !eng::WritePng(path, w, h, rgba, reason))
+                state.SkipWithError(("no screenshot: " + reason).c_str());
+        }
     }
     ResetGame();
 }

@@ -110,7 +110,15 @@ void Mesh::Clear() {
     colors.clear();
     subMeshes_.clear();
     bounds_ = Bounds{};
+    lods_.clear();  // they stood for the old shape
     ++version_;
+}
+
+void Mesh::SetLods(std::vector<MeshLod> lods) {
+    std::erase_if(lods, [](const MeshLod& l) { return !l.mesh || !(l.screenHeight > 0.f); });
+    std::sort(lods.begin(), lods.end(),
+              [](const MeshLod& a, const MeshLod& b) { return a.screenHeight > b.screenHeight; });
+    lods_ = std::move(lods);
 }
 
 // --- primitives ---
@@ -387,14 +395,29 @@ std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& pieces, 
 
 namespace {
 
+// A polygon of n slices inside a circle covers less than the circle: a piece drawn with fewer
+// slices is widened by the ratio of these so that it shows the same area.
+float SliceWidening(int n) {
+    const float a = glm::two_pi<float>() / static_cast<float>(n);
+    return std::sqrt(glm::two_pi<float>() / (static_cast<float>(n) * std::sin(a)));
+}
+
 // {"combine": [{"primitive": "sphere", "segments": 12, "position": [..], "rotation": [..],
-// "scale": [..]}, ...]}: the pieces in one mesh, one sub-mesh each. A figure of many parts is
-// then one object to place and draw. The same list gives the same shared mesh.
-bool ReadCombined(const JsonRef& list, std::shared_ptr<const Mesh>& out, PrefabContext& ctx) {
+//               "scale": [..], "color": "#RRGGBB", "minSegments": 6}, ...],
+//  "merge": false,
+//  "lods": [{"screenHeight": 0.1, "maxSegments": 6, "minSize": 0.1}, ...]}
+// The pieces in one mesh, one sub-mesh each, or all in one with "merge". A figure of many parts
+// is then one object to place and draw; with its colours on the pieces (vertex colours, white
+// where a piece has none) and merged, it is also one instance of one draw. Each LOD is the same
+// pieces with at most maxSegments slices (never under a piece's minSegments, for shapes that
+// would turn spiky) and without those smaller than minSize; it is drawn while the figure is
+// smaller on screen than screenHeight. The same description gives the same shared mesh.
+bool ReadCombined(const JsonRef& v, std::shared_ptr<const Mesh>& out, PrefabContext& ctx) {
+    const JsonRef list = v.Get("combine");
     if (!list.IsArray() || list.Size() == 0) return false;
     static std::mutex lock;
     static std::map<std::string, std::shared_ptr<const Mesh>> cache;
-    const std::string key = list.Dump();
+    const std::string key = v.Dump();
     {
         const std::lock_guard<std::mutex> hold(lock);
         if (auto it = cache.find(key); it != cache.end()) {
@@ -402,23 +425,87 @@ bool ReadCombined(const JsonRef& list, std::shared_ptr<const Mesh>& out, PrefabC
             return true;
         }
     }
-    std::vector<CombineInstance> pieces;
+    struct Piece {
+        PrimitiveType type;
+        int segments;
+        glm::mat4 placed;
+        glm::vec4 color;
+        float size;  // largest side
+        int minSegments;
+    };
+    bool colored = false;
+    std::vector<Piece> pieces;
     for (std::size_t i = 0; i < list.Size(); ++i) {
         const JsonRef p = list.At(i);
         PrimitiveType type;
         if (!p.IsObject() || !Mesh::PrimitiveFromName(p.Get("primitive").String(), type)) return false;
         glm::vec3 position(0.f), scale(1.f);
         glm::quat rotation(1.f, 0.f, 0.f, 0.f);
+        glm::vec4 color(1.f);
         if ((p.Has("position") && !ReadField(p.Get("position"), position, ctx)) ||
             (p.Has("rotation") && !ReadField(p.Get("rotation"), rotation, ctx)) ||
-            (p.Has("scale") && !ReadField(p.Get("scale"), scale, ctx)))
+            (p.Has("scale") && !ReadField(p.Get("scale"), scale, ctx)) ||
+            (p.Has("color") && !ReadField(p.Get("color"), color, ctx)))
             return false;
+        colored = colored || p.Has("color");
         const glm::mat4 m = glm::translate(glm::mat4(1.f), position) * glm::mat4_cast(rotation) *
                             glm::scale(glm::mat4(1.f), scale);
-        pieces.push_back({Mesh::SharedPrimitive(type, p.Get("segments").Int(24)), 0, m});
+        const glm::vec3 side = glm::abs(scale);
+        pieces.push_back({type, p.Get("segments").Int(24), m, color, std::max({side.x, side.y, side.z}),
+                          std::max(p.Get("minSegments").Int(3), 3)});
     }
-    auto mesh = Mesh::Combine(pieces, false);
-    mesh->name = "Combined Primitives";
+    const bool merge = v.Get("merge").Bool(false);
+    // A LOD's pieces have at most maxSegments slices; pieces smaller than minSize are left out
+    // (an empty sub-mesh keeps the materials in step when the pieces are not merged).
+    auto build = [&pieces, colored, merge](int maxSegments, float minSize) {
+        std::vector<CombineInstance> placed;
+        std::vector<const Piece*> kept;
+        placed.reserve(pieces.size());
+        for (const Piece& p : pieces) {
+            if (p.size < minSize) continue;
+            const int full = std::clamp(p.segments, 3, 256);
+            const int segments = std::min(full, std::max(maxSegments, p.minSegments));
+            glm::mat4 m = p.placed;
+            if (segments < full && p.type != PrimitiveType::Box && p.type != PrimitiveType::Plane) {
+                const float k = SliceWidening(segments) / SliceWidening(full);
+                m = m * glm::scale(glm::mat4(1.f), {k, p.type == PrimitiveType::Sphere ? k : 1.f, k});
+            }
+            placed.push_back({Mesh::SharedPrimitive(p.type, segments), 0, m});
+            kept.push_back(&p);
+        }
+        auto mesh = Mesh::Combine(placed, merge);
+        mesh->name = "Combined Primitives";
+        if (colored) {
+            // Combine keeps the pieces' vertices in order.
+            mesh->colors.reserve(mesh->vertices.size());
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                mesh->colors.insert(mesh->colors.end(), placed[i].mesh->vertices.size(), kept[i]->color);
+        }
+        if (!merge && kept.size() < pieces.size()) {
+            std::vector<std::vector<std::uint32_t>> subs(pieces.size());
+            for (std::size_t i = 0, k = 0; i < pieces.size() && k < kept.size(); ++i)
+                if (kept[k] == &pieces[i]) subs[i] = mesh->GetIndices(static_cast<int>(k++));
+            mesh->SetSubMeshCount(static_cast<int>(pieces.size()));
+            for (std::size_t i = 0; i < subs.size(); ++i)
+                mesh->SetIndices(std::move(subs[i]), static_cast<int>(i));
+        }
+        return mesh;
+    };
+    auto mesh = build(std::numeric_limits<int>::max(), 0.f);
+    const JsonRef lodList = v.Get("lods");
+    if (v.Has("lods") && !lodList.IsArray()) return false;
+    std::vector<MeshLod> lods;
+    for (std::size_t i = 0; i < lodList.Size(); ++i) {
+        const JsonRef l = lodList.At(i);
+        const double height = l.Get("screenHeight").Double(0.0);
+        const int maxSegments = l.Get("maxSegments").Int(0);
+        const double minSize = l.Get("minSize").Double(0.0);
+        if (!l.IsObject() || !(height > 0.0) || maxSegments < 3 || !(minSize >= 0.0)) return false;
+        auto lod = build(maxSegments, static_cast<float>(minSize));
+        lod->name = "Combined Primitives LOD" + std::to_string(i + 1);
+        lods.push_back({std::move(lod), static_cast<float>(height)});
+    }
+    mesh->SetLods(std::move(lods));
     const std::lock_guard<std::mutex> hold(lock);
     out = cache.emplace(key, std::move(mesh)).first->second;
     return true;
@@ -427,7 +514,7 @@ bool ReadCombined(const JsonRef& list, std::shared_ptr<const Mesh>& out, PrefabC
 }  // namespace
 
 bool ReadField(const JsonRef& v, std::shared_ptr<const Mesh>& out, PrefabContext& ctx) {
-    if (v.IsObject() && v.Has("combine")) return ReadCombined(v.Get("combine"), out, ctx);
+    if (v.IsObject() && v.Has("combine")) return ReadCombined(v, out, ctx);
     std::string name;
     int segments = 24;
     if (v.IsString()) {

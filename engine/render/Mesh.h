@@ -28,6 +28,13 @@ enum class PrimitiveType { Box, Cylinder, Cone, Sphere, Capsule, Plane };
 
 class Mesh;
 
+// A lower-detail stand-in for a mesh, drawn while the object is small on screen.
+struct MeshLod {
+    std::shared_ptr<const Mesh> mesh;
+    // Used while the object's bounding sphere spans less than this fraction of the screen height.
+    float screenHeight = 0.f;
+};
+
 // One piece of a merge: a mesh (or one of its sub-meshes) placed by a matrix.
 struct CombineInstance {
     std::shared_ptr<const Mesh> mesh;
@@ -75,10 +82,26 @@ public:
     static std::shared_ptr<Mesh> Combine(const std::vector<CombineInstance>& pieces,
                                          bool mergeSubMeshes = true);
 
+    // Lower-detail versions, in any order. Each should have this mesh's sub-meshes, since the
+    // renderer's materials apply by index. Entries without a mesh or a positive height are dropped.
+    void SetLods(std::vector<MeshLod> lods);
+    const std::vector<MeshLod>& lods() const { return lods_; }
+    // What to draw when the bounding sphere spans this fraction of the screen height: the LOD with
+    // the smallest threshold still above it, else this mesh.
+    const Mesh& ForScreenHeight(float fraction) const {
+        const Mesh* m = this;
+        for (const MeshLod& l : lods_) {  // largest threshold first
+            if (fraction >= l.screenHeight) break;
+            m = l.mesh.get();
+        }
+        return *m;
+    }
+
 private:
     std::vector<std::vector<std::uint32_t>> subMeshes_;
     Bounds bounds_;
     std::uint64_t version_ = 0;
+    std::vector<MeshLod> lods_;
 };
 
 // Prefab form of a mesh: a primitive name ("box", "sphere", …) or {"primitive": "cylinder", "segments": 32}.

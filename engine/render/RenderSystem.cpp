@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +19,46 @@
 #include "engine/render/UiDrawList.h"
 
 namespace eng {
+
+namespace {
+
+// The camera's view as six planes (normals inward) for sphere tests, and its vertical scale for
+// sizes on screen.
+struct ViewVolume {
+    bool active = false;
+    glm::vec4 planes[6]{};
+    glm::mat4 viewProj{1.f};
+    float yScale = 1.f;
+
+    ViewVolume() = default;
+    ViewVolume(const glm::mat4& vp, float projectionYScale)
+        : active(true), viewProj(vp), yScale(projectionYScale) {
+        const glm::vec4 row0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]);
+        const glm::vec4 row1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]);
+        const glm::vec4 row2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]);
+        const glm::vec4 row3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+        const glm::vec4 raw[6] = {row3 + row0, row3 - row0, row3 + row1,
+                                  row3 - row1, row3 + row2, row3 - row2};
+        for (int i = 0; i < 6; ++i) {
+            const float len = glm::length(glm::vec3(raw[i]));
+            // A degenerate projection culls nothing rather than everything.
+            planes[i] = len > 0.f ? raw[i] / len : glm::vec4(0.f, 0.f, 0.f, 1.f);
+        }
+    }
+    bool Overlaps(const glm::vec3& c, float r) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+    // The sphere's diameter as a fraction of the screen height.
+    float ScreenHeight(const glm::vec3& c, float r) const {
+        const float w = viewProj[0][3] * c.x + viewProj[1][3] * c.y + viewProj[2][3] * c.z + viewProj[3][3];
+        if (!(w > 1e-4f)) return 1.f;  // at or behind the eye: as large as it gets
+        return std::abs(r * yScale / w);
+    }
+};
+
+}  // namespace
 
 RenderSystem::RenderSystem(Engine& engine) {
     // Particles move after the frame's updates and routines, so what game code set this frame
@@ -131,7 +172,23 @@ void RenderSystem::RenderFrameNow() {
         f.cameraPosition = cam->transform()->position();
         f.clearColor = cam->backgroundColor;
     }
-    auto gather = [&f](const Mesh* mesh, const RendererComponent& r, const glm::mat4& m) {
+    // With a camera, objects wholly outside its view are left out, and a mesh with lower-detail
+    // versions is swapped for the one that fits its size on screen.
+    const ViewVolume view =
+        f.hasCamera ? ViewVolume(f.projection * f.view, f.projection[1][1]) : ViewVolume();
+    auto gather = [&f, &view](const Mesh* mesh, const RendererComponent& r, const glm::mat4& m) {
+        const Bounds& b = mesh->bounds();
+        // A mesh built by hand may never have had its bounds worked out: draw it as it is.
+        const bool knownBounds = b.extents != glm::vec3(0.f) || mesh->vertexCount() <= 1;
+        if (view.active && knownBounds) {
+            const glm::vec3 centre(m * glm::vec4(b.center, 1.f));
+            const float scale = std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
+                                                    glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                                                    glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+            const float radius = glm::length(b.extents) * scale;
+            if (!view.Overlaps(centre, radius)) return;
+            if (!mesh->lods().empty()) mesh = &mesh->ForScreenHeight(view.ScreenHeight(centre, radius));
+        }
         const auto& mats = r.sharedMaterials();
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             const Material* mat =

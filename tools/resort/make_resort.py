@@ -378,12 +378,20 @@ AVATARS = [
 # avatar uses the same slice counts, so their parts' meshes are shared.
 AVATAR_SEGMENTS = 12
 AVATAR_SMALL_SEGMENTS = 6
+# At the usual zoom a figure is some 45 px tall: fewer slices look the same there, and zoomed out
+# the nose is under a pixel. Heads and hair keep six slices: at four they turn into spiky hats.
+# Thresholds are the figure's bounding sphere as a share of the screen height (about 0.07 at the
+# usual zoom, 0.13 zoomed in, 0.03 zoomed out).
+AVATAR_LODS = [{"screenHeight": 0.1, "maxSegments": 6},
+               {"screenHeight": 0.045, "maxSegments": 4, "minSize": 0.06}]
 
 
-def avatar_part(primitive, pos, scale, color, rot=None, segments=AVATAR_SEGMENTS):
+def avatar_part(primitive, pos, scale, color, rot=None, segments=AVATAR_SEGMENTS, min_segments=None):
     piece = {"primitive": primitive, "segments": segments, "position": list(pos), "scale": list(scale)}
     if rot:
         piece["rotation"] = list(rot)
+    if min_segments:
+        piece["minSegments"] = min_segments
     return piece, color
 
 
@@ -393,8 +401,8 @@ def avatar(name, skin, top, bottom, hair, swim):
         avatar_part("cylinder", (-0.09, 0.2, 0), (0.13, 0.4, 0.13), skin if swim else bottom),  # legs
         avatar_part("cylinder", (0.09, 0.2, 0), (0.13, 0.4, 0.13), skin if swim else bottom),
         avatar_part("capsule", (0, 0.62, 0), (0.4, 0.26, 0.3), skin if swim else top),  # torso
-        avatar_part("sphere", (0, 0.98, 0), (0.3, 0.3, 0.3), skin),  # head
-        avatar_part("sphere", (0, 1.05, -0.02), (0.32, 0.2, 0.32), hair),
+        avatar_part("sphere", (0, 0.98, 0), (0.3, 0.3, 0.3), skin, min_segments=6),  # head
+        avatar_part("sphere", (0, 1.05, -0.02), (0.32, 0.2, 0.32), hair, min_segments=6),
         avatar_part("capsule", (-0.25, 0.62, 0), (0.1, 0.17, 0.1), skin, rot=(0, 0, 12)),  # arms
         avatar_part("capsule", (0.25, 0.62, 0), (0.1, 0.17, 0.1), skin, rot=(0, 0, -12)),
         avatar_part("sphere", (0, 0.97, 0.15), (0.05, 0.05, 0.05), skin, segments=AVATAR_SMALL_SEGMENTS),  # nose
@@ -404,10 +412,12 @@ def avatar(name, skin, top, bottom, hair, swim):
         if female:
             parts.append(avatar_part("cylinder", (0, 0.7, 0), (0.39, 0.12, 0.39), top))
     if female:
-        parts.append(avatar_part("sphere", (0, 1.16, -0.1), (0.14, 0.14, 0.14), hair))  # bun
+        parts.append(avatar_part("sphere", (0, 1.16, -0.1), (0.14, 0.14, 0.14), hair, min_segments=6))  # bun
+    # The colours ride on the pieces and the pieces merge: a tourist is one instance of one draw.
+    pieces = [dict(p, color=c) for p, c in parts]
     body = {"name": "Body", "transform": {"position": [0, 0, 0]},
-            "components": [{"type": "MeshFilter", "mesh": {"combine": [p for p, _ in parts]}},
-                           {"type": "MeshRenderer", "materials": [c for _, c in parts]}]}
+            "components": [{"type": "MeshFilter", "mesh": {"combine": pieces, "merge": True, "lods": AVATAR_LODS}},
+                           {"type": "MeshRenderer", "materials": [WHITE]}]}
     return group(name, components=[{"type": "Animator", "controller": "TouristAnimator"},
                                    {"type": "BehaviorTree", "tree": "TouristBehavior"}],
                  children=[body])

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <nlohmann/json.hpp>
@@ -108,6 +109,93 @@ TEST(MeshTest, CombinePlacesPiecesAndKeepsThemOutward) {
     ExpectWellFormed(*split, "one sub-mesh per piece");
     ASSERT_EQ(split->subMeshCount(), 2);
     EXPECT_EQ(split->GetIndices(1).front(), static_cast<std::uint32_t>(box->vertexCount()));
+}
+
+TEST(MeshTest, CombinedPrefabMeshesCarryFewerSlicedVersionsForSmallSizes) {
+    const nlohmann::ordered_json pieces = nlohmann::ordered_json::array(
+        {{{"primitive", "sphere"}, {"segments", 12}, {"position", {0, 1.2, 0}}, {"minSegments", 6}},
+         {{"primitive", "capsule"}, {"segments", 12}, {"scale", {0.5, 0.5, 0.5}}},
+         {{"primitive", "sphere"}, {"segments", 5}, {"position", {0, 1, 0.5}}}});
+    nlohmann::ordered_json j = {{"combine", pieces},
+                                {"lods",
+                                 {{{"screenHeight", 0.04}, {"maxSegments", 4}, {"minSize", 0.6}},
+                                  {{"screenHeight", 0.1}, {"maxSegments", 6}}}}};
+    std::shared_ptr<const Mesh> m;
+    eng::PrefabContext ctx("test");
+    ASSERT_TRUE(eng::ReadField(eng::JsonRef(&j), m, ctx));
+    ASSERT_EQ(m->lods().size(), 2u);
+    const Mesh& mid = *m->lods()[0].mesh;
+    const Mesh& low = *m->lods()[1].mesh;
+    EXPECT_FLOAT_EQ(m->lods()[0].screenHeight, 0.1f) << "largest threshold first, whatever the file order";
+    for (const Mesh* lod : {&mid, &low}) {
+        ExpectWellFormed(*lod, lod->name);
+        EXPECT_EQ(lod->subMeshCount(), m->subMeshCount()) << "materials apply by sub-mesh";
+    }
+    // Every piece at most the LOD's slices: the 12-slice sphere and capsule drop, the 5 stays at 6.
+    EXPECT_EQ(mid.GetIndices(0).size() / 3, Mesh::SharedPrimitive(PrimitiveType::Sphere, 6)->triangleCount());
+    EXPECT_EQ(mid.GetIndices(2).size() / 3, Mesh::SharedPrimitive(PrimitiveType::Sphere, 5)->triangleCount());
+    EXPECT_EQ(low.GetIndices(2).size() / 3, Mesh::SharedPrimitive(PrimitiveType::Sphere, 4)->triangleCount());
+    EXPECT_EQ(low.GetIndices(0).size() / 3, Mesh::SharedPrimitive(PrimitiveType::Sphere, 6)->triangleCount())
+        << "not under the piece's own least";
+    EXPECT_TRUE(low.GetIndices(1).empty()) << "the capsule is below the low LOD's smallest size";
+    EXPECT_LT(low.triangleCount(), mid.triangleCount());
+    EXPECT_LT(mid.triangleCount(), m->triangleCount());
+    // Fewer slices do not make a piece look thinner: the capsule's cross-section keeps its area.
+    auto crossSection = [](const Mesh& mesh, int subMesh, int slices) {
+        float r = 0.f;
+        for (std::uint32_t i : mesh.GetIndices(subMesh))
+            r = std::max(r, glm::length(glm::vec2(mesh.vertices[i].x, mesh.vertices[i].z)));
+        const float n = static_cast<float>(slices);
+        return 0.5f * n * r * r * std::sin(glm::two_pi<float>() / n);
+    };
+    const float area = crossSection(*m, 1, 12);
+    EXPECT_NEAR(crossSection(mid, 1, 6), area, 1e-3f * area);
+
+    const std::pair<float, const Mesh*> sizes[] = {{1.f, m.get()}, {0.1f, m.get()}, {0.09f, &mid},
+                                                   {0.04f, &mid},  {0.03f, &low},   {0.f, &low}};
+    for (const auto& [size, want] : sizes) EXPECT_EQ(&m->ForScreenHeight(size), want) << size;
+
+    std::shared_ptr<const Mesh> again;
+    ASSERT_TRUE(eng::ReadField(eng::JsonRef(&j), again, ctx));
+    EXPECT_EQ(again, m) << "shared like the rest";
+
+    for (const auto& lods : {nlohmann::ordered_json(5), nlohmann::ordered_json::array({{{"maxSegments", 6}}}),
+                             nlohmann::ordered_json::array({{{"screenHeight", 0.1}, {"maxSegments", 2}}}),
+                             nlohmann::ordered_json::array({{{"screenHeight", -1}, {"maxSegments", 6}}})}) {
+        j["lods"] = lods;
+        std::shared_ptr<const Mesh> bad;
+        EXPECT_FALSE(eng::ReadField(eng::JsonRef(&j), bad, ctx)) << lods.dump();
+    }
+}
+
+TEST(MeshTest, ColouredPiecesMergeIntoOneSubMeshAtEveryDetail) {
+    nlohmann::ordered_json j = {{"combine",
+                                 {{{"primitive", "cylinder"}, {"segments", 12}, {"color", "#FF0000"}},
+                                  {{"primitive", "sphere"}, {"segments", 12}, {"position", {0, 1.2, 0}}},
+                                  {{"primitive", "box"}, {"position", {0, 3, 0}}, {"color", "#0000FF80"}}}},
+                                {"merge", true},
+                                {"lods", {{{"screenHeight", 0.1}, {"maxSegments", 4}}}}};
+    std::shared_ptr<const Mesh> m;
+    eng::PrefabContext ctx("test");
+    ASSERT_TRUE(eng::ReadField(eng::JsonRef(&j), m, ctx));
+    ASSERT_EQ(m->lods().size(), 1u);
+    for (const Mesh* mesh : {m.get(), m->lods()[0].mesh.get()}) {
+        SCOPED_TRACE(mesh->name);
+        ExpectWellFormed(*mesh, mesh->name);
+        EXPECT_EQ(mesh->subMeshCount(), 1);
+        ASSERT_EQ(mesh->colors.size(), mesh->vertexCount());
+        // Each vertex has its piece's colour: the cylinder's below 0.5, the box's above 2.
+        for (std::size_t i = 0; i < mesh->vertexCount(); ++i) {
+            const float y = mesh->vertices[i].y;
+            const glm::vec4 want = y <= 0.5f ? glm::vec4(1, 0, 0, 1)
+                                   : y < 2.f ? glm::vec4(1)
+                                             : glm::vec4(0, 0, 1, 128.f / 255.f);
+            ASSERT_NEAR(glm::length(mesh->colors[i] - want), 0.f, 1e-3f) << i << " at y " << y;
+        }
+    }
+    j["combine"][0]["color"] = "not a colour";
+    std::shared_ptr<const Mesh> bad;
+    EXPECT_FALSE(eng::ReadField(eng::JsonRef(&j), bad, ctx));
 }
 
 TEST(MeshTest, BadIndicesAreRefused) {

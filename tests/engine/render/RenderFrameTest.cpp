@@ -8,11 +8,14 @@
 #include "engine/assets/AssetLoader.h"
 #include "engine/async/Awaitables.h"
 #include "engine/async/Scheduler.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -153,6 +156,81 @@ TEST_F(RenderFrameTest, SkinnedMeshesDrawAtTheirRootBone) {
     eng::Destroy(avatar);
     Frames(2);
     EXPECT_TRUE(rec_->items.empty());
+}
+
+TEST_F(RenderFrameTest, TheCameraLeavesOutWhatItCannotSeeAndSmallObjectsDrawAtLowerDetail) {
+    auto* camGo = eng::GameObject::Create("Main Camera");
+    camGo->tag = std::string(eng::Camera::kMainCameraTag);
+    camGo->transform()->SetPosition({0.f, 0.f, -10.f});  // looking along +z
+    auto* cam = camGo->AddComponent<eng::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5.f;
+    cam->SetAspect(1.f);
+    const auto full = eng::Mesh::CreatePrimitive(eng::PrimitiveType::Sphere, 24);
+    const auto mid = eng::Mesh::CreatePrimitive(eng::PrimitiveType::Sphere, 8);
+    const auto low = eng::Mesh::CreatePrimitive(eng::PrimitiveType::Sphere, 4);
+    full->SetLods({{low, 0.05f}, {mid, 0.2f}});
+    // Bounding sphere of a unit sphere's box: radius 0.866 times the scale; on screen r / 5.
+    struct Case {
+        glm::vec3 at;
+        float scale;
+        const eng::Mesh* drawn;  // null: left out
+    };
+    const Case cases[] = {
+        {{0.f, 0.f, 0.f}, 4.f, full.get()},     // 0.69 of the screen
+        {{2.f, 0.f, 0.f}, 0.5f, mid.get()},     // 0.087
+        {{-1.5f, 1.f, 0.f}, 0.15f, low.get()},  // 0.026
+        {{5.5f, 0.f, 0.f}, 1.f, mid.get()},     // past the edge but overlapping it
+        {{0.f, -7.f, 3.f}, 1.f, nullptr},       // below the view
+        {{0.f, 0.f, -12.f}, 1.f, nullptr},      // behind the camera
+        {{0.f, 0.f, 2000.f}, 1.f, nullptr},     // past the far plane
+    };
+    std::vector<eng::GameObject*> objects;
+    for (const Case& c : cases) {
+        auto* go = eng::GameObject::Create("Ball");
+        go->transform()->SetPosition(c.at);
+        go->transform()->localScale = glm::vec3(c.scale);
+        go->AddComponent<eng::MeshFilter>()->sharedMesh = full;
+        go->AddComponent<eng::MeshRenderer>();
+        objects.push_back(go);
+    }
+    auto drawnAt = [this](const glm::vec3& at) -> const eng::Mesh* {
+        for (const auto& i : rec_->items)
+            if (glm::length(i.at - at) < 1e-4f) return i.mesh;
+        return nullptr;
+    };
+    Frames(1);
+    for (const Case& c : cases) EXPECT_EQ(drawnAt(c.at), c.drawn) << c.at.x << "," << c.at.y << "," << c.at.z;
+
+    // Bounds never worked out (a mesh made by hand) say nothing: it is drawn, whatever its origin.
+    auto handMade = std::make_shared<eng::Mesh>();
+    handMade->vertices = {{-22.f, 0.f, 0.f}, {-18.f, 0.f, 0.f}, {-20.f, 2.f, 0.f}};
+    handMade->SetIndices({0, 1, 2}, 0);
+    auto* sail = eng::GameObject::Create("Sail");
+    sail->transform()->SetPosition({20.f, 0.f, 0.f});  // far off to the right; its triangle in view
+    sail->AddComponent<eng::MeshFilter>()->sharedMesh = handMade;
+    sail->AddComponent<eng::MeshRenderer>();
+    Frames(1);
+    EXPECT_EQ(drawnAt({20.f, 0.f, 0.f}), handMade.get());
+    eng::Destroy(sail);
+
+    // Zoomed in, the same objects are larger on screen; with a perspective lens, nearer is larger.
+    cam->orthographicSize = 2.f;
+    Frames(1);
+    EXPECT_EQ(drawnAt(cases[1].at), full.get());
+    EXPECT_EQ(drawnAt(cases[2].at), mid.get());
+    EXPECT_EQ(drawnAt(cases[3].at), nullptr);
+    cam->orthographic = false;
+    cam->fieldOfView = 60.f;
+    objects[4]->transform()->SetPosition({0.f, 0.f, 90.f});
+    Frames(1);
+    EXPECT_EQ(drawnAt(cases[3].at), mid.get());       // 10 away: 0.866 / (10 tan 30°) = 0.15
+    EXPECT_EQ(drawnAt({0.f, 0.f, 90.f}), low.get());  // the same ball 100 away: 0.015
+
+    // Without a camera nothing is left out.
+    eng::Destroy(camGo);
+    Frames(2);
+    EXPECT_EQ(rec_->items.size(), objects.size());
 }
 
 TEST_F(RenderFrameTest, UiLayersPaintLowestOrderFirstAndTiesInTheOrderAdded) {
