@@ -14,17 +14,19 @@ StateBehaviourRegistry& StateBehaviourRegistry::Get() {
     return r;
 }
 
-void StateBehaviourRegistry::Add(std::string name, Factory factory, std::string_view origin) {
-    types_.Add(std::move(name), std::move(factory), origin);
+void StateBehaviourRegistry::Add(std::string name, Factory factory, std::string_view origin, bool updates) {
+    types_.Add(std::move(name), Type{std::move(factory), updates}, origin);
 }
 
 bool StateBehaviourRegistry::Has(std::string_view name) const {
     return types_.Contains(name);
 }
 
-std::unique_ptr<StateMachineBehaviour> StateBehaviourRegistry::Create(std::string_view name) const {
-    const Factory* f = types_.Find(name);
-    return f && *f ? (*f)() : nullptr;
+std::unique_ptr<StateMachineBehaviour> StateBehaviourRegistry::Create(std::string_view name,
+                                                                      bool* updates) const {
+    const Type* t = types_.Find(name);
+    if (updates) *updates = t && t->updates;
+    return t && t->make ? t->make() : nullptr;
 }
 
 int AnimatorController::FindState(std::string_view name) const {

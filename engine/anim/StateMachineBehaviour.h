@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/NameRegistry.h"
@@ -31,7 +32,8 @@ public:
     virtual void OnStateUpdate(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
     virtual void OnStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
     // False when OnStateUpdate does nothing in the named state: the animator then does not call
-    // it there, which is what keeps thousands of idle animators cheap.
+    // it there, which is what keeps thousands of idle animators cheap. A type that does not
+    // override OnStateUpdate is never called for it.
     virtual bool UpdatesIn(std::string_view /*state*/) const { return true; }
 };
 
@@ -49,18 +51,26 @@ class StateBehaviourRegistry {
 public:
     using Factory = std::function<std::unique_ptr<StateMachineBehaviour>()>;
     static StateBehaviourRegistry& Get();
-    void Add(std::string name, Factory factory, std::string_view origin = "?");
+    // `updates`: the type has an OnStateUpdate of its own.
+    void Add(std::string name, Factory factory, std::string_view origin = "?", bool updates = true);
     bool Has(std::string_view name) const;
-    std::unique_ptr<StateMachineBehaviour> Create(std::string_view name) const;
+    // nullptr for an unknown name; `updates` (when given) tells whether the type has update work.
+    std::unique_ptr<StateMachineBehaviour> Create(std::string_view name, bool* updates = nullptr) const;
 
 private:
-    NameRegistry<Factory> types_{"state behaviour"};
+    struct Type {
+        Factory make;
+        bool updates = true;
+    };
+    NameRegistry<Type> types_{"state behaviour"};
 };
 
 template <class T>
 bool RegisterStateBehaviour(std::string_view origin = "?") {
+    constexpr bool updates =
+        !std::is_same_v<decltype(&T::OnStateUpdate), decltype(&StateMachineBehaviour::OnStateUpdate)>;
     StateBehaviourRegistry::Get().Add(
-        std::string(T::StaticTypeName()), [] { return std::make_unique<T>(); }, origin);
+        std::string(T::StaticTypeName()), [] { return std::make_unique<T>(); }, origin, updates);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,15 @@ TEST_F(LifecycleTest, TransformsComposeAndKeepWorldPlacementOnReparent) {
     EXPECT_NEAR(child->transform()->localPosition.x, 11.f, 1e-5);
     EXPECT_EQ(parent->transform()->Find("C"), child->transform());
     EXPECT_EQ(parent->transform()->Find("C/Missing"), nullptr);
+
+    // Swapping a transform for a subclass (as UI rectangles do) keeps the hierarchy's world reads.
+    child->transform()->localPosition = {0, 0, 1};
+    parent->ReplaceTransform(std::make_unique<eng::Transform>());
+    child->ReplaceTransform(std::make_unique<eng::Transform>());
+    EXPECT_EQ(child->transform()->parent(), parent->transform());
+    parent->transform()->localPosition = {20, 0, 0};
+    EXPECT_NEAR(child->transform()->position().x, 21.f, 1e-5);
+    EXPECT_NEAR(child->transform()->position().z, 0.f, 1e-5);
 }
 
 TEST_F(LifecycleTest, KeptObjectsSurviveSingleSceneLoads) {
