@@ -65,36 +65,106 @@ bool Animator::EnsureBound() {
     return true;
 }
 
+Animator::BehaviourSet::BehaviourSet(BehaviourSet&& o) noexcept
+    : slots(o.slots), list(o.list), count(o.count), block(o.block), blockBytes(o.blockBytes) {
+    o.slots = nullptr;
+    o.list = nullptr;
+    o.count = 0;
+    o.block = nullptr;
+    o.blockBytes = 0;
+}
+
+Animator::BehaviourSet& Animator::BehaviourSet::operator=(BehaviourSet&& o) noexcept {
+    if (this == &o) return *this;
+    Reset();
+    std::swap(slots, o.slots);
+    std::swap(list, o.list);
+    std::swap(count, o.count);
+    std::swap(block, o.block);
+    std::swap(blockBytes, o.blockBytes);
+    return *this;
+}
+
+Animator::BehaviourSet::~BehaviourSet() {
+    Reset();
+}
+
+void Animator::BehaviourSet::Reset() {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        StateMachineBehaviour* b = list[i];
+        const auto* at = reinterpret_cast<const std::byte*>(b);
+        if (at >= block && at < block + blockBytes)
+            b->~StateMachineBehaviour();
+        else
+            delete b;
+    }
+    ::operator delete(block);
+    slots = nullptr;
+    list = nullptr;
+    count = 0;
+    block = nullptr;
+    blockBytes = 0;
+}
+
+Animator::BehaviourSet Animator::MakeBehaviours(const AnimatorController& c) {
+    const auto& states = c.states();
+    const auto& registry = StateBehaviourRegistry::Get();
+    auto alignUp = [](std::size_t n, std::size_t a) { return (n + a - 1) / a * a; };
+    auto inBlock = [](const StateBehaviourRegistry::Type* t) {
+        return t->place && t->align <= alignof(std::max_align_t);
+    };
+    std::size_t total = 0;
+    std::size_t bytes = 0;
+    for (const auto& st : states)
+        for (const auto& name : st.behaviours)
+            if (const auto* t = registry.Find(name)) {
+                ++total;
+                if (inBlock(t)) bytes = alignUp(bytes, t->align) + t->size;
+            }
+    const std::size_t slotBytes = states.size() * sizeof(StateSlot);
+    const std::size_t listBytes = alignUp(total * sizeof(StateMachineBehaviour*), alignof(std::max_align_t));
+    BehaviourSet set;
+    set.blockBytes = slotBytes + listBytes + bytes;
+    set.block = static_cast<std::byte*>(::operator new(set.blockBytes));
+    set.slots = new (set.block) StateSlot[states.size()];
+    set.list = reinterpret_cast<StateMachineBehaviour**>(set.block + slotBytes);
+    std::size_t at = slotBytes + listBytes;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        StateSlot& slot = set.slots[i];
+        slot.first = set.count;
+        for (const auto& name : states[i].behaviours) {
+            const auto* t = registry.Find(name);
+            if (!t) continue;
+            StateMachineBehaviour* b = nullptr;
+            if (inBlock(t)) {
+                at = alignUp(at, t->align);
+                b = t->place(set.block + at);
+                at += t->size;
+            } else if (t->make) {
+                b = t->make().release();
+            }
+            if (!b) continue;
+            set.list[set.count++] = b;
+            const std::uint32_t k = slot.count++;
+            if (k >= 64 || (t->updates && b->UpdatesIn(states[i].name)))
+                slot.updates |= k >= 64 ? ~std::uint64_t{0} : std::uint64_t{1} << k;
+        }
+    }
+    return set;
+}
+
 void Animator::Bind(std::shared_ptr<const AnimatorController> c) {
     ++switchSerial_;  // hooks of the old controller that are still running stop here
-    if (hookDepth_ > 0) retired_.push_back({std::move(controller_), std::move(behaviours_)});
+    if (hookDepth_ > 0) retired_.push_back({std::move(controller_), std::move(set_)});
     controller_ = std::move(c);
-    behaviours_.clear();
+    set_.Reset();
     triggers_.clear();
-    states_.clear();
     current_ = entered_ = -1;
     enteredCount_ = 0;
     stateTime_ = 0.f;
     Wake();
     if (!controller_) return;
-    const auto& states = controller_->states();
-    std::size_t total = 0;
-    for (const auto& st : states) total += st.behaviours.size();
-    behaviours_.reserve(total);
-    states_.resize(states.size());
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        StateSlot& slot = states_[i];
-        slot.first = static_cast<std::uint32_t>(behaviours_.size());
-        for (const auto& type : states[i].behaviours) {
-            bool updates = true;
-            auto b = StateBehaviourRegistry::Get().Create(type, &updates);
-            if (!b) continue;
-            const std::uint32_t k = slot.count++;
-            if (k >= 64 || (updates && b->UpdatesIn(states[i].name)))
-                slot.updates |= k >= 64 ? ~std::uint64_t{0} : std::uint64_t{1} << k;
-            behaviours_.push_back(std::move(b));
-        }
-    }
+    set_ = MakeBehaviours(*controller_);
     triggers_.assign(controller_->triggers().size(), 0);
     current_ = controller_->entryState();
 }
@@ -154,7 +224,7 @@ bool Animator::HasState(std::string_view name) {
 }
 
 bool Animator::RunHooks(int state, Hook hook, std::size_t count) {
-    const StateSlot slot = states_[static_cast<std::size_t>(state)];
+    const StateSlot slot = set_.slots[static_cast<std::size_t>(state)];
     count = std::min<std::size_t>(count, slot.count);
     if (count == 0) return true;
     // A behaviour may rebind this animator while its hook runs: Bind keeps the old controller
@@ -170,10 +240,10 @@ bool Animator::RunHooks(int state, Hook hook, std::size_t count) {
     const AnimatorStateInfo info{controller_->states()[static_cast<std::size_t>(state)].name, state,
                                  stateTime_};
     // The list is not touched after a rebind (it may be the retired one by then): read it now.
-    const std::unique_ptr<StateMachineBehaviour>* list = behaviours_.data() + slot.first;
+    StateMachineBehaviour* const* list = set_.list + slot.first;
     for (std::size_t i = 0; i < count; ++i) {
         if (hook == Hook::Update && i < 64 && !(slot.updates & (std::uint64_t{1} << i))) continue;
-        StateMachineBehaviour* b = list[i].get();
+        StateMachineBehaviour* b = list[i];
         if (hook == Hook::Enter) enteredCount_ = i + 1;
         try {
             switch (hook) {
@@ -210,7 +280,7 @@ void Animator::SwitchTo(int state) {
     if (from >= 0 && (!RunHooks(from, Hook::Exit, fromCount) || serial != switchSerial_)) return;
     stateTime_ = 0.f;
     entered_ = state;
-    RunHooks(state, Hook::Enter, states_[static_cast<std::size_t>(state)].count);
+    RunHooks(state, Hook::Enter, set_.slots[static_cast<std::size_t>(state)].count);
 }
 
 void Animator::Tick(float dt) {
@@ -229,14 +299,14 @@ void Animator::Tick(float dt) {
         }
     }
     if (entered_ < 0 || !controller_) return;
-    if (states_[static_cast<std::size_t>(entered_)].updates != 0)
+    if (set_.slots[static_cast<std::size_t>(entered_)].updates != 0)
         RunHooks(entered_, Hook::Update, enteredCount_);
     stateTime_ += dt;
 }
 
 bool Animator::NeedsTick() const {
     if (!controller_ || current_ < 0) return false;
-    if (entered_ < 0 || states_[static_cast<std::size_t>(entered_)].updates != 0) return true;
+    if (entered_ < 0 || set_.slots[static_cast<std::size_t>(entered_)].updates != 0) return true;
     for (const auto& tr : controller_->states()[static_cast<std::size_t>(current_)].transitions)
         if (triggers_[static_cast<std::size_t>(tr.trigger)]) return true;
     return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,8 +53,8 @@ public:
     template <class T>
     T* GetBehaviour() {
         EnsureBound();
-        for (auto& b : behaviours_)
-            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        for (std::uint32_t i = 0; i < set_.count; ++i)
+            if (auto* t = dynamic_cast<T*>(set_.list[i])) return t;
         return nullptr;
     }
 
@@ -79,19 +80,33 @@ private:
     void Wake();
 
     struct StateSlot {
-        std::uint32_t first = 0;  // into behaviours_
+        std::uint32_t first = 0;  // into the list
         std::uint32_t count = 0;
         // Bit i: behaviour i has per-frame work in this state (behaviours past 63 always run).
         std::uint64_t updates = 0;
     };
-    using Behaviours = std::vector<std::unique_ptr<StateMachineBehaviour>>;
+    // Every state's behaviour instances, made in one heap block with their slots and list (a
+    // type registered with a bare factory gets a block of its own).
+    struct BehaviourSet {
+        BehaviourSet() = default;
+        BehaviourSet(BehaviourSet&& o) noexcept;
+        BehaviourSet& operator=(BehaviourSet&& o) noexcept;
+        ~BehaviourSet();
+        void Reset();
+
+        StateSlot* slots = nullptr;  // per state of the controller
+        StateMachineBehaviour** list = nullptr;
+        std::uint32_t count = 0;
+        std::byte* block = nullptr;
+        std::size_t blockBytes = 0;
+    };
+    static BehaviourSet MakeBehaviours(const AnimatorController& c);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::string boundAddress_;
     bool bindFailed_ = false;
     bool asleep_ = false;
-    std::vector<StateSlot> states_;        // per state of the controller
-    Behaviours behaviours_;                // every state's instances, state after state
+    BehaviourSet set_;
     std::vector<unsigned char> triggers_;  // per trigger
     int current_ = -1;
     int entered_ = -1;              // the state whose enter hooks have run
@@ -106,7 +121,7 @@ private:
     int hookDepth_ = 0;
     struct Retired {
         std::shared_ptr<const AnimatorController> controller;
-        Behaviours behaviours;
+        BehaviourSet behaviours;
     };
     std::vector<Retired> retired_;
 };

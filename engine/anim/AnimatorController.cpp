@@ -15,17 +15,26 @@ StateBehaviourRegistry& StateBehaviourRegistry::Get() {
 }
 
 void StateBehaviourRegistry::Add(std::string name, Factory factory, std::string_view origin, bool updates) {
-    types_.Add(std::move(name), Type{std::move(factory), updates}, origin);
+    Type type;
+    type.make = std::move(factory);
+    type.updates = updates;
+    types_.Add(std::move(name), std::move(type), origin);
+}
+
+void StateBehaviourRegistry::Add(std::string name, Type type, std::string_view origin) {
+    types_.Add(std::move(name), std::move(type), origin);
+}
+
+const StateBehaviourRegistry::Type* StateBehaviourRegistry::Find(std::string_view name) const {
+    return types_.Find(name);
 }
 
 bool StateBehaviourRegistry::Has(std::string_view name) const {
     return types_.Contains(name);
 }
 
-std::unique_ptr<StateMachineBehaviour> StateBehaviourRegistry::Create(std::string_view name,
-                                                                      bool* updates) const {
+std::unique_ptr<StateMachineBehaviour> StateBehaviourRegistry::Create(std::string_view name) const {
     const Type* t = types_.Find(name);
-    if (updates) *updates = t && t->updates;
     return t && t->make ? t->make() : nullptr;
 }
 

@@ -21,14 +21,19 @@
 
 namespace game {
 
+// Asked for every frame by walkers: one handle lookup when the component is known.
 eng::NavMeshAgent* Tourist::agent() {
-    if (!agent_) agent_ = GetComponent<eng::NavMeshAgent>();
-    return agent_.Get();
+    if (eng::NavMeshAgent* a = agent_.Get()) return a;
+    eng::NavMeshAgent* a = GetComponent<eng::NavMeshAgent>();
+    agent_ = a;
+    return a;
 }
 
 eng::Animator* Tourist::animator() {
-    if (!animator_) animator_ = gameObject()->GetComponentInChildren<eng::Animator>(true);
-    return animator_.Get();
+    if (eng::Animator* a = animator_.Get()) return a;
+    eng::Animator* a = gameObject()->GetComponentInChildren<eng::Animator>(true);
+    animator_ = a;
+    return a;
 }
 
 void Tourist::Play(std::string_view state) {
