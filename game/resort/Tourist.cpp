@@ -82,7 +82,7 @@ void Tourist::BeginWalk(const glm::vec3& pos) {
         // Already there: a walk still under way to somewhere else ends here too.
         if (onNav) StopMove();
         _isArrival = true;
-        onNav = false;
+        SetOnNav(false);
         return;
     }
     _isArrival = false;
@@ -94,7 +94,13 @@ void Tourist::BeginWalk(const glm::vec3& pos) {
         Arrive();
         return;
     }
-    onNav = true;
+    SetOnNav(true);
+}
+
+void Tourist::SetOnNav(bool walking) {
+    onNav = walking;
+    // Only a walk has per-frame work: standing tourists stay out of the frame's updates.
+    PauseUpdate(!walking);
 }
 
 void Tourist::Update() {
@@ -125,7 +131,7 @@ void Tourist::Arrive() {
 void Tourist::StopMove() {
     Play("idle");
     if (eng::NavMeshAgent* a = agent()) a->SetStopped(true);
-    onNav = false;
+    SetOnNav(false);
     hasRemain = false;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ public:
     void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
 };
 
+class Pausable : public Recorder {
+    ENG_COMPONENT(Pausable)
+public:
+    using Component::PauseUpdate;
+};
+
 class LifecycleTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
@@ -41,6 +48,36 @@ TEST_F(LifecycleTest, HooksRunInFrameOrder) {
     Frames(2);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update",
                                                  "r.LateUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, PausedUpdatesKeepTheirPlaceInTheFrame) {
+    auto* go = eng::GameObject::Create("O");
+    go->AddComponent<Recorder>()->tag = "a";
+    auto* b = go->AddComponent<Pausable>();
+    b->tag = "b";
+    b->PauseUpdate(true);  // before its Start: Start still runs
+    go->AddComponent<Recorder>()->tag = "c";
+    Frames(1);
+    auto updates = [] {
+        std::vector<std::string> u;
+        for (const auto& c : g_calls)
+            if (c.size() > 7 && c.compare(c.size() - 7, 7, ".Update") == 0) u.push_back(c);
+        return u;
+    };
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "b.Start"), g_calls.end());
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "c.Update"}));
+    g_calls.clear();
+    b->PauseUpdate(false);
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update", "c.Update"}));
+    // Pausing survives a disable and enable, and LateUpdate is not paused.
+    b->PauseUpdate(true);
+    b->SetEnabled(false);
+    b->SetEnabled(true);
+    g_calls.clear();
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "c.Update"}));
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "b.LateUpdate"), g_calls.end());
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
