@@ -255,8 +255,11 @@ int main(int argc, char** argv) {
         if (s.bytes / n < 8) continue;
         std::string sizes;
         for (const auto& [size, count] : s.sizes)
-            if (count / n >= 0.05)
-                sizes += " " + std::to_string(size) + "x" + std::to_string(count / n).substr(0, 4);
+            if (count / n >= 0.05) {
+                char one[48];
+                std::snprintf(one, sizeof one, " %zux%.2f", size, count / n);
+                sizes += one;
+            }
         std::printf("  %7.0f B %6.2f blocks  %s\n        sizes:%s\n", s.bytes / n, s.blocks / n, site.c_str(),
                     sizes.c_str());
     }
