@@ -65,27 +65,106 @@ bool Animator::EnsureBound() {
     return true;
 }
 
+Animator::BehaviourSet::BehaviourSet(BehaviourSet&& o) noexcept
+    : slots(o.slots), list(o.list), count(o.count), block(o.block), blockBytes(o.blockBytes) {
+    o.slots = nullptr;
+    o.list = nullptr;
+    o.count = 0;
+    o.block = nullptr;
+    o.blockBytes = 0;
+}
+
+Animator::BehaviourSet& Animator::BehaviourSet::operator=(BehaviourSet&& o) noexcept {
+    if (this == &o) return *this;
+    Reset();
+    std::swap(slots, o.slots);
+    std::swap(list, o.list);
+    std::swap(count, o.count);
+    std::swap(block, o.block);
+    std::swap(blockBytes, o.blockBytes);
+    return *this;
+}
+
+Animator::BehaviourSet::~BehaviourSet() {
+    Reset();
+}
+
+void Animator::BehaviourSet::Reset() {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        StateMachineBehaviour* b = list[i];
+        const auto* at = reinterpret_cast<const std::byte*>(b);
+        if (at >= block && at < block + blockBytes)
+            b->~StateMachineBehaviour();
+        else
+            delete b;
+    }
+    ::operator delete(block);
+    slots = nullptr;
+    list = nullptr;
+    count = 0;
+    block = nullptr;
+    blockBytes = 0;
+}
+
+Animator::BehaviourSet Animator::MakeBehaviours(const AnimatorController& c) {
+    const auto& states = c.states();
+    const auto& registry = StateBehaviourRegistry::Get();
+    auto alignUp = [](std::size_t n, std::size_t a) { return (n + a - 1) / a * a; };
+    auto inBlock = [](const StateBehaviourRegistry::Type* t) {
+        return t->place && t->align <= alignof(std::max_align_t);
+    };
+    std::size_t total = 0;
+    std::size_t bytes = 0;
+    for (const auto& st : states)
+        for (const auto& name : st.behaviours)
+            if (const auto* t = registry.Find(name)) {
+                ++total;
+                if (inBlock(t)) bytes = alignUp(bytes, t->align) + t->size;
+            }
+    const std::size_t slotBytes = states.size() * sizeof(StateSlot);
+    const std::size_t listBytes = alignUp(total * sizeof(StateMachineBehaviour*), alignof(std::max_align_t));
+    BehaviourSet set;
+    set.blockBytes = slotBytes + listBytes + bytes;
+    set.block = static_cast<std::byte*>(::operator new(set.blockBytes));
+    set.slots = new (set.block) StateSlot[states.size()];
+    set.list = reinterpret_cast<StateMachineBehaviour**>(set.block + slotBytes);
+    std::size_t at = slotBytes + listBytes;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        StateSlot& slot = set.slots[i];
+        slot.first = set.count;
+        for (const auto& name : states[i].behaviours) {
+            const auto* t = registry.Find(name);
+            if (!t) continue;
+            StateMachineBehaviour* b = nullptr;
+            if (inBlock(t)) {
+                at = alignUp(at, t->align);
+                b = t->place(set.block + at);
+                at += t->size;
+            } else if (t->make) {
+                b = t->make().release();
+            }
+            if (!b) continue;
+            set.list[set.count++] = b;
+            const std::uint32_t k = slot.count++;
+            if (k >= 64 || (t->updates && b->UpdatesIn(states[i].name)))
+                slot.updates |= k >= 64 ? ~std::uint64_t{0} : std::uint64_t{1} << k;
+        }
+    }
+    return set;
+}
+
 void Animator::Bind(std::shared_ptr<const AnimatorController> c) {
     ++switchSerial_;  // hooks of the old controller that are still running stop here
-    if (hookDepth_ > 0) retired_.push_back({std::move(controller_), std::move(behaviours_)});
+    if (hookDepth_ > 0) retired_.push_back({std::move(controller_), std::move(set_)});
     controller_ = std::move(c);
-    behaviours_.clear();
+    set_.Reset();
     triggers_.clear();
-    updates_.clear();
     current_ = entered_ = -1;
     enteredCount_ = 0;
     stateTime_ = 0.f;
+    Wake();
     if (!controller_) return;
-    const auto& states = controller_->states();
-    behaviours_.resize(states.size());
-    updates_.assign(states.size(), 0);
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        for (const auto& type : states[i].behaviours)
-            if (auto b = StateBehaviourRegistry::Get().Create(type)) behaviours_[i].push_back(std::move(b));
-        for (std::size_t k = 0; k < behaviours_[i].size(); ++k)
-            if (k >= 64 || behaviours_[i][k]->UpdatesIn(states[i].name))
-                updates_[i] |= k >= 64 ? ~std::uint64_t{0} : std::uint64_t{1} << k;
-    }
+    set_ = MakeBehaviours(*controller_);
     triggers_.assign(controller_->triggers().size(), 0);
     current_ = controller_->entryState();
 }
@@ -103,6 +182,7 @@ void Animator::SetTrigger(std::string_view name) {
         return;
     }
     triggers_[static_cast<std::size_t>(t)] = 1;
+    Wake();
 }
 
 void Animator::ResetTrigger(std::string_view name) {
@@ -130,6 +210,7 @@ void Animator::Play(std::string_view state) {
         return;
     }
     if (s == current_) return;
+    Wake();
     SwitchTo(s);
 }
 
@@ -143,8 +224,8 @@ bool Animator::HasState(std::string_view name) {
 }
 
 bool Animator::RunHooks(int state, Hook hook, std::size_t count) {
-    auto& list = behaviours_[static_cast<std::size_t>(state)];
-    count = std::min(count, list.size());
+    const StateSlot slot = set_.slots[static_cast<std::size_t>(state)];
+    count = std::min<std::size_t>(count, slot.count);
     if (count == 0) return true;
     // A behaviour may rebind this animator while its hook runs: Bind keeps the old controller
     // and behaviours alive until the outermost hook is done.
@@ -158,10 +239,11 @@ bool Animator::RunHooks(int state, Hook hook, std::size_t count) {
     const unsigned serial = switchSerial_;
     const AnimatorStateInfo info{controller_->states()[static_cast<std::size_t>(state)].name, state,
                                  stateTime_};
-    const std::uint64_t updates = updates_[static_cast<std::size_t>(state)];
+    // The list is not touched after a rebind (it may be the retired one by then): read it now.
+    StateMachineBehaviour* const* list = set_.list + slot.first;
     for (std::size_t i = 0; i < count; ++i) {
-        if (hook == Hook::Update && i < 64 && !(updates & (std::uint64_t{1} << i))) continue;
-        StateMachineBehaviour* b = list[i].get();
+        if (hook == Hook::Update && i < 64 && !(slot.updates & (std::uint64_t{1} << i))) continue;
+        StateMachineBehaviour* b = list[i];
         if (hook == Hook::Enter) enteredCount_ = i + 1;
         try {
             switch (hook) {
@@ -198,13 +280,11 @@ void Animator::SwitchTo(int state) {
     if (from >= 0 && (!RunHooks(from, Hook::Exit, fromCount) || serial != switchSerial_)) return;
     stateTime_ = 0.f;
     entered_ = state;
-    RunHooks(state, Hook::Enter, behaviours_[static_cast<std::size_t>(state)].size());
+    RunHooks(state, Hook::Enter, set_.slots[static_cast<std::size_t>(state)].count);
 }
 
 void Animator::Tick(float dt) {
-    if (!(controller_ && boundAddress_.size() == controller.size() && boundAddress_ == controller) &&
-        !EnsureBound())
-        return;
+    if (!controller_ && !EnsureBound()) return;
     if (current_ < 0) return;
     if (entered_ < 0) {
         SwitchTo(current_);
@@ -219,8 +299,28 @@ void Animator::Tick(float dt) {
         }
     }
     if (entered_ < 0 || !controller_) return;
-    if (updates_[static_cast<std::size_t>(entered_)] != 0) RunHooks(entered_, Hook::Update, enteredCount_);
+    if (set_.slots[static_cast<std::size_t>(entered_)].updates != 0)
+        RunHooks(entered_, Hook::Update, enteredCount_);
     stateTime_ += dt;
+}
+
+bool Animator::NeedsTick() const {
+    if (!controller_ || current_ < 0) return false;
+    if (entered_ < 0 || set_.slots[static_cast<std::size_t>(entered_)].updates != 0) return true;
+    for (const auto& tr : controller_->states()[static_cast<std::size_t>(current_)].transitions)
+        if (triggers_[static_cast<std::size_t>(tr.trigger)]) return true;
+    return false;
+}
+
+float Animator::stateTime() const {
+    if (!asleep_ || !Engine::Exists()) return stateTime_;
+    const auto* s = Engine::Get().FindSystem<AnimatorSystem>();
+    return s ? stateTime_ + static_cast<float>(s->clock() - sleptAt_) : stateTime_;
+}
+
+void Animator::Wake() {
+    if (!asleep_ || !Engine::Exists()) return;
+    if (auto* s = Engine::Get().FindSystem<AnimatorSystem>()) s->Wake(this);
 }
 
 void Animator::OnEnable() {
@@ -237,26 +337,54 @@ AnimatorSystem::AnimatorSystem(Engine& engine) {
 }
 
 void AnimatorSystem::Add(Animator* a) {
-    if (a->systemIndex_ >= 0) return;
-    a->systemIndex_ = static_cast<std::int32_t>(animators_.size());
-    animators_.push_back(a);
+    if (a->inSystem_) return;
+    a->inSystem_ = true;
+    a->asleep_ = true;
+    a->sleptAt_ = clock_;
     ++live_;
+    Wake(a);
 }
 
 void AnimatorSystem::Remove(Animator* a) {
+    if (!a->inSystem_) return;
+    Wake(a);  // catches the state time up: a disabled animator's time stands still
+    Drop(a);
+    a->inSystem_ = false;
+    --live_;
+}
+
+void AnimatorSystem::Wake(Animator* a) {
+    if (!a->inSystem_ || !a->asleep_) return;
+    a->stateTime_ += static_cast<float>(clock_ - a->sleptAt_);
+    a->asleep_ = false;
+    a->systemIndex_ = static_cast<std::int32_t>(animators_.size());
+    animators_.push_back(a);
+    ++awake_;
+}
+
+void AnimatorSystem::Drop(Animator* a) {
     if (a->systemIndex_ < 0) return;
     animators_[static_cast<std::size_t>(a->systemIndex_)] = nullptr;
     a->systemIndex_ = -1;
-    --live_;
+    --awake_;
     dirty_ = true;
 }
 
 void AnimatorSystem::Tick(FramePhase) {
     const float dt = Time::deltaTime();
-    // Animators enabled by a behaviour during this pass start next frame.
+    // Animators enabled or woken by a behaviour during this pass start next frame.
     const std::size_t n = animators_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Animator* a = animators_[i]) a->Tick(dt);
+    for (std::size_t i = 0; i < n; ++i) {
+        Animator* a = animators_[i];
+        if (!a) continue;
+        a->Tick(dt);
+        // Its hooks may have disabled, destroyed or re-enabled it: only the same entry sleeps.
+        if (animators_[i] != a || a->NeedsTick()) continue;
+        Drop(a);
+        a->asleep_ = true;
+        a->sleptAt_ = clock_ + dt;  // this frame's time is already counted
+    }
+    clock_ += dt;
     if (!dirty_) return;
     std::size_t w = 0;
     for (std::size_t r = 0; r < animators_.size(); ++r) {

@@ -14,8 +14,19 @@ StateBehaviourRegistry& StateBehaviourRegistry::Get() {
     return r;
 }
 
-void StateBehaviourRegistry::Add(std::string name, Factory factory, std::string_view origin) {
-    types_.Add(std::move(name), std::move(factory), origin);
+void StateBehaviourRegistry::Add(std::string name, Factory factory, std::string_view origin, bool updates) {
+    Type type;
+    type.make = std::move(factory);
+    type.updates = updates;
+    types_.Add(std::move(name), std::move(type), origin);
+}
+
+void StateBehaviourRegistry::Add(std::string name, Type type, std::string_view origin) {
+    types_.Add(std::move(name), std::move(type), origin);
+}
+
+const StateBehaviourRegistry::Type* StateBehaviourRegistry::Find(std::string_view name) const {
+    return types_.Find(name);
 }
 
 bool StateBehaviourRegistry::Has(std::string_view name) const {
@@ -23,8 +34,8 @@ bool StateBehaviourRegistry::Has(std::string_view name) const {
 }
 
 std::unique_ptr<StateMachineBehaviour> StateBehaviourRegistry::Create(std::string_view name) const {
-    const Factory* f = types_.Find(name);
-    return f && *f ? (*f)() : nullptr;
+    const Type* t = types_.Find(name);
+    return t && t->make ? t->make() : nullptr;
 }
 
 int AnimatorController::FindState(std::string_view name) const {

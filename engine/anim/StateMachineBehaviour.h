@@ -4,8 +4,10 @@
 // that controller (so a behaviour may keep state across entries of its state).
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/NameRegistry.h"
@@ -31,7 +33,8 @@ public:
     virtual void OnStateUpdate(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
     virtual void OnStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
     // False when OnStateUpdate does nothing in the named state: the animator then does not call
-    // it there, which is what keeps thousands of idle animators cheap.
+    // it there, which is what keeps thousands of idle animators cheap. A type that does not
+    // override OnStateUpdate is never called for it.
     virtual bool UpdatesIn(std::string_view /*state*/) const { return true; }
 };
 
@@ -48,19 +51,37 @@ public:                                                  \
 class StateBehaviourRegistry {
 public:
     using Factory = std::function<std::unique_ptr<StateMachineBehaviour>()>;
+    struct Type {
+        Factory make;
+        bool updates = true;  // the type has an OnStateUpdate of its own
+        // Set for types registered with RegisterStateBehaviour: an animator then builds them
+        // in its own block instead of one heap block each.
+        std::size_t size = 0;
+        std::size_t align = 0;
+        StateMachineBehaviour* (*place)(void* at) = nullptr;
+    };
     static StateBehaviourRegistry& Get();
-    void Add(std::string name, Factory factory, std::string_view origin = "?");
+    void Add(std::string name, Factory factory, std::string_view origin = "?", bool updates = true);
+    void Add(std::string name, Type type, std::string_view origin);
     bool Has(std::string_view name) const;
+    const Type* Find(std::string_view name) const;
+    // nullptr for an unknown name.
     std::unique_ptr<StateMachineBehaviour> Create(std::string_view name) const;
 
 private:
-    NameRegistry<Factory> types_{"state behaviour"};
+    NameRegistry<Type> types_{"state behaviour"};
 };
 
 template <class T>
 bool RegisterStateBehaviour(std::string_view origin = "?") {
-    StateBehaviourRegistry::Get().Add(
-        std::string(T::StaticTypeName()), [] { return std::make_unique<T>(); }, origin);
+    StateBehaviourRegistry::Type type;
+    type.make = [] { return std::make_unique<T>(); };
+    type.updates =
+        !std::is_same_v<decltype(&T::OnStateUpdate), decltype(&StateMachineBehaviour::OnStateUpdate)>;
+    type.size = sizeof(T);
+    type.align = alignof(T);
+    type.place = [](void* at) -> StateMachineBehaviour* { return new (at) T(); };
+    StateBehaviourRegistry::Get().Add(std::string(T::StaticTypeName()), std::move(type), origin);
     return true;
 }
 

@@ -29,6 +29,12 @@ void Component::SetEnabled(bool on) {
     }
 }
 
+void Component::PauseUpdate(bool paused) {
+    if (updatePaused_ == paused) return;
+    updatePaused_ = paused;
+    if (updateIndex_ >= 0) Engine::Get().RefreshUpdate(this);
+}
+
 RoutineId Component::StartRoutine(Task<void> task) {
     if (!gameObject_ || !gameObject_->activeInHierarchy()) {
         // Same rule as deactivation: a routine never runs on an inactive owner.

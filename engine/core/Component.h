@@ -58,6 +58,12 @@ public:
     template <class T>
     T* GetComponent() const;
 
+protected:
+    // Leaves this component's Update out of the frame (it keeps its place in the order) until
+    // resumed: for the many components that are idle most of the time.
+    void PauseUpdate(bool paused);
+    bool updatePaused() const { return updatePaused_; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -79,6 +85,7 @@ private:
     Transform* transform_ = nullptr;  // the object's, set with gameObject_
     bool enabled_ = true;
     std::uint8_t flags_ = 0;
+    bool updatePaused_ = false;
     std::int32_t updateIndex_ = -1;
     std::int32_t lateIndex_ = -1;
     std::int32_t startIndex_ = -1;

@@ -149,24 +149,32 @@ void Engine::OnComponentEnabled(Component* c) {
     } else {
         c->flags_ |= Component::kStarted;
     }
+    const bool started = (c->flags_ & Component::kStarted) != 0;
     if ((c->flags_ & Component::kHasUpdate) && c->updateIndex_ < 0) {
         c->updateIndex_ = static_cast<std::int32_t>(updates_.size());
-        updates_.push_back(c);
+        updates_.push_back({c, started && !c->updatePaused_});
     }
     if ((c->flags_ & Component::kHasLateUpdate) && c->lateIndex_ < 0) {
         c->lateIndex_ = static_cast<std::int32_t>(lateUpdates_.size());
-        lateUpdates_.push_back(c);
+        lateUpdates_.push_back({c, started});
     }
+}
+
+void Engine::RefreshUpdate(Component* c) {
+    const bool started = (c->flags_ & Component::kStarted) != 0;
+    if (c->updateIndex_ >= 0)
+        updates_[static_cast<std::size_t>(c->updateIndex_)].run = started && !c->updatePaused_;
+    if (c->lateIndex_ >= 0) lateUpdates_[static_cast<std::size_t>(c->lateIndex_)].run = started;
 }
 
 void Engine::OnComponentDisabled(Component* c) {
     if (c->updateIndex_ >= 0) {
-        updates_[static_cast<std::size_t>(c->updateIndex_)] = nullptr;
+        updates_[static_cast<std::size_t>(c->updateIndex_)] = {nullptr, false};
         c->updateIndex_ = -1;
         listsDirty_ = true;
     }
     if (c->lateIndex_ >= 0) {
-        lateUpdates_[static_cast<std::size_t>(c->lateIndex_)] = nullptr;
+        lateUpdates_[static_cast<std::size_t>(c->lateIndex_)] = {nullptr, false};
         c->lateIndex_ = -1;
         listsDirty_ = true;
     }
@@ -186,6 +194,7 @@ void Engine::RunStarts() {
         starts_[i] = nullptr;
         c->startIndex_ = -1;
         c->flags_ |= Component::kStarted;
+        RefreshUpdate(c);
         Guarded(c, "Start", [c] { c->Start(); });
     }
     starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(n));
@@ -197,8 +206,8 @@ void Engine::RunUpdates(bool late) {
     auto& list = late ? lateUpdates_ : updates_;
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c || !(c->flags_ & Component::kStarted)) continue;
+        if (!list[i].run) continue;
+        Component* c = list[i].component;
         if (late)
             Guarded(c, "LateUpdate", [c] { c->LateUpdate(); });
         else
@@ -208,12 +217,13 @@ void Engine::RunUpdates(bool late) {
 
 void Engine::CompactLists() {
     if (!listsDirty_) return;
-    auto compact = [](std::vector<Component*>& list, bool late) {
+    auto compact = [](std::vector<UpdateEntry>& list, bool late) {
         std::size_t w = 0;
         for (std::size_t r = 0; r < list.size(); ++r) {
-            if (!list[r]) continue;
+            if (!list[r].component) continue;
             list[w] = list[r];
-            (late ? list[w]->lateIndex_ : list[w]->updateIndex_) = static_cast<std::int32_t>(w);
+            Component* c = list[w].component;
+            (late ? c->lateIndex_ : c->updateIndex_) = static_cast<std::int32_t>(w);
             ++w;
         }
         list.resize(w);

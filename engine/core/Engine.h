@@ -109,6 +109,8 @@ public:
     void OnComponentDisabled(Component* c);
 
     std::size_t updatableCount() const { return updates_.size(); }
+    // The component's Update entry follows its started and paused state.
+    void RefreshUpdate(Component* c);
 
 private:
     void RunStarts();
@@ -126,8 +128,13 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemOrder_;
     std::array<std::vector<EngineSystem*>, static_cast<std::size_t>(FramePhase::Count)> phases_;
-    std::vector<Component*> updates_;
-    std::vector<Component*> lateUpdates_;
+    // The frame reads whether to call a component from here, not from the component itself.
+    struct UpdateEntry {
+        Component* component;
+        bool run;  // started and (for Update) not paused
+    };
+    std::vector<UpdateEntry> updates_;
+    std::vector<UpdateEntry> lateUpdates_;
     std::vector<Component*> starts_;
     bool listsDirty_ = false;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> destroyQueue_;  // (slot, generation)

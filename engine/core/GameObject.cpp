@@ -46,6 +46,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     GameObject* go = owned.get();
     if (parent) {
         go->parent_ = parent->gameObject();
+        go->transform_->parent_ = go->parent_->transform();
         parent->gameObject()->children_.push_back(std::move(owned));
     } else {
         Engine::Get().scenes().activeScene()->AdoptRoot(std::move(owned));
@@ -110,10 +111,12 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     t->localRotation = transform_->localRotation;
     t->localScale = transform_->localScale;
     t->gameObject_ = this;
+    t->parent_ = transform_->parent_;
     t->flags_ |= Component::kAwoken;
     transform_ = t.get();
     components_[0] = std::move(t);
     for (auto& c : components_) c->transform_ = transform_;
+    for (auto& ch : children_) ch->transform_->parent_ = transform_;
 }
 
 void GameObject::ActivateComponent(Component* c, GameObject* go) {

@@ -22,6 +22,7 @@ GameObject* Scene::FindRoot(const std::string& name) const {
 void Scene::AdoptRoot(std::unique_ptr<GameObject> go) {
     go->scene_ = this;
     go->parent_ = nullptr;
+    go->transform_->parent_ = nullptr;
     roots_.push_back(std::move(go));
 }
 

@@ -43,16 +43,12 @@ glm::mat4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());
 }
 
-glm::vec3 Transform::position() const {
-    if (Transform* p = parent()) return glm::vec3(p->localToWorldMatrix() * glm::vec4(localPosition, 1.f));
-    return localPosition;
+glm::vec3 Transform::ChildPosition() const {
+    return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition, 1.f));
 }
 
-void Transform::SetPosition(const glm::vec3& world) {
-    if (Transform* p = parent())
-        localPosition = glm::vec3(p->worldToLocalMatrix() * glm::vec4(world, 1.f));
-    else
-        localPosition = world;
+void Transform::SetChildPosition(const glm::vec3& world) {
+    localPosition = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.f));
 }
 
 glm::quat Transform::rotation() const {
@@ -117,11 +113,6 @@ glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
     return glm::inverse(rotation()) * d;
 }
 
-Transform* Transform::parent() const {
-    GameObject* p = gameObject()->parent_;
-    return p ? p->transform() : nullptr;
-}
-
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* go = gameObject();
     GameObject* np = newParent ? newParent->gameObject() : nullptr;
@@ -154,8 +145,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (!owned) return;
     go->parent_ = nullptr;
     go->scene_ = nullptr;
+    parent_ = nullptr;
     if (np) {
         go->parent_ = np;
+        parent_ = np->transform();
         np->children_.push_back(std::move(owned));
     } else {
         Scene* target = oldScene ? oldScene : Engine::Get().scenes().activeScene();

@@ -16,8 +16,13 @@ public:
     glm::quat localRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale{1.f};
 
-    glm::vec3 position() const;
-    void SetPosition(const glm::vec3& world);
+    glm::vec3 position() const { return parent_ ? ChildPosition() : localPosition; }
+    void SetPosition(const glm::vec3& world) {
+        if (parent_)
+            SetChildPosition(world);
+        else
+            localPosition = world;
+    }
     glm::quat rotation() const;
     void SetRotation(const glm::quat& world);
     glm::vec3 eulerAngles() const;  // degrees
@@ -38,7 +43,8 @@ public:
     glm::vec3 TransformDirection(const glm::vec3& d) const;
     glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
 
-    Transform* parent() const;
+    // Kept beside the object's parent: world reads of root objects then touch nothing else.
+    Transform* parent() const { return parent_; }
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const;
     Transform* GetChild(int index) const;
@@ -48,6 +54,15 @@ public:
     // Slash path below this transform ("Root/Scroll View"); nullptr when a step is missing.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;
+
+private:
+    glm::vec3 ChildPosition() const;
+    void SetChildPosition(const glm::vec3& world);
+
+    friend class GameObject;
+    friend class Scene;
+    // The parent object's transform; structural like GameObject::parent_, set wherever that is.
+    Transform* parent_ = nullptr;
 };
 
 }  // namespace eng

@@ -21,7 +21,7 @@
 
 namespace game {
 
-// Called every frame of a walk: the handle is resolved once.
+// Asked for every frame by walkers: one handle lookup when the component is known.
 eng::NavMeshAgent* Tourist::agent() {
     if (eng::NavMeshAgent* a = agent_.Get()) return a;
     eng::NavMeshAgent* a = GetComponent<eng::NavMeshAgent>();
@@ -82,7 +82,7 @@ void Tourist::BeginWalk(const glm::vec3& pos) {
         // Already there: a walk still under way to somewhere else ends here too.
         if (onNav) StopMove();
         _isArrival = true;
-        onNav = false;
+        SetOnNav(false);
         WakeWaiter();
         return;
     }
@@ -95,7 +95,13 @@ void Tourist::BeginWalk(const glm::vec3& pos) {
         Arrive();
         return;
     }
-    onNav = true;
+    SetOnNav(true);
+}
+
+void Tourist::SetOnNav(bool walking) {
+    onNav = walking;
+    // Only a walk has per-frame work: standing tourists stay out of the frame's updates.
+    PauseUpdate(!walking);
 }
 
 void Tourist::Update() {
@@ -139,7 +145,7 @@ void Tourist::LeaveQueue() {
 void Tourist::StopMove() {
     Play("idle");
     if (eng::NavMeshAgent* a = agent()) a->SetStopped(true);
-    onNav = false;
+    SetOnNav(false);
     hasRemain = false;
 }
 

@@ -63,9 +63,11 @@ public:
     // Payments started and not yet finished.
     int PaymentsInFlight() const { return paymentsInFlight_; }
 
+    Tourist() { PauseUpdate(true); }
     void Update() override;
 
 private:
+    void SetOnNav(bool walking);
     void BeginWalk(const glm::vec3& pos);
     void Play(std::string_view state);
     void Arrive();

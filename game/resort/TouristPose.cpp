@@ -15,8 +15,10 @@ glm::quat AboutX(float degrees) {
 }  // namespace
 
 eng::Transform* TouristPose::Body(eng::Animator& animator) {
-    if (!body_) body_ = animator.transform()->Find("Body");
-    return body_.Get();
+    if (eng::Transform* body = body_.Get()) return body;
+    eng::Transform* body = animator.transform()->Find("Body");
+    body_ = body;
+    return body;
 }
 
 void TouristPose::OnStateEnter(eng::Animator& animator, const eng::AnimatorStateInfo& state) {

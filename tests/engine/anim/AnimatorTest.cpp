@@ -73,7 +73,19 @@ public:
     bool UpdatesIn(std::string_view state) const override { return state == "busy"; }
 };
 
+// Only enter and exit hooks; remembers how long its state lasted.
+class AnimTestClock : public eng::StateMachineBehaviour {
+    ENG_STATE_BEHAVIOUR(AnimTestClock)
+public:
+    static inline float lastStay = -1.f;
+    void OnStateExit(eng::Animator&, const eng::AnimatorStateInfo& s) override {
+        lastStay = s.time;
+        g_events.push_back("C:" + s.name + ".exit");
+    }
+};
+
 ENG_REGISTER_STATE_BEHAVIOUR(AnimTestRecorderA);
+ENG_REGISTER_STATE_BEHAVIOUR(AnimTestClock);
 ENG_REGISTER_STATE_BEHAVIOUR(AnimTestRecorderB);
 ENG_REGISTER_STATE_BEHAVIOUR(AnimTestJumper);
 ENG_REGISTER_STATE_BEHAVIOUR(AnimTestRebinder);
@@ -185,6 +197,49 @@ TEST_F(AnimatorTest, UpdateHooksRunOnlyWhereTheyWorkAndMayRebindTheAnimator) {
     EXPECT_EQ(g_events,
               (std::vector<std::string>{"R:busy.update:own", "A:A.enter1", "B:A.enter", "A:A.update"}));
     EXPECT_EQ(a->currentStateName(), "A");
+}
+
+TEST_F(AnimatorTest, AnimatorsWithNothingToDoSleepAndKeepTheirStateTime) {
+    auto* a = MakeAnimator(R"({
+      "states": [
+        { "name": "idle", "behaviours": ["AnimTestClock"], "transitions": [ { "trigger": "go", "to": "busy" } ] },
+        { "name": "busy", "behaviours": ["AnimTestRecorderA"], "transitions": [ { "trigger": "rest", "to": "idle" } ] }
+      ]
+    })");
+    auto& animators = engine().System<eng::AnimatorSystem>();
+    Frames(1);  // enters idle, where nothing happens per frame
+    EXPECT_EQ(animators.count(), 1u);
+    EXPECT_EQ(animators.awakeCount(), 0u);
+    Frames(29);
+    EXPECT_NEAR(a->stateTime(), 1.f, 1e-4f);  // 30 frames of 1/30 s, asleep or not
+
+    // A trigger set while asleep is taken in the same frame, and the exit sees the whole stay.
+    g_events.clear();
+    a->SetTrigger("go");
+    Frames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"C:idle.exit", "A:busy.enter1", "A:busy.update"}));
+    EXPECT_NEAR(AnimTestClock::lastStay, 1.f, 1e-4f);
+    Frames(2);
+    EXPECT_EQ(animators.awakeCount(), 1u);  // per-frame work keeps it awake
+
+    a->SetTrigger("rest");
+    Frames(15);
+    EXPECT_EQ(animators.awakeCount(), 0u);
+    // A trigger no transition of the state takes does not keep it awake either.
+    a->SetTrigger("rest");
+    Frames(1);
+    EXPECT_EQ(animators.awakeCount(), 0u);
+    // Play runs the hooks of a sleeper at once, with its time caught up; a disabled one's time stands.
+    a->SetEnabled(false);
+    Frames(10);
+    a->SetEnabled(true);
+    a->ResetTrigger("rest");
+    g_events.clear();
+    a->Play("busy");
+    EXPECT_EQ(g_events, (std::vector<std::string>{"C:idle.exit", "A:busy.enter2"}));
+    EXPECT_NEAR(AnimTestClock::lastStay, 16.f / 30.f, 1e-4f);
+    Frames(1);
+    EXPECT_EQ(animators.awakeCount(), 1u);
 }
 
 TEST_F(AnimatorTest, BehaviourSwitchingStateInItsEnterHookLeavesCleanly) {

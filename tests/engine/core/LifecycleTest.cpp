@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,12 @@ public:
     void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
 };
 
+class Pausable : public Recorder {
+    ENG_COMPONENT(Pausable)
+public:
+    using Component::PauseUpdate;
+};
+
 class LifecycleTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
@@ -40,6 +48,36 @@ TEST_F(LifecycleTest, HooksRunInFrameOrder) {
     Frames(2);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update",
                                                  "r.LateUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, PausedUpdatesKeepTheirPlaceInTheFrame) {
+    auto* go = eng::GameObject::Create("O");
+    go->AddComponent<Recorder>()->tag = "a";
+    auto* b = go->AddComponent<Pausable>();
+    b->tag = "b";
+    b->PauseUpdate(true);  // before its Start: Start still runs
+    go->AddComponent<Recorder>()->tag = "c";
+    Frames(1);
+    auto updates = [] {
+        std::vector<std::string> u;
+        for (const auto& c : g_calls)
+            if (c.size() > 7 && c.compare(c.size() - 7, 7, ".Update") == 0) u.push_back(c);
+        return u;
+    };
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "b.Start"), g_calls.end());
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "c.Update"}));
+    g_calls.clear();
+    b->PauseUpdate(false);
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update", "c.Update"}));
+    // Pausing survives a disable and enable, and LateUpdate is not paused.
+    b->PauseUpdate(true);
+    b->SetEnabled(false);
+    b->SetEnabled(true);
+    g_calls.clear();
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "c.Update"}));
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "b.LateUpdate"), g_calls.end());
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
@@ -123,6 +161,15 @@ TEST_F(LifecycleTest, TransformsComposeAndKeepWorldPlacementOnReparent) {
     EXPECT_NEAR(child->transform()->localPosition.x, 11.f, 1e-5);
     EXPECT_EQ(parent->transform()->Find("C"), child->transform());
     EXPECT_EQ(parent->transform()->Find("C/Missing"), nullptr);
+
+    // Swapping a transform for a subclass (as UI rectangles do) keeps the hierarchy's world reads.
+    child->transform()->localPosition = {0, 0, 1};
+    parent->ReplaceTransform(std::make_unique<eng::Transform>());
+    child->ReplaceTransform(std::make_unique<eng::Transform>());
+    EXPECT_EQ(child->transform()->parent(), parent->transform());
+    parent->transform()->localPosition = {20, 0, 0};
+    EXPECT_NEAR(child->transform()->position().x, 21.f, 1e-5);
+    EXPECT_NEAR(child->transform()->position().z, 0.f, 1e-5);
 }
 
 TEST_F(LifecycleTest, KeptObjectsSurviveSingleSceneLoads) {
