@@ -627,7 +627,8 @@ def island_scene():
     harbour = group("Harbour", children=[
         group("Jetty", (7, 0, 303), children=[
             nav_box("Walkway", (0, -0.3, 0), (6, 0.6, 34)),
-            box("Planks", (0, -0.15, 0), (6, 0.3, 34), WOOD),
+            # The planks stand a little proud of the sand and paths they cross, so neither flickers through.
+            box("Planks", (0, -0.11, 0), (6, 0.3, 34), WOOD),
         ] + [cyl(f"Post{i}", (x, -0.9, z), 0.35, 1.6, WOOD_DARK)
              for i, (x, z) in enumerate([(sx, sz) for sz in range(-16, 18, 4) for sx in (-2.9, 2.9)])]),
         group("Reception", (7, 0, 258), children=[
@@ -648,7 +649,7 @@ def island_scene():
     ])
     lagoon_kids = [group("Boardwalk", children=[
         nav_box("Walkway", (-82.5, -0.3, 230), (47, 0.6, 3)),
-        box("Planks", (-82.5, -0.15, 230), (47, 0.3, 3), WOOD),
+        box("Planks", (-82.5, -0.11, 230), (47, 0.3, 3), WOOD),
     ] + [cyl(f"Post{i}", (x, -0.9, z), 0.3, 1.4, WOOD_DARK)
          for i, (x, z) in enumerate([(px, pz) for px in range(-104, -60, 5) for pz in (228.6, 231.4)])])]
     for hname, x, north in WATER_HOUSES:
