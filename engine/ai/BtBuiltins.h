@@ -1,7 +1,8 @@
 #pragma once
 // The composite, decorator and waiting nodes every tree can use; assets name them without the
 // "Bt" prefix ("Sequence", "Repeater", …).
-#include <vector>
+#include <cstddef>
+#include <span>
 
 #include "engine/ai/BtRegistry.h"
 
@@ -38,10 +39,17 @@ protected:
     bool ForwardsRunning() const override { return true; }
     void OnStart() override;
     TaskStatus OnUpdate() override;
-    void OnChildrenAttached() override { order_.resize(children_.size()); }
+
+public:
+    static constexpr std::size_t kScratchPerChild = sizeof(std::size_t);
+
+protected:
+    void OnChildrenAttached(std::span<std::byte> scratch) override {
+        order_ = {reinterpret_cast<std::size_t*>(scratch.data()), children_.size()};
+    }
 
 private:
-    std::vector<std::size_t> order_;
+    std::span<std::size_t> order_;  // in the tree's block
     std::size_t index_ = 0;
 };
 
@@ -52,10 +60,18 @@ class BtParallel : public BtComposite {
 protected:
     void OnStart() override;
     TaskStatus OnUpdate() override;
-    void OnChildrenAttached() override { status_.resize(children_.size()); }
+
+public:
+    static constexpr std::size_t kScratchPerChild = sizeof(TaskStatus);
+
+protected:
+    void OnChildrenAttached(std::span<std::byte> scratch) override {
+        status_ = {reinterpret_cast<TaskStatus*>(scratch.data()), children_.size()};
+        for (auto& s : status_) s = TaskStatus::Running;
+    }
 
 private:
-    std::vector<TaskStatus> status_;
+    std::span<TaskStatus> status_;  // in the tree's block
 };
 
 // Runs its child again and again: `count` times, or for ever with `repeatForever`; with

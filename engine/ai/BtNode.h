@@ -4,6 +4,7 @@
 // or is cut short). Composites run their children; decorators have exactly one.
 // A leaf that waits may put its tree to sleep from OnUpdate (SleepUntil, SleepUntilWoken): the
 // tree then skips its ticks until the time comes, something wakes it, or a watched object goes.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -44,7 +45,12 @@ public:
     void Abort();
     bool isRunning() const { return running_; }
 
-    BehaviorTree& tree() const { return *tree_; }
+    // Nodes live in their tree's block, which starts with a pointer to the tree: a node keeps
+    // its distance to it instead of a pointer of its own.
+    BehaviorTree& tree() const {
+        return **reinterpret_cast<BehaviorTree* const*>(reinterpret_cast<const std::byte*>(this) -
+                                                        blockOffset_);
+    }
     GameObject* gameObject() const;
     Transform* transform() const;
     template <class C>
@@ -74,11 +80,12 @@ protected:
 
 private:
     friend class BehaviorTree;
-    BehaviorTree* tree_ = nullptr;        // the owner of this node
-    const std::string* label_ = nullptr;  // in the tree's asset
-    bool running_ = false;
-    bool leaf_ = true;
-    bool forwards_ = false;
+    // Kept small: a tree has one copy of every node per object that runs it.
+    std::uint32_t blockOffset_ = 0;  // bytes from the start of the tree's block
+    std::uint16_t index_ = 0;        // in walk order, for the label in the asset
+    bool running_ : 1 = false;
+    bool leaf_ : 1 = true;
+    bool forwards_ : 1 = false;
 };
 
 class BtTask : public BtNode {};
@@ -89,8 +96,9 @@ public:
 
 protected:
     void AbortChildren() override;
-    // Called once all children are attached: size per-child state here, never while ticking.
-    virtual void OnChildrenAttached() {}
+    // Called once all children are attached, with the per-child bytes the type asked for
+    // (kScratchPerChild) in the tree's block, suitably aligned: keep per-child state there.
+    virtual void OnChildrenAttached(std::span<std::byte> scratch) { (void)scratch; }
     std::span<BtNode* const> children_;  // owned by the tree
 
 private:
