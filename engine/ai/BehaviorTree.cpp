@@ -40,7 +40,7 @@ void BehaviorTree::ClearNodes() {
 // Children first, the last one first: the reverse of the order they were made in.
 void BehaviorTree::DestroyNode(BtNode* node) {
     if (!node->leaf_) {
-        const auto children = static_cast<BtComposite*>(node)->children_;
+        const auto children = static_cast<BtComposite*>(node)->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyNode(*it);
     }
     node->~BtNode();
@@ -160,13 +160,13 @@ bool BehaviorTree::Build(const BehaviorTreeAsset& asset) {
         std::byte* at = base + kVariableStart + i * kVariableSlot;
         switch (d.type) {
             case VarType::Object:
-                new (at) Variable<ObjectRef>(&d.name);
+                new (at) Variable<ObjectRef>();
                 break;
             case VarType::Transform:
-                new (at) Variable<TransformRef>(&d.name);
+                new (at) Variable<TransformRef>();
                 break;
             case VarType::Float:
-                new (at) Variable<float>(&d.name, d.initial);
+                new (at) Variable<float>(d.initial);
                 break;
         }
     }
@@ -201,7 +201,7 @@ BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t&
         if (init.value.IsString()) {
             const std::string name = init.value.String();
             for (std::size_t i = 0; i < variableCount_; ++i)
-                if (VariableBase* v = VariableAt(i); v->name() == name && v->type() == f.varType) {
+                if (VariableBase* v = VariableAt(i); v->type() == f.varType && VariableName(i) == name) {
                     f.bind(*node, v);
                     break;
                 }
@@ -215,10 +215,16 @@ BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t&
         slot += desc.children.size();
         for (std::size_t i = 0; i < desc.children.size(); ++i)
             childSlots_[first + i] = BuildNode(&desc.children[i], offset, slot, index);
-        composite->children_ = std::span<BtNode* const>(childSlots_ + first, desc.children.size());
+        composite->linksOffset_ = static_cast<std::uint32_t>(
+            reinterpret_cast<std::byte*>(childSlots_ + first) - reinterpret_cast<std::byte*>(composite));
+        composite->childCount_ = static_cast<std::uint32_t>(desc.children.size());
         composite->OnChildrenAttached(scratch);
     }
     return node;
+}
+
+const std::string& BehaviorTree::VariableName(std::size_t i) const {
+    return asset_->variables()[i].name;
 }
 
 const std::string* BehaviorTree::LabelOf(std::size_t index) const {

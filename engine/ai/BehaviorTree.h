@@ -52,7 +52,7 @@ public:
         if (!EnsureBuilt()) return nullptr;
         Wake();
         for (std::size_t i = 0; i < variableCount_; ++i)
-            if (VariableBase* v = VariableAt(i); v->type() == VarTypeOf<T>::value && v->name() == name)
+            if (VariableBase* v = VariableAt(i); v->type() == VarTypeOf<T>::value && VariableName(i) == name)
                 return static_cast<Variable<T>*>(v);
         return nullptr;
     }
@@ -96,6 +96,7 @@ private:
     bool Build(const BehaviorTreeAsset& asset);
     BtNode* BuildNode(const void* desc, std::size_t& offset, std::size_t& slot, std::size_t& index);
     const std::string* LabelOf(std::size_t index) const;
+    const std::string& VariableName(std::size_t i) const;
     void ClearNodes();
     void DestroyNode(BtNode* node);
     VariableBase* VariableAt(std::size_t i) {
@@ -111,7 +112,7 @@ private:
     // One block per tree: a pointer to this tree, its variables (kVariableSlot bytes each), then
     // every node in the order a walk visits them, then every composite's list of children.
     static constexpr std::size_t kVariableStart = alignof(std::max_align_t);
-    static constexpr std::size_t kVariableSlot = 24;
+    static constexpr std::size_t kVariableSlot = 12;
     std::unique_ptr<std::max_align_t[]> block_;
     std::size_t variableCount_ = 0;
     BtNode** childSlots_ = nullptr;  // while building

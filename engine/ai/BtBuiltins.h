@@ -2,6 +2,7 @@
 // The composite, decorator and waiting nodes every tree can use; assets name them without the
 // "Bt" prefix ("Sequence", "Repeater", …).
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "engine/ai/BtRegistry.h"
@@ -41,15 +42,15 @@ protected:
     TaskStatus OnUpdate() override;
 
 public:
-    static constexpr std::size_t kScratchPerChild = sizeof(std::size_t);
+    static constexpr std::size_t kScratchPerChild = sizeof(std::uint32_t);
 
 protected:
     void OnChildrenAttached(std::span<std::byte> scratch) override {
-        order_ = {reinterpret_cast<std::size_t*>(scratch.data()), children_.size()};
+        order_ = reinterpret_cast<std::uint32_t*>(scratch.data());
     }
 
 private:
-    std::span<std::size_t> order_;  // in the tree's block
+    std::uint32_t* order_ = nullptr;  // one per child, in the tree's block
     std::size_t index_ = 0;
 };
 
@@ -66,7 +67,7 @@ public:
 
 protected:
     void OnChildrenAttached(std::span<std::byte> scratch) override {
-        status_ = {reinterpret_cast<TaskStatus*>(scratch.data()), children_.size()};
+        status_ = {reinterpret_cast<TaskStatus*>(scratch.data()), children().size()};
         for (auto& s : status_) s = TaskStatus::Running;
     }
 

@@ -104,7 +104,7 @@ void BtNode::Abort() {
 }
 
 void BtComposite::AbortChildren() {
-    for (BtNode* c : children_) c->Abort();
+    for (BtNode* c : children()) c->Abort();
 }
 
 const BtFieldDesc* BtNodeType::FindField(std::string_view n) const {

@@ -92,22 +92,28 @@ class BtTask : public BtNode {};
 
 class BtComposite : public BtNode {
 public:
-    std::span<BtNode* const> children() const { return children_; }
+    // The tree's list of this node's children (in its block, after all the nodes).
+    std::span<BtNode* const> children() const {
+        return {reinterpret_cast<BtNode* const*>(reinterpret_cast<const std::byte*>(this) + linksOffset_),
+                childCount_};
+    }
 
 protected:
     void AbortChildren() override;
     // Called once all children are attached, with the per-child bytes the type asked for
     // (kScratchPerChild) in the tree's block, suitably aligned: keep per-child state there.
     virtual void OnChildrenAttached(std::span<std::byte> scratch) { (void)scratch; }
-    std::span<BtNode* const> children_;  // owned by the tree
 
 private:
+    std::uint32_t linksOffset_ = 0;  // bytes from this node to its list of children
+    std::uint32_t childCount_ = 0;
+
     friend class BehaviorTree;
 };
 
 class BtDecorator : public BtComposite {
 protected:
-    BtNode* child() const { return children_.front(); }
+    BtNode* child() const { return children().front(); }
 };
 
 }  // namespace eng

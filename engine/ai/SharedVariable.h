@@ -36,23 +36,20 @@ struct VarTypeOf<float> {
 };
 
 // A tree holds its variables side by side in the block of its nodes, so they are small, plain
-// values: the name stays in the tree's asset, which lives as long as the tree.
+// values: the name stays in the tree's asset (the tree finds it by the variable's place).
 class VariableBase {
 public:
-    VariableBase(const std::string* name, VarType type) : name_(name), type_(type) {}
-    const std::string& name() const { return *name_; }
+    explicit VariableBase(VarType type) : type_(type) {}
     VarType type() const { return type_; }
 
 private:
-    const std::string* name_;
     VarType type_;
 };
 
 template <class T>
 class Variable : public VariableBase {
 public:
-    explicit Variable(const std::string* name, T initial = T{})
-        : VariableBase(name, VarTypeOf<T>::value), value(std::move(initial)) {}
+    explicit Variable(T initial = T{}) : VariableBase(VarTypeOf<T>::value), value(std::move(initial)) {}
     T value;
 };
 
@@ -75,11 +72,6 @@ public:
     }
     // Bound to a variable of the tree.
     bool IsShared() const { return varOffset_ != 0; }
-    const std::string& BoundName() const {
-        static const std::string none;
-        const Variable<T>* v = var();
-        return v ? v->name() : none;
-    }
     // Replaces the field by a private variable holding v: the tree's variable is left as it is and
     // only this task sees the value from now on.
     void SetPrivateValue(const T& v) {
