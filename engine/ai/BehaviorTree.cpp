@@ -40,8 +40,8 @@ void BehaviorTree::ClearNodes() {
 // Children first, the last one first: the reverse of the order they were made in.
 void BehaviorTree::DestroyNode(BtNode* node) {
     if (!node->leaf_) {
-        const auto children = static_cast<BtComposite*>(node)->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyNode(*it);
+        const auto* composite = static_cast<BtComposite*>(node);
+        for (std::size_t i = composite->childCount(); i-- > 0;) DestroyNode(composite->childAt(i));
     }
     node->~BtNode();
 }
@@ -144,7 +144,7 @@ bool BehaviorTree::Build(const BehaviorTreeAsset& asset) {
     const std::size_t varBytes = RoundUp(vars.size() * kVariableSlot);
     std::size_t bytes = 0, nodes = 0, links = 0;
     Measure(asset.root(), bytes, nodes, links);
-    const std::size_t total = kVariableStart + varBytes + bytes + links * sizeof(BtNode*);
+    const std::size_t total = kVariableStart + varBytes + bytes + links * sizeof(std::uint32_t);
     if (nodes > std::numeric_limits<std::uint16_t>::max() ||
         total > std::numeric_limits<std::uint32_t>::max()) {
         Log::Error("[BehaviorTree] " + Who(*this) + ": tree \"" + asset.address + "\" has too many nodes (" +
@@ -171,7 +171,7 @@ bool BehaviorTree::Build(const BehaviorTreeAsset& asset) {
         }
     }
     variableCount_ = vars.size();
-    childSlots_ = reinterpret_cast<BtNode**>(base + kVariableStart + varBytes + bytes);
+    childSlots_ = reinterpret_cast<std::uint32_t*>(base + kVariableStart + varBytes + bytes);
     std::size_t offset = kVariableStart + varBytes, slot = 0, index = 0;
     root_ = BuildNode(&asset.root(), offset, slot, index);
     childSlots_ = nullptr;
@@ -184,7 +184,9 @@ BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t&
     const auto& desc = *static_cast<const BehaviorTreeAsset::NodeDesc*>(p);
     offset = RoundUp(offset, desc.type->align > kNodeAlign ? desc.type->align : kNodeAlign);
     BtNode* node = desc.type->construct(reinterpret_cast<std::byte*>(block_.get()) + offset);
-    node->blockOffset_ = static_cast<std::uint32_t>(offset);
+    // Where the node part is, which need not be where the object starts.
+    node->blockOffset_ = static_cast<std::uint32_t>(reinterpret_cast<std::byte*>(node) -
+                                                    reinterpret_cast<std::byte*>(block_.get()));
     node->index_ = static_cast<std::uint16_t>(index++);
     offset += RoundUp(desc.type->size, kNodeAlign);
     const std::span<std::byte> scratch(reinterpret_cast<std::byte*>(block_.get()) + offset,
@@ -214,7 +216,7 @@ BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t&
         const std::size_t first = slot;
         slot += desc.children.size();
         for (std::size_t i = 0; i < desc.children.size(); ++i)
-            childSlots_[first + i] = BuildNode(&desc.children[i], offset, slot, index);
+            childSlots_[first + i] = BuildNode(&desc.children[i], offset, slot, index)->blockOffset_;
         composite->linksOffset_ = static_cast<std::uint32_t>(
             reinterpret_cast<std::byte*>(childSlots_ + first) - reinterpret_cast<std::byte*>(composite));
         composite->childCount_ = static_cast<std::uint32_t>(desc.children.size());

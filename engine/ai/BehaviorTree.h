@@ -115,7 +115,7 @@ private:
     static constexpr std::size_t kVariableSlot = 12;
     std::unique_ptr<std::max_align_t[]> block_;
     std::size_t variableCount_ = 0;
-    BtNode** childSlots_ = nullptr;  // while building
+    std::uint32_t* childSlots_ = nullptr;  // while building
     BtNode* root_ = nullptr;
     // While the tree runs one leaf below nodes that only hand its Running up, the next tick
     // runs that leaf alone; when it ends, one walk from the root takes its result up.

@@ -67,7 +67,7 @@ public:
 
 protected:
     void OnChildrenAttached(std::span<std::byte> scratch) override {
-        status_ = {reinterpret_cast<TaskStatus*>(scratch.data()), children().size()};
+        status_ = {reinterpret_cast<TaskStatus*>(scratch.data()), childCount()};
         for (auto& s : status_) s = TaskStatus::Running;
     }
 

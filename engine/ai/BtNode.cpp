@@ -104,7 +104,7 @@ void BtNode::Abort() {
 }
 
 void BtComposite::AbortChildren() {
-    for (BtNode* c : children()) c->Abort();
+    for (std::size_t i = 0; i < childCount(); ++i) childAt(i)->Abort();
 }
 
 const BtFieldDesc* BtNodeType::FindField(std::string_view n) const {

@@ -6,6 +6,7 @@
 // tree then skips its ticks until the time comes, something wakes it, or a watched object goes.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +48,7 @@ public:
 
     // Nodes live in their tree's block, which starts with a pointer to the tree: a node keeps
     // its distance to it instead of a pointer of its own.
+    std::uint32_t blockOffset() const { return blockOffset_; }
     BehaviorTree& tree() const {
         return **reinterpret_cast<BehaviorTree* const*>(reinterpret_cast<const std::byte*>(this) -
                                                         blockOffset_);
@@ -92,10 +94,14 @@ class BtTask : public BtNode {};
 
 class BtComposite : public BtNode {
 public:
-    // The tree's list of this node's children (in its block, after all the nodes).
-    std::span<BtNode* const> children() const {
-        return {reinterpret_cast<BtNode* const*>(reinterpret_cast<const std::byte*>(this) + linksOffset_),
-                childCount_};
+    std::size_t childCount() const { return childCount_; }
+    // Children are found through the tree's list of links (in its block, after all the nodes),
+    // each the distance of a child from the start of the block.
+    BtNode* childAt(std::size_t i) const {
+        const auto* self = reinterpret_cast<const std::byte*>(this);
+        const auto* links = reinterpret_cast<const std::uint32_t*>(self + linksOffset_);
+        return std::launder(
+            reinterpret_cast<BtNode*>(const_cast<std::byte*>(self - blockOffset() + links[i])));
     }
 
 protected:
@@ -113,7 +119,7 @@ private:
 
 class BtDecorator : public BtComposite {
 protected:
-    BtNode* child() const { return children().front(); }
+    BtNode* child() const { return childAt(0); }
 };
 
 }  // namespace eng
