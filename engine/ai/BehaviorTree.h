@@ -106,9 +106,9 @@ private:
     void EndSleep();
     void KeepSleepIfValid();
 
+    // Members are ordered to leave no padding: every tourist has one.
     std::shared_ptr<const BehaviorTreeAsset> asset_;
     std::string failedAddress_;  // the address that could not be built, so as not to retry it
-    bool buildFailed_ = false;
     // One block per tree: a pointer to this tree, its variables (kVariableSlot bytes each), then
     // every node in the order a walk visits them, then every composite's list of children.
     static constexpr std::size_t kVariableStart = alignof(std::max_align_t);
@@ -121,23 +121,24 @@ private:
     // runs that leaf alone; when it ends, one walk from the root takes its result up.
     BtNode* resume_ = nullptr;
     BtNode* handoff_ = nullptr;
-    TaskStatus handoffStatus_ = TaskStatus::Running;
     BtNode* runningLeaf_ = nullptr;
     // The leaf that asked to sleep, until when, and what it watches.
     BtNode* sleeper_ = nullptr;
     double wakeAt_ = 0.0;
     Handle<Object> watched_;
+    Handle<Component> own_;
+    const void* ownType_ = nullptr;
+    int runningLeaves_ = 0;
+    TaskStatus handoffStatus_ = TaskStatus::Running;
+    TaskStatus status_ = TaskStatus::Running;
+    bool buildFailed_ = false;
     bool watching_ = false;
     bool ticking_ = false;
     bool wokenInTick_ = false;
-    int runningLeaves_ = 0;
     bool opaque_ = false;
     bool on_ = false;
     bool finished_ = false;
     bool restart_ = false;
-    TaskStatus status_ = TaskStatus::Running;
-    Handle<Component> own_;
-    const void* ownType_ = nullptr;
 };
 
 }  // namespace eng
