@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
+#include <limits>
+
 namespace eng {
 
 ENG_REGISTER_COMPONENT(BehaviorTree);
@@ -38,8 +40,8 @@ void BehaviorTree::ClearNodes() {
 // Children first, the last one first: the reverse of the order they were made in.
 void BehaviorTree::DestroyNode(BtNode* node) {
     if (!node->leaf_) {
-        const auto children = static_cast<BtComposite*>(node)->children_;
-        for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyNode(*it);
+        const auto* composite = static_cast<BtComposite*>(node);
+        for (std::size_t i = composite->childCount(); i-- > 0;) DestroyNode(composite->childAt(i));
     }
     node->~BtNode();
 }
@@ -102,12 +104,30 @@ std::size_t NodeRoom(const BtNodeType& t) {
     return RoundUp(t.size, kNodeAlign) + (t.align > kNodeAlign ? t.align - kNodeAlign : 0);
 }
 
-// Bytes of node storage and number of child links of a subtree.
-void Measure(const BehaviorTreeAsset::NodeDesc& d, std::size_t& bytes, std::size_t& links) {
-    bytes += NodeRoom(*d.type);
-    links += d.children.size();
-    for (const auto& c : d.children) Measure(c, bytes, links);
+// A composite's per-child bytes follow the node itself.
+std::size_t ScratchRoom(const BehaviorTreeAsset::NodeDesc& d) {
+    return RoundUp(d.type->scratchPerChild * d.children.size(), kNodeAlign);
 }
+
+// Bytes of node storage, number of nodes and of child links of a subtree.
+void Measure(const BehaviorTreeAsset::NodeDesc& d, std::size_t& bytes, std::size_t& nodes,
+             std::size_t& links) {
+    bytes += NodeRoom(*d.type) + ScratchRoom(d);
+    ++nodes;
+    links += d.children.size();
+    for (const auto& c : d.children) Measure(c, bytes, nodes, links);
+}
+
+// The node `index` places after `d` in walk order (`d` itself is 0), or nullptr.
+const BehaviorTreeAsset::NodeDesc* NthNode(const BehaviorTreeAsset::NodeDesc& d, std::size_t& index) {
+    if (index == 0) return &d;
+    --index;
+    for (const auto& c : d.children)
+        if (const auto* n = NthNode(c, index)) return n;
+    return nullptr;
+}
+
+// Room at the start of a block for the pointer back to its tree.
 
 }  // namespace
 
@@ -116,49 +136,62 @@ bool BehaviorTree::Build(const BehaviorTreeAsset& asset) {
     static_assert(
         sizeof(Variable<ObjectRef>) <= kVariableSlot && sizeof(Variable<TransformRef>) <= kVariableSlot &&
         sizeof(Variable<float>) <= kVariableSlot && kVariableSlot % alignof(Variable<ObjectRef>) == 0);
+    static_assert(sizeof(BehaviorTree*) <= kVariableStart);
     static_assert(std::is_trivially_destructible_v<Variable<ObjectRef>> &&
                   std::is_trivially_destructible_v<Variable<TransformRef>>);
     restart_ = asset.restartWhenComplete();
     const auto& vars = asset.variables();
     const std::size_t varBytes = RoundUp(vars.size() * kVariableSlot);
-    std::size_t bytes = 0, links = 0;
-    Measure(asset.root(), bytes, links);
-    const std::size_t total = varBytes + bytes + links * sizeof(BtNode*);
+    std::size_t bytes = 0, nodes = 0, links = 0;
+    Measure(asset.root(), bytes, nodes, links);
+    const std::size_t total = kVariableStart + varBytes + bytes + links * sizeof(std::uint32_t);
+    if (nodes > std::numeric_limits<std::uint16_t>::max() ||
+        total > std::numeric_limits<std::uint32_t>::max()) {
+        Log::Error("[BehaviorTree] " + Who(*this) + ": tree \"" + asset.address + "\" has too many nodes (" +
+                   std::to_string(nodes) + ")");
+        return false;
+    }
     block_ = std::make_unique_for_overwrite<std::max_align_t[]>((total + sizeof(std::max_align_t) - 1) /
                                                                 sizeof(std::max_align_t));
     auto* base = reinterpret_cast<std::byte*>(block_.get());
+    new (base) BehaviorTree*(this);
     for (std::size_t i = 0; i < vars.size(); ++i) {
         const auto& d = vars[i];
-        std::byte* at = base + i * kVariableSlot;
+        std::byte* at = base + kVariableStart + i * kVariableSlot;
         switch (d.type) {
             case VarType::Object:
-                new (at) Variable<ObjectRef>(&d.name);
+                new (at) Variable<ObjectRef>();
                 break;
             case VarType::Transform:
-                new (at) Variable<TransformRef>(&d.name);
+                new (at) Variable<TransformRef>();
                 break;
             case VarType::Float:
-                new (at) Variable<float>(&d.name, d.initial);
+                new (at) Variable<float>(d.initial);
                 break;
         }
     }
     variableCount_ = vars.size();
-    childSlots_ = reinterpret_cast<BtNode**>(base + varBytes + bytes);
-    std::size_t offset = varBytes, slot = 0;
-    root_ = BuildNode(&asset.root(), offset, slot);
+    childSlots_ = reinterpret_cast<std::uint32_t*>(base + kVariableStart + varBytes + bytes);
+    std::size_t offset = kVariableStart + varBytes, slot = 0, index = 0;
+    root_ = BuildNode(&asset.root(), offset, slot, index);
     childSlots_ = nullptr;
     finished_ = false;
     status_ = TaskStatus::Running;
     return root_ != nullptr;
 }
 
-BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t& slot) {
+BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t& slot, std::size_t& index) {
     const auto& desc = *static_cast<const BehaviorTreeAsset::NodeDesc*>(p);
     offset = RoundUp(offset, desc.type->align > kNodeAlign ? desc.type->align : kNodeAlign);
     BtNode* node = desc.type->construct(reinterpret_cast<std::byte*>(block_.get()) + offset);
+    // Where the node part is, which need not be where the object starts.
+    node->blockOffset_ = static_cast<std::uint32_t>(reinterpret_cast<std::byte*>(node) -
+                                                    reinterpret_cast<std::byte*>(block_.get()));
+    node->index_ = static_cast<std::uint16_t>(index++);
     offset += RoundUp(desc.type->size, kNodeAlign);
-    node->tree_ = this;
-    node->label_ = &desc.label;
+    const std::span<std::byte> scratch(reinterpret_cast<std::byte*>(block_.get()) + offset,
+                                       desc.type->scratchPerChild * desc.children.size());
+    offset += ScratchRoom(desc);
     node->leaf_ = desc.type->kind == BtNodeKind::Leaf;
     node->forwards_ = node->ForwardsRunning();
     for (const auto& init : desc.fields) {
@@ -170,7 +203,7 @@ BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t&
         if (init.value.IsString()) {
             const std::string name = init.value.String();
             for (std::size_t i = 0; i < variableCount_; ++i)
-                if (VariableBase* v = VariableAt(i); v->name() == name && v->type() == f.varType) {
+                if (VariableBase* v = VariableAt(i); v->type() == f.varType && VariableName(i) == name) {
                     f.bind(*node, v);
                     break;
                 }
@@ -183,11 +216,23 @@ BtNode* BehaviorTree::BuildNode(const void* p, std::size_t& offset, std::size_t&
         const std::size_t first = slot;
         slot += desc.children.size();
         for (std::size_t i = 0; i < desc.children.size(); ++i)
-            childSlots_[first + i] = BuildNode(&desc.children[i], offset, slot);
-        composite->children_ = std::span<BtNode* const>(childSlots_ + first, desc.children.size());
-        composite->OnChildrenAttached();
+            childSlots_[first + i] = BuildNode(&desc.children[i], offset, slot, index)->blockOffset_;
+        composite->linksOffset_ = static_cast<std::uint32_t>(
+            reinterpret_cast<std::byte*>(childSlots_ + first) - reinterpret_cast<std::byte*>(composite));
+        composite->childCount_ = static_cast<std::uint32_t>(desc.children.size());
+        composite->OnChildrenAttached(scratch);
     }
     return node;
+}
+
+const std::string& BehaviorTree::VariableName(std::size_t i) const {
+    return asset_->variables()[i].name;
+}
+
+const std::string* BehaviorTree::LabelOf(std::size_t index) const {
+    if (!asset_) return nullptr;
+    const auto* d = NthNode(asset_->root(), index);
+    return d ? &d->label : nullptr;
 }
 
 void BehaviorTree::AllowSleeping(bool allowed) {

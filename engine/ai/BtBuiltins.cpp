@@ -15,8 +15,8 @@ ENG_REGISTER_BT_TASK(BtSucceeder);
 ENG_REGISTER_BT_TASK(BtWait);
 
 TaskStatus BtSequence::OnUpdate() {
-    while (index_ < children_.size()) {
-        const TaskStatus s = children_[index_]->Execute();
+    while (index_ < childCount()) {
+        const TaskStatus s = childAt(index_)->Execute();
         if (s != TaskStatus::Success) return s;
         ++index_;
     }
@@ -24,8 +24,8 @@ TaskStatus BtSequence::OnUpdate() {
 }
 
 TaskStatus BtSelector::OnUpdate() {
-    while (index_ < children_.size()) {
-        const TaskStatus s = children_[index_]->Execute();
+    while (index_ < childCount()) {
+        const TaskStatus s = childAt(index_)->Execute();
         if (s != TaskStatus::Failure) return s;
         ++index_;
     }
@@ -34,17 +34,18 @@ TaskStatus BtSelector::OnUpdate() {
 
 void BtRandomSelector::OnStart() {
     index_ = 0;
-    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    const std::size_t n = childCount();
+    for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::uint32_t>(i);
     // Fisher-Yates through the game's one random source, so a seeded run repeats.
-    for (std::size_t i = order_.size(); i > 1; --i) {
+    for (std::size_t i = n; i > 1; --i) {
         const auto j = static_cast<std::size_t>(Random::Range(0, static_cast<int>(i)));
         std::swap(order_[i - 1], order_[j]);
     }
 }
 
 TaskStatus BtRandomSelector::OnUpdate() {
-    while (index_ < order_.size()) {
-        const TaskStatus s = children_[order_[index_]]->Execute();
+    while (index_ < childCount()) {
+        const TaskStatus s = childAt(order_[index_])->Execute();
         if (s != TaskStatus::Failure) return s;
         ++index_;
     }
@@ -57,9 +58,9 @@ void BtParallel::OnStart() {
 
 TaskStatus BtParallel::OnUpdate() {
     bool allDone = true;
-    for (std::size_t i = 0; i < children_.size(); ++i) {
+    for (std::size_t i = 0; i < childCount(); ++i) {
         if (status_[i] != TaskStatus::Running) continue;
-        status_[i] = children_[i]->Execute();
+        status_[i] = childAt(i)->Execute();
         if (status_[i] == TaskStatus::Failure) {
             AbortChildren();
             return TaskStatus::Failure;

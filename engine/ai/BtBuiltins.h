@@ -1,7 +1,9 @@
 #pragma once
 // The composite, decorator and waiting nodes every tree can use; assets name them without the
 // "Bt" prefix ("Sequence", "Repeater", …).
-#include <vector>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "engine/ai/BtRegistry.h"
 
@@ -38,10 +40,17 @@ protected:
     bool ForwardsRunning() const override { return true; }
     void OnStart() override;
     TaskStatus OnUpdate() override;
-    void OnChildrenAttached() override { order_.resize(children_.size()); }
+
+public:
+    static constexpr std::size_t kScratchPerChild = sizeof(std::uint32_t);
+
+protected:
+    void OnChildrenAttached(std::span<std::byte> scratch) override {
+        order_ = reinterpret_cast<std::uint32_t*>(scratch.data());
+    }
 
 private:
-    std::vector<std::size_t> order_;
+    std::uint32_t* order_ = nullptr;  // one per child, in the tree's block
     std::size_t index_ = 0;
 };
 
@@ -52,10 +61,18 @@ class BtParallel : public BtComposite {
 protected:
     void OnStart() override;
     TaskStatus OnUpdate() override;
-    void OnChildrenAttached() override { status_.resize(children_.size()); }
+
+public:
+    static constexpr std::size_t kScratchPerChild = sizeof(TaskStatus);
+
+protected:
+    void OnChildrenAttached(std::span<std::byte> scratch) override {
+        status_ = {reinterpret_cast<TaskStatus*>(scratch.data()), childCount()};
+        for (auto& s : status_) s = TaskStatus::Running;
+    }
 
 private:
-    std::vector<TaskStatus> status_;
+    std::span<TaskStatus> status_;  // in the tree's block
 };
 
 // Runs its child again and again: `count` times, or for ever with `repeatForever`; with

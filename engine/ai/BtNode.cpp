@@ -10,10 +10,10 @@
 namespace eng {
 
 GameObject* BtNode::gameObject() const {
-    return tree_ ? tree_->gameObject() : nullptr;
+    return blockOffset_ ? tree().gameObject() : nullptr;
 }
 Transform* BtNode::transform() const {
-    return tree_ ? tree_->transform() : nullptr;
+    return blockOffset_ ? tree().transform() : nullptr;
 }
 
 BtWakeHandle::BtWakeHandle(BehaviorTree* tree) : tree_(tree) {}
@@ -27,7 +27,7 @@ bool BtWakeHandle::IsEmpty() const {
 }
 
 void BtNode::SleepUntil(double time) {
-    BehaviorTree& t = *tree_;
+    BehaviorTree& t = tree();
     // A request made outside the tree's own tick has nobody to honour it.
     if (!t.ticking_) return;
     t.sleeper_ = this;
@@ -41,23 +41,25 @@ void BtNode::SleepUntilWoken() {
 }
 
 void BtNode::WakeIfGone(const Object* watched) {
-    BehaviorTree& t = *tree_;
+    BehaviorTree& t = tree();
     if (t.sleeper_ != this || !watched) return;
     t.watched_ = Handle<Object>(const_cast<Object*>(watched));
     t.watching_ = true;
 }
 
 BtWakeHandle BtNode::WakeHandle() const {
-    return BtWakeHandle(tree_);
+    return BtWakeHandle(&tree());
 }
 
 const std::string& BtNode::label() const {
     static const std::string none;
-    return label_ ? *label_ : none;
+    if (!blockOffset_) return none;
+    const std::string* l = tree().LabelOf(index_);
+    return l ? *l : none;
 }
 
 TaskStatus BtNode::Execute() {
-    BehaviorTree& t = *tree_;
+    BehaviorTree& t = tree();
     // A leaf the tree ticked on its own this frame: its result goes up once, it does not run again.
     if (t.handoff_ == this) {
         t.handoff_ = nullptr;
@@ -91,7 +93,7 @@ TaskStatus BtNode::Execute() {
 
 void BtNode::Abort() {
     if (!running_) return;
-    if (tree_->sleeper_ == this) tree_->EndSleep();
+    if (tree().sleeper_ == this) tree().EndSleep();
     AbortChildren();
     running_ = false;
     try {
@@ -102,7 +104,7 @@ void BtNode::Abort() {
 }
 
 void BtComposite::AbortChildren() {
-    for (BtNode* c : children_) c->Abort();
+    for (std::size_t i = 0; i < childCount(); ++i) childAt(i)->Abort();
 }
 
 const BtFieldDesc* BtNodeType::FindField(std::string_view n) const {

@@ -4,7 +4,9 @@
 // or is cut short). Composites run their children; decorators have exactly one.
 // A leaf that waits may put its tree to sleep from OnUpdate (SleepUntil, SleepUntilWoken): the
 // tree then skips its ticks until the time comes, something wakes it, or a watched object goes.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,7 +46,13 @@ public:
     void Abort();
     bool isRunning() const { return running_; }
 
-    BehaviorTree& tree() const { return *tree_; }
+    // Nodes live in their tree's block, which starts with a pointer to the tree: a node keeps
+    // its distance to it instead of a pointer of its own.
+    std::uint32_t blockOffset() const { return blockOffset_; }
+    BehaviorTree& tree() const {
+        return **reinterpret_cast<BehaviorTree* const*>(reinterpret_cast<const std::byte*>(this) -
+                                                        blockOffset_);
+    }
     GameObject* gameObject() const;
     Transform* transform() const;
     template <class C>
@@ -74,32 +82,44 @@ protected:
 
 private:
     friend class BehaviorTree;
-    BehaviorTree* tree_ = nullptr;        // the owner of this node
-    const std::string* label_ = nullptr;  // in the tree's asset
-    bool running_ = false;
-    bool leaf_ = true;
-    bool forwards_ = false;
+    // Kept small: a tree has one copy of every node per object that runs it.
+    std::uint32_t blockOffset_ = 0;  // bytes from the start of the tree's block
+    std::uint16_t index_ = 0;        // in walk order, for the label in the asset
+    bool running_ : 1 = false;
+    bool leaf_ : 1 = true;
+    bool forwards_ : 1 = false;
 };
 
 class BtTask : public BtNode {};
 
 class BtComposite : public BtNode {
 public:
-    std::span<BtNode* const> children() const { return children_; }
+    std::size_t childCount() const { return childCount_; }
+    // Children are found through the tree's list of links (in its block, after all the nodes),
+    // each the distance of a child from the start of the block.
+    BtNode* childAt(std::size_t i) const {
+        const auto* self = reinterpret_cast<const std::byte*>(this);
+        const auto* links = reinterpret_cast<const std::uint32_t*>(self + linksOffset_);
+        return std::launder(
+            reinterpret_cast<BtNode*>(const_cast<std::byte*>(self - blockOffset() + links[i])));
+    }
 
 protected:
     void AbortChildren() override;
-    // Called once all children are attached: size per-child state here, never while ticking.
-    virtual void OnChildrenAttached() {}
-    std::span<BtNode* const> children_;  // owned by the tree
+    // Called once all children are attached, with the per-child bytes the type asked for
+    // (kScratchPerChild) in the tree's block, suitably aligned: keep per-child state there.
+    virtual void OnChildrenAttached(std::span<std::byte> scratch) { (void)scratch; }
 
 private:
+    std::uint32_t linksOffset_ = 0;  // bytes from this node to its list of children
+    std::uint32_t childCount_ = 0;
+
     friend class BehaviorTree;
 };
 
 class BtDecorator : public BtComposite {
 protected:
-    BtNode* child() const { return children_.front(); }
+    BtNode* child() const { return childAt(0); }
 };
 
 }  // namespace eng

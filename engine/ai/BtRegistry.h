@@ -39,6 +39,7 @@ struct BtNodeType {
     std::size_t size = 0;
     std::size_t align = 0;
     BtNode* (*construct)(void* at) = nullptr;
+    std::size_t scratchPerChild = 0;  // composites: T::kScratchPerChild bytes per child
     std::vector<BtFieldDesc> fields;
     const BtFieldDesc* FindField(std::string_view n) const;
 };
@@ -109,6 +110,10 @@ bool RegisterBtNode(std::string_view origin = "?") {
     t.size = sizeof(T);
     t.align = alignof(T);
     t.construct = [](void* at) -> BtNode* { return new (at) T(); };
+    if constexpr (requires { T::kScratchPerChild; }) {
+        static_assert(std::is_base_of_v<BtComposite, T> && alignof(std::max_align_t) >= alignof(void*));
+        t.scratchPerChild = T::kScratchPerChild;
+    }
     BtFields<T> f(t.fields);
     if constexpr (requires(BtFields<T> & x) { T::Reflect(x); }) T::Reflect(f);
     BtRegistry::Get().Add(std::move(t), origin);

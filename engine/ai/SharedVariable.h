@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -35,23 +36,20 @@ struct VarTypeOf<float> {
 };
 
 // A tree holds its variables side by side in the block of its nodes, so they are small, plain
-// values: the name stays in the tree's asset, which lives as long as the tree.
+// values: the name stays in the tree's asset (the tree finds it by the variable's place).
 class VariableBase {
 public:
-    VariableBase(const std::string* name, VarType type) : name_(name), type_(type) {}
-    const std::string& name() const { return *name_; }
+    explicit VariableBase(VarType type) : type_(type) {}
     VarType type() const { return type_; }
 
 private:
-    const std::string* name_;
     VarType type_;
 };
 
 template <class T>
 class Variable : public VariableBase {
 public:
-    explicit Variable(const std::string* name, T initial = T{})
-        : VariableBase(name, VarTypeOf<T>::value), value(std::move(initial)) {}
+    explicit Variable(T initial = T{}) : VariableBase(VarTypeOf<T>::value), value(std::move(initial)) {}
     T value;
 };
 
@@ -63,31 +61,49 @@ public:
     SharedField(const SharedField&) = delete;
     SharedField& operator=(const SharedField&) = delete;
 
-    const T& Value() const { return var_ ? var_->value : own_; }
-    // Writes the tree's variable when bound, else the private value.
-    void SetValue(const T& v) { (var_ ? var_->value : own_) = v; }
-    // Bound to a variable of the tree.
-    bool IsShared() const { return var_ != nullptr; }
-    const std::string& BoundName() const {
-        static const std::string none;
-        return var_ ? var_->name() : none;
+    const T& Value() const {
+        const Variable<T>* v = var();
+        return v ? v->value : own_;
     }
+    // Writes the tree's variable when bound, else the private value.
+    void SetValue(const T& v) {
+        Variable<T>* x = var();
+        (x ? x->value : own_) = v;
+    }
+    // Bound to a variable of the tree.
+    bool IsShared() const { return varOffset_ != 0; }
     // Replaces the field by a private variable holding v: the tree's variable is left as it is and
     // only this task sees the value from now on.
     void SetPrivateValue(const T& v) {
-        var_ = nullptr;
+        varOffset_ = 0;
         own_ = v;
     }
 
     VarType type() const { return VarTypeOf<T>::value; }
-    // `v` has this field's type (the asset was checked when it was loaded).
-    void BindTo(VariableBase* v) { var_ = static_cast<Variable<T>*>(v); }
+    // `v` has this field's type (the asset was checked when it was loaded) and lives in the
+    // same block as the field; false (and unbound) when it is too far away for that.
+    bool BindTo(VariableBase* v) {
+        const auto d = static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(v)) -
+                       static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(this));
+        const bool fits = v && d >= INT32_MIN && d <= INT32_MAX;
+        varOffset_ = fits ? static_cast<std::int32_t>(d) : 0;
+        return fits;
+    }
     // A literal value in the tree asset; only float fields take one.
     bool SetLiteral(const JsonRef& v);
 
 private:
-    Variable<T>* var_ = nullptr;  // owned by the same tree as the task
+    // Every task has its fields once per object that runs the tree: the variable is kept as a
+    // distance from the field (both are in the tree's block, which never moves) instead of a
+    // pointer. 0: not bound.
+    Variable<T>* var() const {
+        if (!varOffset_) return nullptr;
+        return reinterpret_cast<Variable<T>*>(
+            reinterpret_cast<std::uintptr_t>(this) +
+            static_cast<std::uintptr_t>(static_cast<std::intptr_t>(varOffset_)));
+    }
     T own_{};
+    std::int32_t varOffset_ = 0;
 };
 
 using SharedObject = SharedField<ObjectRef>;

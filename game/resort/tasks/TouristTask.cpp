@@ -1,13 +1,13 @@
 #include "game/resort/tasks/TouristTask.h"
 
+#include "engine/ai/BehaviorTree.h"
 #include "engine/core/Time.h"
 #include "game/resort/Tourist.h"
 
 namespace game {
 
 Tourist* TouristTask::tourist() {
-    if (!tourist_) tourist_ = GetComponent<Tourist>();
-    return tourist_.Get();
+    return tree().OwnComponent<Tourist>();
 }
 
 double TouristTask::Now() {

@@ -19,9 +19,6 @@ protected:
     Tourist* tourist();
     // Game time in seconds.
     static double Now();
-
-private:
-    eng::Handle<Tourist> tourist_;
 };
 
 // The component of type C on the object a shared object variable holds; nullptr if none.

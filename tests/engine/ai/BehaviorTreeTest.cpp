@@ -171,9 +171,9 @@ TEST_F(BehaviorTreeTest, SharedVariablesBindByNameAndPrivateValuesStayPrivate) {
     EXPECT_EQ(bt->FindVariable<float>("useTime")->value, 20.f);
     EXPECT_EQ(bt->FindVariable<eng::ObjectRef>("bar")->value.Get(), bt->gameObject());
 
-    const auto& children = static_cast<eng::BtComposite*>(bt->root())->children();
-    auto* bound = static_cast<BtTestPrivate*>(children[2]);
-    auto* unbound = static_cast<BtTestPrivate*>(children[3]);
+    const auto* root = static_cast<eng::BtComposite*>(bt->root());
+    auto* bound = static_cast<BtTestPrivate*>(root->childAt(2));
+    auto* unbound = static_cast<BtTestPrivate*>(root->childAt(3));
     EXPECT_EQ(bound->seenUseTime, 42.f);
     EXPECT_TRUE(bound->sawTarget);     // read the variable the first task wrote
     EXPECT_FALSE(unbound->sawTarget);  // unbound: a value of its own, empty

@@ -195,8 +195,8 @@ TEST_F(TouristTasksTest, AWaterHouseStayWandersEveryFewSecondsAndKeepsItsRhythmA
     EXPECT_EQ(house->checkInCount, 1);
     EXPECT_TRUE(house->IsInside(*t));
     auto* rest = dynamic_cast<game::RestInWaterHouse*>(
-        dynamic_cast<eng::BtComposite*>(dynamic_cast<eng::BtComposite*>(tree->root())->children()[0])
-            ->children()[1]);
+        dynamic_cast<eng::BtComposite*>(dynamic_cast<eng::BtComposite*>(tree->root())->childAt(0))
+            ->childAt(1));
     ASSERT_NE(rest, nullptr);
     EXPECT_EQ(rest->wanderSteps(), 0);  // its first update only sets the mark
     Frames(1);
@@ -234,7 +234,7 @@ TEST_F(TouristTasksTest, ASwimStartsAfreshEachTimeAndEndsOnThePoolSide) {
         { "type": "SwimmingAtPool", "target": "target", "UseTime": "UseTime", "swimPool": "place" } })"));
     Place(tree) = pool->gameObject();
     auto* swim =
-        dynamic_cast<game::SwimmingAtPool*>(dynamic_cast<eng::BtComposite*>(tree->root())->children()[0]);
+        dynamic_cast<game::SwimmingAtPool*>(dynamic_cast<eng::BtComposite*>(tree->root())->childAt(0));
     ASSERT_NE(swim, nullptr);
     for (int run = 0; run < 2; ++run) {
         Frames(1);
