@@ -10,11 +10,15 @@
 #include "engine/assets/AssetLoader.h"
 #include "engine/async/Task.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "game/config/ConfigMgr.h"
 #include "game/config/Scene01Info.h"
 #include "game/data/DataMgr.h"
+#include "game/resort/BuildingMgr.h"
 #include "game/resort/ResortBootstrap.h"
+#include "game/resort/TouristSystem.h"
 #include "game/resources/ResPoolMgr.h"
 #include "tests/game/resort/LogSearch.h"
 #include "tests/support/EngineFixture.h"
@@ -58,6 +62,18 @@ protected:
         });
         for (int i = 0; i < maxFrames && !entered_; ++i) Frames(1);
         return entered_;
+    }
+
+    // A seeded run in the finished resort with this many tourists put ashore at the jetty.
+    bool EnterFinishedResortWith(std::uint64_t seed, int tourists) {
+        eng::Random::Seed(seed);
+        LoadConfig();
+        PlayedWithRecord(EveryBuilding());
+        if (!EnterResort()) return false;
+        eng::Transform* drop = game::BuildingMgr::Instance().BuildRoot->Find("Harbour/JettyDrop");
+        if (!drop) return false;
+        for (int i = 0; i < tourists; ++i) game::TouristSystem::Instance().CreateTourist(drop);
+        return true;
     }
 
 private:

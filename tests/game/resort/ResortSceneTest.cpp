@@ -155,12 +155,7 @@ TEST_F(ResortTest, TheSameSeedPlaysTheSameResort) {
             StartEngine(RepoAssets());
             engine().prefs().DeleteAll();  // the first run saved its progress on the way out
         }
-        eng::Random::Seed(77);
-        LoadConfig();
-        PlayedWithRecord(EveryBuilding());
-        ASSERT_TRUE(EnterResort());
-        eng::Transform* drop = game::BuildingMgr::Instance().BuildRoot->Find("Harbour/JettyDrop");
-        for (int i = 0; i < 10; ++i) game::TouristSystem::Instance().CreateTourist(drop);
+        ASSERT_TRUE(EnterFinishedResortWith(77, 10));
         engine().RunSeconds(180.0);
         std::vector<int> seen{game::DataMgr::Instance().characterData().IntMoney};
         for (const auto& h : game::FacilityFacade::Instance().Facilities) seen.push_back(h->TouristUsage());
@@ -199,12 +194,7 @@ TEST_F(ResortTest, SleepingTreesPlayTheResortExactlyAsTreesTickedEveryFrame) {
         StartEngine(RepoAssets());
         engine().prefs().DeleteAll();
         eng::BehaviorTree::AllowSleeping(sleeping);
-        eng::Random::Seed(31);
-        LoadConfig();
-        PlayedWithRecord(EveryBuilding());
-        ASSERT_TRUE(EnterResort());
-        eng::Transform* drop = game::BuildingMgr::Instance().BuildRoot->Find("Harbour/JettyDrop");
-        for (int i = 0; i < 30; ++i) game::TouristSystem::Instance().CreateTourist(drop);
+        ASSERT_TRUE(EnterFinishedResortWith(31, 30));
         std::vector<std::uint32_t> seen;
         auto& reg = game::FacilityFacade::Instance();
         const int money = game::DataMgr::Instance().characterData().IntMoney;
