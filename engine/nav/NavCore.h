@@ -31,15 +31,22 @@ inline constexpr float kTopologyDelay = 0.5f;
 // Walks in a scene cross a few dozen; a longer one is planned on the way, a corridor at a time.
 inline constexpr int kCorridorPolys = 64;
 
-// One walking agent. Trivially copyable: the walker list is compacted by swapping, while the
-// corridor stays where the world's pool made it.
+// One walking agent: all that its walk reads and writes every frame, but for the corridor, the
+// transform and the agent's public settings. Trivially copyable: the walker list is compacted by
+// swapping, while the corridor stays where the world's pool made it.
 struct Walker {
     NavMeshAgent* agent = nullptr;
+    // The agent's own transform: it lives as long as the agent, which leaves the walkers first.
+    Transform* transform = nullptr;
     dtPathCorridor* corridor = nullptr;
     dtPolyRef targetRef = 0;  // polygon under the corridor's end
     float vel[3] = {0.f, 0.f, 0.f};
+    glm::vec3 written{0.f};  // the agent's while it walks
+    float remaining = 0.f;   // the agent's while it walks
+    float yaw = 0.f;
     float replanTime = 0.f;
     float topologyTime = 0.f;
+    bool queued = false;  // its agent waits in the queue of paths to plan
 };
 
 // Lists of agents that know their own place in them (swap removal, no search).
@@ -109,6 +116,11 @@ struct NavCore {
     NavWorld* FindWorld(const NavMeshAgent* a, const glm::vec3& p, dtPolyRef& ref, glm::vec3& snapped) const;
     void QueuePlan(NavMeshAgent* a);
     void Unqueue(NavMeshAgent* a);
+    // Keeps the walker's copy of "in the plan queue" in step with the agent's.
+    static void MarkQueued(NavMeshAgent* a, bool queued) {
+        if (a->walkIndex_ >= 0 && a->world_)
+            a->world_->walkers[static_cast<std::size_t>(a->walkIndex_)].queued = queued;
+    }
     void Plan(NavMeshAgent* a);
     // The agent's walker on `w`, made when it has none; nullptr when no corridor could be made.
     Walker* WalkerOf(NavWorld& w, NavMeshAgent* a);

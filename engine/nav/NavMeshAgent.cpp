@@ -34,6 +34,18 @@ void NavMeshAgent::Reflect(Fields<NavMeshAgent>& f) {
         .Add("updateRotation", &NavMeshAgent::updateRotation);
 }
 
+float NavMeshAgent::remainingDistance() const {
+    if (!hasPath_) return std::numeric_limits<float>::infinity();
+    // A walker keeps its own up to date; it is copied back when the walk ends.
+    if (walkIndex_ >= 0 && world_) return world_->walkers[static_cast<std::size_t>(walkIndex_)].remaining;
+    return remaining_;
+}
+
+void NavMeshAgent::NotifyWalkChanged() {
+    if (!notify_) return;
+    if (Component* c = listener_.Get()) notify_(c, *this);
+}
+
 void NavMeshAgent::OnEnable() {
     Engine::Get().System<NavSystem>().core_->Register(this);
 }
@@ -73,6 +85,7 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
     arrived_ = false;
     partial_ = false;
     c->QueuePlan(this);
+    NotifyWalkChanged();
     return true;
 }
 
@@ -85,15 +98,15 @@ void NavMeshAgent::SetStopped(bool stopped) {
     if (stopped == stopped_) return;
     stopped_ = stopped;
     detail::NavCore* c = Core();
-    if (!c || listIndex_ < 0) return;
-    if (stopped) {
-        if (walkIndex_ >= 0) {
+    if (c && listIndex_ >= 0) {
+        if (stopped) {
             // It stands where the last frame left it, which is where its transform already is.
-            c->RemoveFromCrowd(this, true);
+            if (walkIndex_ >= 0) c->RemoveFromCrowd(this, true);
+        } else if (hasDestination_ && !arrived_ && world_) {
+            c->QueuePlan(this);
         }
-    } else if (hasDestination_ && !arrived_ && world_) {
-        c->QueuePlan(this);
     }
+    NotifyWalkChanged();
 }
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {
@@ -120,6 +133,7 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
     written_ = snapped;
     warnedOffMesh_ = false;
     detail::ListRemove<&NavMeshAgent::unplacedIndex_>(c->unplaced, this);
+    NotifyWalkChanged();
     return true;
 }
 
@@ -130,6 +144,7 @@ void NavMeshAgent::ResetPath() {
         c->Unqueue(this);
     }
     hasDestination_ = pending_ = hasPath_ = arrived_ = partial_ = false;
+    NotifyWalkChanged();
 }
 
 glm::vec3 NavMeshAgent::velocity() const {

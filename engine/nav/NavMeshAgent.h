@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <limits>
@@ -42,7 +43,7 @@ public:
     // exists (planned in the navigation phase), and when there is no destination. Past the next
     // few corners the rest is taken as a straight line (never more than the walk); it is measured
     // along the whole path whenever it could be within the stopping distance.
-    float remainingDistance() const { return hasPath_ ? remaining_ : std::numeric_limits<float>::infinity(); }
+    float remainingDistance() const;
     bool pathPending() const { return pending_; }
     // A path is known and not yet walked to its end.
     bool hasPath() const { return hasPath_ && !arrived_; }
@@ -58,6 +59,25 @@ public:
     glm::vec3 velocity() const;
     NavMesh* navMesh() const;
 
+    // Told of every change to the walk other than the steady step of a frame: a destination set,
+    // the first step on a new path, arrival, stopped or resumed, a reset, a warp, the object moved
+    // by game code, put on or taken off a mesh, the agent disabled. Between two such calls the
+    // steady walk keeps remainingDistance() above stoppingDistance (reaching it is arrival), so a
+    // component that only waits for arrival may pause its Update and resume it when told.
+    // A change of stoppingDistance itself is seen by the walk on its next step, not before.
+    // T has `void OnWalkChanged(NavMeshAgent&)`. It is called at once, also from inside the
+    // navigation phase: it should only take note (resume its Update), not change any agent.
+    // Held by handle: a destroyed listener is skipped. nullptr removes it.
+    void SetWalkListener(std::nullptr_t) {
+        listener_ = nullptr;
+        notify_ = nullptr;
+    }
+    template <class T>
+    void SetWalkListener(T* listener) {
+        listener_ = listener;
+        notify_ = [](Component* c, NavMeshAgent& a) { static_cast<T*>(c)->OnWalkChanged(a); };
+    }
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -66,20 +86,22 @@ private:
     friend class NavSystem;
     static detail::NavCore* Core();
 
-    // What the walk update reads and writes every frame comes first, near the public fields.
-    detail::NavWorld* world_ = nullptr;  // the mesh it stands on; null while off every mesh
-    glm::vec3 written_{0.f};             // what the agent last wrote to the transform
-    float remaining_ = 0.f;
-    float yaw_ = 0.f;
-    int walkIndex_ = -1;  // in the world's walker list while walking
-    int planIndex_ = -1;  // in the queue of paths to plan
-    bool hasDestination_ = false;
-    bool pending_ = false;
+    void NotifyWalkChanged();
+
+    // Read by the walk update every frame, next to the public fields it reads; what it writes
+    // every frame lives in its walker record, copied back here when the walk ends.
     bool hasPath_ = false;
+    bool pending_ = false;
     bool arrived_ = false;
+    bool hasDestination_ = false;
     bool partial_ = false;
     bool stopped_ = false;
     bool warnedOffMesh_ = false;
+    detail::NavWorld* world_ = nullptr;  // the mesh it stands on; null while off every mesh
+    glm::vec3 written_{0.f};             // what the agent last wrote to the transform
+    float remaining_ = 0.f;
+    int walkIndex_ = -1;           // in the world's walker list while walking
+    int planIndex_ = -1;           // in the queue of paths to plan
     int listIndex_ = -1;           // in the system's agent list
     int unplacedIndex_ = -1;       // in the list of agents not yet on a mesh
     std::uint64_t meshRef_ = 0;    // polygon under meshPosition_
@@ -88,6 +110,8 @@ private:
     glm::vec3 target_{0.f};
     glm::vec3 placeTried_{0.f};     // where placing on a mesh last failed
     std::uint32_t placeEpoch_ = 0;  // mesh generation of that attempt
+    Handle<Component> listener_;
+    void (*notify_)(Component*, NavMeshAgent&) = nullptr;
 };
 
 }  // namespace eng

@@ -75,6 +75,7 @@ void NavCore::Unregister(NavMeshAgent* a) {
     ListRemove<&NavMeshAgent::listIndex_>(agents, a);
     a->world_ = nullptr;
     a->hasDestination_ = a->pending_ = a->hasPath_ = a->arrived_ = a->partial_ = false;
+    a->NotifyWalkChanged();
 }
 
 bool NavCore::Place(NavMeshAgent* a) {
@@ -113,6 +114,7 @@ bool NavCore::Place(NavMeshAgent* a) {
             a->hasDestination_ = a->pending_ = a->hasPath_ = false;
         }
     }
+    a->NotifyWalkChanged();
     return true;
 }
 
@@ -129,7 +131,9 @@ void NavCore::PlaceAll(bool force) {
 }
 
 void NavCore::QueuePlan(NavMeshAgent* a) {
+    if (a->planIndex_ >= 0) return;
     ListAdd<&NavMeshAgent::planIndex_>(planQueue, a);
+    MarkQueued(a, true);
 }
 
 void NavCore::Unqueue(NavMeshAgent* a) {
@@ -140,6 +144,7 @@ void NavCore::Unqueue(NavMeshAgent* a) {
     for (std::size_t k = static_cast<std::size_t>(i); k < planQueue.size(); ++k)
         planQueue[k]->planIndex_ = static_cast<int>(k);
     a->planIndex_ = -1;
+    MarkQueued(a, false);
 }
 
 bool NavCore::Grow(NavWorld& w) {
@@ -172,10 +177,14 @@ Walker* NavCore::WalkerOf(NavWorld& w, NavMeshAgent* a) {
     }
     Walker wk;
     wk.agent = a;
+    wk.transform = a->transform();
     wk.corridor = w.freeCorridors.back();
     w.freeCorridors.pop_back();
+    wk.written = a->written_;
+    wk.remaining = a->remaining_;
+    wk.yaw = YawOf(wk.transform);
+    wk.queued = a->planIndex_ >= 0;
     a->walkIndex_ = static_cast<int>(w.walkers.size());
-    a->yaw_ = YawOf(a->transform());
     w.walkers.push_back(wk);
     return &w.walkers.back();
 }
@@ -185,6 +194,8 @@ void NavCore::RemoveFromCrowd(NavMeshAgent* a, bool keepPosition) {
     if (i < 0 || !a->world_) return;
     NavWorld& w = *a->world_;
     Walker& wk = w.walkers[static_cast<std::size_t>(i)];
+    a->written_ = wk.written;
+    a->remaining_ = wk.remaining;
     if (keepPosition) {
         a->meshPosition_ = V(wk.corridor->getPos());
         a->meshRef_ = wk.corridor->getFirstPoly();
@@ -228,6 +239,7 @@ void NavCore::Plan(NavMeshAgent* a) {
         Log::Warning("[NavMeshAgent] no path for " + NameOf(a));
         RemoveFromCrowd(a, true);
         a->hasDestination_ = a->pending_ = a->hasPath_ = false;
+        a->NotifyWalkChanged();
         return;
     }
     const dtPolyRef last = path[static_cast<std::size_t>(n - 1)];
@@ -253,6 +265,7 @@ void NavCore::Plan(NavMeshAgent* a) {
         a->pending_ = false;
         a->meshPosition_ = start;
         a->meshRef_ = startRef;
+        a->NotifyWalkChanged();
         return;
     }
     Walker* wk = WalkerOf(w, a);
@@ -316,30 +329,25 @@ void NavCore::Move(NavWorld& w, float dt) {
     dtPolyRef polys[kMaxCorners];
     // Walk from the back: an agent that stops is swapped out with the last one, already done.
     for (std::size_t i = w.walkers.size(); i-- > 0;) {
-        // The walkers' objects are all over the heap: ask for them early, in two steps since
-        // the second needs what the first brought in.
+        // The walkers' agents, transforms and corridors are all over the heap: ask for them
+        // early. The walker holds their addresses, so only the corridor's polygon list needs a
+        // second step, once the corridor itself has come in.
         if (i >= 2 * kAhead) {
             const Walker& far = w.walkers[i - 2 * kAhead];
-            const char* agent = reinterpret_cast<const char*>(far.agent);
-            __builtin_prefetch(agent);
-            __builtin_prefetch(agent + 64);
-            __builtin_prefetch(agent + 127);
+            __builtin_prefetch(&far.agent->speed);
+            __builtin_prefetch(&far.agent->hasPath_);
+            __builtin_prefetch(&far.transform->localPosition);
+            __builtin_prefetch(reinterpret_cast<const char*>(far.transform) + sizeof(Transform) - 1);
             __builtin_prefetch(far.corridor);
+            __builtin_prefetch(reinterpret_cast<const char*>(far.corridor) + sizeof(dtPathCorridor) - 1);
         }
-        if (i >= kAhead) {
-            const Walker& near = w.walkers[i - kAhead];
-            const Transform* t = near.agent->transform();
-            __builtin_prefetch(t);
-            __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
-            __builtin_prefetch(t->gameObject());
-            __builtin_prefetch(near.corridor->getPath());
-        }
+        if (i >= kAhead) __builtin_prefetch(w.walkers[i - kAhead].corridor->getPath());
         Walker& wk = w.walkers[i];
         NavMeshAgent* a = wk.agent;
         dtPathCorridor& c = *wk.corridor;
-        Transform* t = a->transform();
+        Transform* t = wk.transform;
         const glm::vec3 now = t->position();
-        if (Dist2(now, a->written_) >= kMovedSq) {
+        if (Dist2(now, wk.written) >= kMovedSq) {
             // Moved by game code during the frame: the walk goes on from there.
             RemoveFromCrowd(a, true);
             dtPolyRef ref = 0;
@@ -350,10 +358,11 @@ void NavCore::Move(NavWorld& w, float dt) {
             }
             a->written_ = now;
             QueuePlan(a);
+            a->NotifyWalkChanged();
             continue;
         }
         wk.replanTime += dt;
-        if (a->planIndex_ < 0 && wk.replanTime > kReplanDelay && c.getPathCount() < kReplanLookAhead &&
+        if (!wk.queued && wk.replanTime > kReplanDelay && c.getPathCount() < kReplanLookAhead &&
             c.getLastPoly() != wk.targetRef)
             QueuePlan(a);  // the corridor ends short of the target: the rest of the way
         wk.topologyTime += dt;
@@ -388,8 +397,9 @@ void NavCore::Move(NavWorld& w, float dt) {
         glm::vec3 pos = V(c.getPos());
         const float* target = c.getTarget();
         bool arrived = false;
+        bool changed = false;
         // A walker still waiting for the path of a new destination keeps reporting no distance.
-        if (a->planIndex_ < 0) {
+        if (!wk.queued) {
             float rem;
             bool endSeen;
             if (nc == 0) {
@@ -418,21 +428,25 @@ void NavCore::Move(NavWorld& w, float dt) {
                     rem = 0.f;
                 }
             }
-            a->remaining_ = rem;
-            a->hasPath_ = true;
-            a->pending_ = false;
+            wk.remaining = rem;
+            // The first step on a new path: its length is known from now on.
+            if (!a->hasPath_ || a->pending_) {
+                a->hasPath_ = true;
+                a->pending_ = false;
+                changed = true;
+            }
         }
         t->SetPosition(pos);
-        a->written_ = pos;
+        wk.written = pos;
         const float vx = wk.vel[0], vz = wk.vel[2];
         if (a->updateRotation && vx * vx + vz * vz > 1e-4f) {
             const float want = std::atan2(vx, vz);
-            float diff = std::remainder(want - a->yaw_, glm::two_pi<float>());
+            float diff = std::remainder(want - wk.yaw, glm::two_pi<float>());
             const float step = glm::radians(std::max(0.f, a->angularSpeed)) * dt;
             if (std::fabs(diff) > step) diff = diff > 0.f ? step : -step;
             if (diff != 0.f) {
-                a->yaw_ += diff;
-                t->SetRotation(glm::angleAxis(a->yaw_, glm::vec3(0.f, 1.f, 0.f)));
+                wk.yaw += diff;
+                t->SetRotation(glm::angleAxis(wk.yaw, glm::vec3(0.f, 1.f, 0.f)));
             }
         }
         if (arrived) {
@@ -440,7 +454,10 @@ void NavCore::Move(NavWorld& w, float dt) {
             a->meshPosition_ = pos;
             a->meshRef_ = pos == V(target) ? wk.targetRef : c.getFirstPoly();
             RemoveFromCrowd(a, false);
+            changed = true;
         }
+        // Last: the listener may look at the agent, which must be whole again.
+        if (changed) a->NotifyWalkChanged();
     }
     // The longest-waiting walker gets its corridor straightened (a few steps of search ahead).
     if (straighten && straighten->walkIndex_ >= 0) {
@@ -461,6 +478,7 @@ void NavCore::Detach(NavWorld& w, bool keepDestinations) {
         a->world_ = nullptr;
         if (!keepDestinations) a->hasDestination_ = a->pending_ = a->hasPath_ = a->partial_ = false;
         ListAdd<&NavMeshAgent::unplacedIndex_>(unplaced, a);
+        a->NotifyWalkChanged();
     }
 }
 
@@ -497,6 +515,7 @@ void NavSystem::Tick(FramePhase) {
         for (std::size_t i = 0; i < n; ++i) {
             NavMeshAgent* a = c.planQueue[i];
             a->planIndex_ = -1;
+            detail::NavCore::MarkQueued(a, false);
             c.Plan(a);
         }
         c.planQueue.erase(c.planQueue.begin(), c.planQueue.begin() + static_cast<std::ptrdiff_t>(n));

@@ -20,6 +20,15 @@
 #include "game/util/FuncUtil.h"
 
 namespace game {
+namespace {
+
+bool pausedWalks = true;
+
+}  // namespace
+
+void Tourist::AllowPausedWalks(bool allowed) {
+    pausedWalks = allowed;
+}
 
 // Asked for every frame by walkers: one handle lookup when the component is known.
 eng::NavMeshAgent* Tourist::agent() {
@@ -89,6 +98,7 @@ void Tourist::BeginWalk(const glm::vec3& pos) {
     _isArrival = false;
     hasRemain = false;
     PlayMoveAnime();
+    a->SetWalkListener(this);
     a->SetStopped(false);
     if (!a->SetDestination(pos)) {
         // Nowhere to walk to (the agent logged why): he counts as there, so nothing waits on him.
@@ -104,19 +114,26 @@ void Tourist::SetOnNav(bool walking) {
     PauseUpdate(!walking);
 }
 
+void Tourist::OnWalkChanged(eng::NavMeshAgent&) {
+    if (onNav) PauseUpdate(false);
+}
+
 void Tourist::Update() {
     if (!onNav) return;
-    eng::NavMeshAgent* a = agent();
-    if (!a) return;
-    const float remaining = a->remainingDistance();
-    if (!hasRemain) {
-        if (remaining > a->stoppingDistance)
-            hasRemain = true;
-        else
-            return;
+    if (eng::NavMeshAgent* a = agent()) {
+        const float remaining = a->remainingDistance();
+        if (!hasRemain && remaining > a->stoppingDistance) hasRemain = true;
+        if (hasRemain) {
+            _isArrival = remaining <= a->stoppingDistance;
+            if (_isArrival) {
+                Arrive();
+                return;
+            }
+        }
     }
-    _isArrival = remaining <= a->stoppingDistance;
-    if (_isArrival) Arrive();
+    // What he saw holds until the agent tells of a change: the steady walk never comes within
+    // the stopping distance without arriving.
+    if (pausedWalks) PauseUpdate(true);
 }
 
 void Tourist::Arrive() {

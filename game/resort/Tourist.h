@@ -65,6 +65,11 @@ public:
 
     Tourist() { PauseUpdate(true); }
     void Update() override;
+    // Told by his agent when the walk changes: his Update looks at it on the next turn.
+    void OnWalkChanged(eng::NavMeshAgent& agent);
+    // Off, a walking tourist looks at his agent every frame instead of when it tells him of a
+    // change: the two must play the same game, which the tests compare.
+    static void AllowPausedWalks(bool allowed);
 
 private:
     void SetOnNav(bool walking);

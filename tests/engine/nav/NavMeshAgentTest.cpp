@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -420,3 +421,128 @@ TEST_F(NavTest, AWalkLongerThanOnePlannedPathStillReachesItsGoal) {
     ASSERT_GT(RunUntil([&] { return Arrived(agent); }, 3000), 0);
     EXPECT_LT(Ground(agent->transform()->position(), goal), 0.06f);
 }
+
+namespace {
+
+class WalkWatch : public eng::Component {
+    ENG_COMPONENT(WalkWatch)
+public:
+    int* told = nullptr;
+    void OnWalkChanged(eng::NavMeshAgent&) { ++*told; }
+};
+
+TEST_F(NavTest, WalkListenersAreToldOfEveryChangeButTheSteadyWalk) {
+    Install(nav_test::Floor());
+    auto* agent = Spawn({0.f, 0.f, -10.f});
+    auto* watch = eng::GameObject::Create("Watch")->AddComponent<WalkWatch>();
+    int told = 0;
+    watch->told = &told;
+    Frames(1);
+    agent->SetWalkListener(watch);
+    const glm::vec3 goal(0.f, 0.f, 10.f);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int frames;  // -1: until it has arrived
+        int told;
+    };
+    const Step steps[] = {
+        {"destination set", [&] { EXPECT_TRUE(agent->SetDestination(goal)); }, 0, 1},
+        {"first step on the path", [] {}, 1, 1},
+        {"steady walk", [] {}, 20, 0},
+        {"stopped", [&] { agent->SetStopped(true); }, 0, 1},
+        {"standing", [] {}, 5, 0},
+        {"destination given while stopped, then measured",
+         [&] {
+             EXPECT_TRUE(agent->SetDestination({5.f, 0.f, 10.f}));
+         },
+         1, 2},
+        {"resumed", [&] { agent->SetStopped(false); }, 0, 1},
+        {"walking on", [] {}, 10, 0},
+        {"moved by game code",
+         [&] { agent->transform()->SetPosition(agent->transform()->position() + glm::vec3(1.f, 0.f, 0.f)); },
+         3, 1},
+        {"walking on from there", [] {}, 10, 0},
+        {"taken off its mesh and put on the new one", [&] { Install(nav_test::Floor(40.f)); }, 0, 2},
+        {"walking on the new mesh", [] {}, 10, 0},
+        {"arrival", [] {}, -1, 1},
+        {"standing at the goal", [] {}, 10, 0},
+        {"new destination", [&] { EXPECT_TRUE(agent->SetDestination(goal)); }, 1, 2},
+        {"reset", [&] { agent->ResetPath(); }, 0, 1},
+        {"warped",
+         [&] {
+             EXPECT_TRUE(agent->Warp({5.f, 0.f, -10.f}));
+         },
+         0, 1},
+        {"a warp that fails changes nothing",
+         [&] {
+             EXPECT_FALSE(agent->Warp({90.f, 0.f, 0.f}));
+         },
+         1, 0},
+        {"disabled", [&] { agent->SetEnabled(false); }, 0, 1},
+        {"enabled and put back on the mesh", [&] { agent->SetEnabled(true); }, 1, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const int before = told;
+        s.act();
+        if (s.frames < 0)
+            EXPECT_GT(RunUntil([&] { return !agent->hasPath(); }), 0);
+        else
+            Frames(s.frames);
+        EXPECT_EQ(told - before, s.told);
+    }
+
+    // A destroyed listener is skipped.
+    eng::Destroy(watch->gameObject());
+    Frames(1);
+    const int before = told;
+    ASSERT_TRUE(agent->SetDestination(goal));
+    EXPECT_GT(RunUntil([&] { return !agent->hasPath() && !agent->pathPending(); }), 0);
+    agent->ResetPath();
+    EXPECT_EQ(told, before);
+}
+
+// What a listener that only waits for arrival relies on: between two calls the walk keeps its
+// rest above the stopping distance, and arrival is one of the calls.
+TEST_F(NavTest, BetweenItsCallsAWalkStaysFurtherThanItsStoppingDistance) {
+    eng::NavMeshGeometry zigzag = nav_test::Floor();
+    for (float z : {-6.f, 2.f}) zigzag.AddObstacleBox(At({-2.5f, 1.f, z}), {25.f, 2.f, 1.f});
+    for (float z : {-2.f, 6.f}) zigzag.AddObstacleBox(At({2.5f, 1.f, z}), {25.f, 2.f, 1.f});
+    struct Case {
+        float stoppingDistance;
+        float speed;
+    };
+    Install(zigzag);
+    for (const Case c :
+         {Case{0.f, 3.5f}, Case{1.f, 3.5f}, Case{60.f, 3.5f}, Case{0.f, 14.f}, Case{2.5f, 40.f}}) {
+        SCOPED_TRACE(testing::Message() << "stopping " << c.stoppingDistance << " speed " << c.speed);
+        auto* agent = Spawn({0.f, 0.f, -10.f});
+        auto* watch = agent->gameObject()->AddComponent<WalkWatch>();
+        int told = 0;
+        watch->told = &told;
+        agent->SetWalkListener(watch);
+        agent->stoppingDistance = c.stoppingDistance;
+        agent->speed = c.speed;
+        Frames(1);
+        ASSERT_TRUE(agent->SetDestination({0.f, 0.f, 10.f}));
+        int seen = told;
+        int quiet = 0, wrong = 0;
+        const int frames = RunUntil([&] {
+            const bool arrived = Arrived(agent);
+            if (told == seen) {
+                ++quiet;
+                wrong += arrived;
+            }
+            seen = told;
+            return arrived;
+        });
+        ASSERT_GT(frames, 0);
+        EXPECT_EQ(wrong, 0) << "frames where it came within its stopping distance untold";
+        EXPECT_GT(quiet, frames / 2);
+        eng::Destroy(agent->gameObject());
+        Frames(1);
+    }
+}
+
+}  // namespace

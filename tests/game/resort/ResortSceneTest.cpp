@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -183,19 +184,19 @@ void ReplaceModelOf(F* facility) {
     eng::StartDetached(game::BuildingMgr::Instance().ReplaceLocalLvWithLvInName(model->parent(), other));
 }
 
-TEST_F(ResortTest, SleepingTreesPlayTheResortExactlyAsTreesTickedEveryFrame) {
-    struct SleepingBack {
-        ~SleepingBack() { eng::BehaviorTree::AllowSleeping(true); }
-    } back;  // also when a check below gives up early
-    std::vector<std::vector<std::uint32_t>> runs;
-    int mostAsleep = 0;
-    int earned = 0;
-    for (const bool sleeping : {false, true}) {
+// Four minutes of the finished resort with thirty tourists, its models rebuilt on the way
+// (whoever walks to, waits at or uses them loses the place): money, and every tourist's
+// position, line and walk, every tenth frame; `sampled` is called on those frames.
+class ResortReplayTest : public ResortTest {
+protected:
+    std::vector<std::uint32_t> Play(const std::function<void()>& sampled = {}) {
         StartEngine(RepoAssets());
         engine().prefs().DeleteAll();
-        eng::BehaviorTree::AllowSleeping(sleeping);
-        ASSERT_TRUE(EnterFinishedResortWith(31, 30));
         std::vector<std::uint32_t> seen;
+        if (!EnterFinishedResortWith(31, 30)) {
+            ADD_FAILURE() << "the resort did not open";
+            return seen;
+        }
         auto& reg = game::FacilityFacade::Instance();
         const int money = game::DataMgr::Instance().characterData().IntMoney;
         for (int f = 0; f < 240 * 30; ++f) {
@@ -207,24 +208,60 @@ TEST_F(ResortTest, SleepingTreesPlayTheResortExactlyAsTreesTickedEveryFrame) {
             Frames(1);
             if (f % 10 != 0) continue;
             seen.push_back(static_cast<std::uint32_t>(game::DataMgr::Instance().characterData().IntMoney));
-            int asleep = 0;
             for (game::Tourist* t : AllTourists()) {
                 const glm::vec3 p = t->transform()->position();
                 seen.push_back(std::bit_cast<std::uint32_t>(p.x));
                 seen.push_back(std::bit_cast<std::uint32_t>(p.z));
                 seen.push_back(t->IsInQueue * 2u + t->IsWalking());
-                if (auto* tree = t->gameObject()->GetComponent<eng::BehaviorTree>()) asleep += tree->asleep();
             }
-            if (sleeping) mostAsleep = std::max(mostAsleep, asleep);
+            if (sampled) sampled();
         }
-        runs.push_back(std::move(seen));
         earned = game::DataMgr::Instance().characterData().IntMoney - money;
+        return seen;
     }
-    ASSERT_EQ(runs[0].size(), runs[1].size());
-    const auto diff = std::mismatch(runs[0].begin(), runs[0].end(), runs[1].begin());
-    EXPECT_EQ(diff.first, runs[0].end()) << "the runs part at value " << (diff.first - runs[0].begin());
+
+    static void ExpectSame(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        ASSERT_EQ(a.size(), b.size());
+        const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+        EXPECT_EQ(diff.first, a.end()) << "the runs part at value " << (diff.first - a.begin());
+    }
+
+    int earned = 0;
+};
+
+TEST_F(ResortReplayTest, SleepingTreesPlayTheResortExactlyAsTreesTickedEveryFrame) {
+    struct SleepingBack {
+        ~SleepingBack() { eng::BehaviorTree::AllowSleeping(true); }
+    } back;  // also when a check below gives up early
+    eng::BehaviorTree::AllowSleeping(false);
+    const auto ticked = Play();
+    eng::BehaviorTree::AllowSleeping(true);
+    int mostAsleep = 0;
+    const auto sleeping = Play([&] {
+        int asleep = 0;
+        for (game::Tourist* t : AllTourists())
+            if (auto* tree = t->gameObject()->GetComponent<eng::BehaviorTree>()) asleep += tree->asleep();
+        mostAsleep = std::max(mostAsleep, asleep);
+    });
+    ExpectSame(ticked, sleeping);
     EXPECT_GT(earned, 0);
     EXPECT_GE(mostAsleep, 15);
+}
+
+TEST_F(ResortReplayTest, TouristsWaitingForTheirAgentsPlayTheResortExactlyAsTouristsPollingIt) {
+    struct PausedBack {
+        ~PausedBack() { game::Tourist::AllowPausedWalks(true); }
+    } back;
+    game::Tourist::AllowPausedWalks(false);
+    int walking = 0;
+    const auto polled = Play([&] {
+        for (game::Tourist* t : AllTourists()) walking += t->IsWalking();
+    });
+    game::Tourist::AllowPausedWalks(true);
+    const auto paused = Play();
+    ExpectSame(polled, paused);
+    EXPECT_GT(earned, 0);
+    EXPECT_GT(walking, 1000);  // the runs are full of walks
 }
 
 TEST_F(ResortTest, ANewResortOpensWithTheHarbourOnlyAndItsGuestsWander) {
