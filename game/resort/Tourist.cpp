@@ -30,7 +30,7 @@ void Tourist::AllowPausedWalks(bool allowed) {
     pausedWalks = allowed;
 }
 
-// Asked for every frame by walkers: one handle lookup when the component is known.
+// Asked for on every change of a walk: one handle lookup when the component is known.
 eng::NavMeshAgent* Tourist::agent() {
     if (eng::NavMeshAgent* a = agent_.Get()) return a;
     eng::NavMeshAgent* a = GetComponent<eng::NavMeshAgent>();
