@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 namespace eng {
 
@@ -104,7 +105,7 @@ void Animator::BehaviourSet::Reset() {
         else
             delete b;
     }
-    if (block) ::operator delete(block, std::align_val_t{kLine});
+    if (block) ::operator delete (block, std::align_val_t{kLine});
     slots = nullptr;
     list = nullptr;
     count = 0;
@@ -138,7 +139,7 @@ Animator::BehaviourSet Animator::MakeBehaviours(const AnimatorController& c) {
     const std::size_t listAt = slotsAt + states.size() * sizeof(StateSlot);
     BehaviourSet set;
     set.blockBytes = std::max<std::size_t>(listAt + total * sizeof(StateMachineBehaviour*), 1);
-    set.block = static_cast<std::byte*>(::operator new(set.blockBytes, std::align_val_t{kLine}));
+    set.block = static_cast<std::byte*>(::operator new (set.blockBytes, std::align_val_t{kLine}));
     set.slots = new (set.block + slotsAt) StateSlot[states.size()];
     set.list = reinterpret_cast<StateMachineBehaviour**>(set.block + listAt);
     std::size_t at = 0;
@@ -259,7 +260,7 @@ bool Animator::HasState(std::string_view name) {
     return EnsureBound() && controller_->FindState(name) >= 0;
 }
 
-void Animator::SetUpdateTarget(Handle<Object> target) {
+void Animator::SetUpdateTarget(Handle<Transform> target) {
     updateTarget_ = target;
     if (systemIndex_ < 0 || !Engine::Exists()) return;
     if (auto* s = Engine::Get().FindSystem<AnimatorSystem>())
@@ -268,8 +269,8 @@ void Animator::SetUpdateTarget(Handle<Object> target) {
 
 void Animator::HookFailed(Hook hook, const StateMachineBehaviour& b, const std::exception& e) {
     static const char* const names[] = {"OnStateEnter", "OnStateUpdate", "OnStateExit"};
-    Log::Error(std::string(names[static_cast<int>(hook)]) + " failed on " + std::string(b.TypeName()) +
-               ": " + e.what());
+    Log::Error(std::string(names[static_cast<int>(hook)]) + " failed on " + std::string(b.TypeName()) + ": " +
+               e.what());
 }
 
 void Animator::LeaveHook() {
@@ -470,7 +471,8 @@ void AnimatorSystem::Drop(Animator* a) {
 
 namespace {
 // How far ahead the pass asks for memory: the animator's hot line and its target's handle slot
-// first, then (once those are in) its update behaviour and the target itself.
+// first, then (once those are in) its update behaviour and the target itself. Twice as far was
+// slower at 10,000 tourists.
 constexpr std::size_t kAheadFar = 8;
 constexpr std::size_t kAheadNear = 4;
 }  // namespace
@@ -491,9 +493,10 @@ void AnimatorSystem::Tick(FramePhase) {
             const Entry& e = entries_[i + kAheadNear];
             if (e.animator) {
                 if (e.animator->sole_) __builtin_prefetch(e.animator->sole_);
-                if (const Object* o = e.target.Get()) {
-                    __builtin_prefetch(o);
-                    __builtin_prefetch(reinterpret_cast<const std::byte*>(o) + kLine);
+                if (const Transform* t = e.target.Get()) {
+                    const auto* at = reinterpret_cast<const std::byte*>(&t->localPosition);
+                    __builtin_prefetch(at, 1);
+                    __builtin_prefetch(at + sizeof(t->localPosition) - 1, 1);  // mostly the same line
                 }
             }
         }

@@ -59,10 +59,10 @@ public:
         return nullptr;
     }
 
-    // An object the update hooks write to in every frame (the part a behaviour moves): the
-    // animation phase starts loading it a few animators ahead so the hook does not wait for it.
-    // Only a hint; an empty or dead handle costs nothing.
-    void SetUpdateTarget(Handle<Object> target);
+    // The transform the update hooks move in every frame (the part a behaviour bobs): the
+    // animation phase starts loading its local position a few animators ahead so that the hook
+    // does not wait for it. Only a hint; an empty or dead handle costs nothing.
+    void SetUpdateTarget(Handle<Transform> target);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -158,7 +158,7 @@ private:
     bool bindFailed_ = false;
     BehaviourSet set_;
     std::vector<unsigned char> triggersHigh_;  // triggers past 63, when a controller has them
-    Handle<Object> updateTarget_;
+    Handle<Transform> updateTarget_;
     struct Retired {
         std::shared_ptr<const AnimatorController> controller;
         BehaviourSet behaviours;
@@ -188,7 +188,7 @@ private:
     // left): the pass reads ahead in it to ask for their memory early.
     struct Entry {
         Animator* animator;
-        Handle<Object> target;
+        Handle<Transform> target;
     };
     std::vector<Entry> entries_;
     std::size_t live_ = 0;

@@ -413,7 +413,8 @@ std::string ManyTriggers() {
                   std::to_string(i) + R"(" })";
     states += "] }";
     for (int i = 0; i < 70; ++i) {
-        states += R"(, { "name": "S)" + std::to_string(i) + R"(", "transitions": [ { "trigger": "home", "to": "Hub" })";
+        states += R"(, { "name": "S)" + std::to_string(i) +
+                  R"(", "transitions": [ { "trigger": "home", "to": "Hub" })";
         if (i == 0) states += R"(, { "trigger": "t1", "to": "S1" })";
         states += "] }";
     }
@@ -458,7 +459,8 @@ TEST_F(AnimatorTest, TriggersPastTheSixtyFourthWorkLikeTheFirstOnes) {
 
 TEST_F(AnimatorTest, FailingUpdateHooksAreLoggedAndTheOthersStillRun) {
     // One update hook (the short way through the frame) and several.
-    auto* one = MakeAnimator(R"({ "states": [ { "name": "S", "behaviours": ["AnimTestThrower", "AnimTestRecorderB"] } ] })");
+    auto* one = MakeAnimator(
+        R"({ "states": [ { "name": "S", "behaviours": ["AnimTestThrower", "AnimTestRecorderB"] } ] })");
     auto* many = MakeAnimator(
         R"({ "states": [ { "name": "M", "behaviours": ["AnimTestThrower", "AnimTestRecorderA", "AnimTestRecorderA"] } ] })");
     Frames(1);
