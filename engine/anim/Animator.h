@@ -124,8 +124,7 @@ private:
     // The system's clock when the state time stopped counting (in the base's line, which has room).
     double sleptAt_ = 0.0;
     // Hot: all an awake animator's frame reads from it when it has at most one update hook and no
-    // trigger of its state is set. Kept together in the second cache line (the first is the
-    // Component base).
+    // trigger of its state is set, together in a cache line of their own (62 bytes).
     alignas(64) const AnimatorController* ctl_ = nullptr;  // controller_.get()
     StateMachineBehaviour* sole_ = nullptr;
     std::uint64_t triggerBits_ = 0;  // triggers 0..63; the rest in triggersHigh_
