@@ -12,6 +12,7 @@
 #include <malloc.h>
 #include <recastnavigation/DetourAlloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -51,13 +52,20 @@ std::atomic<long long> g_allocations{0};
 std::atomic<long long> g_liveBlocks{0};
 std::atomic<long long> g_liveBytes{0};
 
-void* Counted(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
+void* Count(void* p) {
     if (!p) return nullptr;
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
     g_liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
     return p;
+}
+void* Counted(std::size_t n) {
+    return Count(std::malloc(n ? n : 1));
+}
+// Line-aligned types (the animator) come through here.
+void* CountedAligned(std::size_t n, std::align_val_t align) {
+    const auto a = static_cast<std::size_t>(align);
+    return Count(std::aligned_alloc(a, (std::max<std::size_t>(n, 1) + a - 1) / a * a));
 }
 void Uncounted(void* p) {
     if (!p) return;
@@ -81,6 +89,16 @@ void operator delete(void* p) noexcept {
     Uncounted(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
+    Uncounted(p);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    if (void* p = CountedAligned(n, a)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    Uncounted(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
     Uncounted(p);
 }
 

@@ -74,6 +74,13 @@ void* Counted(std::size_t n) {
     if (p) Record(p, n);
     return p;
 }
+// Line-aligned types (the animator) come through here.
+void* CountedAligned(std::size_t n, std::align_val_t align) {
+    const auto a = static_cast<std::size_t>(align);
+    void* p = std::aligned_alloc(a, (std::max<std::size_t>(n, 1) + a - 1) / a * a);
+    if (p) Record(p, n);
+    return p;
+}
 void Uncounted(void* p) {
     if (!p) return;
     Forget(p);
@@ -172,6 +179,16 @@ void operator delete(void* p) noexcept {
     Uncounted(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
+    Uncounted(p);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    if (void* p = CountedAligned(n, a)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    Uncounted(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
     Uncounted(p);
 }
 

@@ -119,6 +119,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const JsonRef& 
                 c->triggers_.push_back(trigger);
             }
             st.transitions.push_back({ti, target});
+            if (ti < 64)
+                st.triggerMask |= std::uint64_t{1} << ti;
+            else
+                st.laterTriggers = true;
         }
     }
     if (root.Has("entry")) {

@@ -5,6 +5,7 @@
 //                   "transitions": [ { "trigger": "login", "to": "Preparation" } ] }, … ] }
 // "entry" defaults to the first state. Animators share one controller and keep their own
 // current state, triggers and behaviour instances.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ public:
         std::string name;
         std::vector<std::string> behaviours;  // registered behaviour type names
         std::vector<Transition> transitions;  // checked in this order
+        // Bit t for every trigger t < 64 that a transition here takes, and whether one takes a
+        // later trigger: a frame sees "nothing to take" in one test.
+        std::uint64_t triggerMask = 0;
+        bool laterTriggers = false;
     };
 
     // Builds a controller from JSON text; nullptr with a reason when it is malformed. Behaviour

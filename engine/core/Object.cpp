@@ -55,6 +55,11 @@ Object* ResolveSlot(std::uint32_t slot, std::uint32_t generation) {
     return s.generation == generation ? s.object : nullptr;
 }
 
+void PrefetchSlot(std::uint32_t slot) {
+    const auto& t = Table();
+    if (slot < t.slots.size()) __builtin_prefetch(&t.slots[slot]);
+}
+
 std::size_t LiveObjectCount() {
     return Table().live;
 }

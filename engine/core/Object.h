@@ -27,6 +27,8 @@ private:
 
 namespace detail {
 Object* ResolveSlot(std::uint32_t slot, std::uint32_t generation);
+// Starts loading the slot's entry, for a resolve a little later (loops over many handles).
+void PrefetchSlot(std::uint32_t slot);
 std::size_t LiveObjectCount();
 }  // namespace detail
 
@@ -47,6 +49,10 @@ public:
     T* Get() const {
         if (slot_ == kNone) return nullptr;
         return static_cast<T*>(detail::ResolveSlot(slot_, generation_));
+    }
+    // Asks for what Get() reads, so that a Get() a little later need not wait for memory.
+    void Prefetch() const {
+        if (slot_ != kNone) detail::PrefetchSlot(slot_);
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

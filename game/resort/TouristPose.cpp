@@ -18,6 +18,7 @@ eng::Transform* TouristPose::Body(eng::Animator& animator) {
     if (eng::Transform* body = body_.Get()) return body;
     eng::Transform* body = animator.transform()->Find("Body");
     body_ = body;
+    if (body) animator.SetUpdateTarget(body);  // the bob writes it in every walking frame
     return body;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/assets/AssetLoader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -84,7 +86,33 @@ public:
     }
 };
 
+// Throws from its update hook.
+class AnimTestThrower : public eng::StateMachineBehaviour {
+    ENG_STATE_BEHAVIOUR(AnimTestThrower)
+public:
+    void OnStateUpdate(eng::Animator&, const eng::AnimatorStateInfo& s) override {
+        g_events.push_back("T:" + s.name + ".update");
+        throw std::runtime_error("boom");
+    }
+};
+
+// Moves the "Part" child of its object along x in every frame, and names it as the update target.
+class AnimTestMover : public eng::StateMachineBehaviour {
+    ENG_STATE_BEHAVIOUR(AnimTestMover)
+public:
+    eng::Handle<eng::Transform> part;
+    void OnStateEnter(eng::Animator& a, const eng::AnimatorStateInfo&) override {
+        part = a.transform()->Find("Part");
+        a.SetUpdateTarget(part);
+    }
+    void OnStateUpdate(eng::Animator&, const eng::AnimatorStateInfo&) override {
+        if (eng::Transform* t = part.Get()) t->localPosition.x += 1.f;
+    }
+};
+
 ENG_REGISTER_STATE_BEHAVIOUR(AnimTestRecorderA);
+ENG_REGISTER_STATE_BEHAVIOUR(AnimTestThrower);
+ENG_REGISTER_STATE_BEHAVIOUR(AnimTestMover);
 ENG_REGISTER_STATE_BEHAVIOUR(AnimTestClock);
 ENG_REGISTER_STATE_BEHAVIOUR(AnimTestRecorderB);
 ENG_REGISTER_STATE_BEHAVIOUR(AnimTestJumper);
@@ -374,6 +402,103 @@ TEST_F(AnimatorTest, DestroyedAndDisabledAnimatorsStopTicking) {
     eng::Destroy(a->gameObject());
     Frames(2);
     EXPECT_EQ(engine().System<eng::AnimatorSystem>().count(), 0u);
+}
+
+// Hub --t<i>--> S<i> --home--> Hub for 70 triggers, so that some are past the first 64; S0 also
+// has a "t1" transition after its "home" one.
+std::string ManyTriggers() {
+    std::string states = R"({ "name": "Hub", "transitions": [)";
+    for (int i = 0; i < 70; ++i)
+        states += (i ? "," : "") + std::string(R"({ "trigger": "t)") + std::to_string(i) + R"(", "to": "S)" +
+                  std::to_string(i) + R"(" })";
+    states += "] }";
+    for (int i = 0; i < 70; ++i) {
+        states += R"(, { "name": "S)" + std::to_string(i) +
+                  R"(", "transitions": [ { "trigger": "home", "to": "Hub" })";
+        if (i == 0) states += R"(, { "trigger": "t1", "to": "S1" })";
+        states += "] }";
+    }
+    return R"({ "states": [)" + states + "] }";
+}
+
+TEST_F(AnimatorTest, TriggersPastTheSixtyFourthWorkLikeTheFirstOnes) {
+    auto* a = MakeAnimator(ManyTriggers());
+    ASSERT_EQ(a->runtimeController()->triggers().size(), 71u);  // "home" is the last one
+    auto& animators = engine().System<eng::AnimatorSystem>();
+    Frames(1);
+    for (int i : {0, 1, 62, 63, 64, 65, 69}) {
+        const std::string t = "t" + std::to_string(i);
+        a->SetTrigger(t);
+        EXPECT_TRUE(a->IsTriggerSet(t));
+        Frames(1);
+        EXPECT_EQ(a->currentStateName(), "S" + std::to_string(i));
+        EXPECT_FALSE(a->IsTriggerSet(t));
+        a->SetTrigger("home");
+        Frames(1);
+        EXPECT_EQ(a->currentStateName(), "Hub") << t;
+    }
+
+    // A late trigger the state does not take neither moves nor wakes it; it waits.
+    Frames(1);
+    EXPECT_EQ(animators.awakeCount(), 0u);
+    a->SetTrigger("home");
+    Frames(2);
+    EXPECT_EQ(animators.awakeCount(), 0u);
+    EXPECT_TRUE(a->IsTriggerSet("home"));
+    a->SetTrigger("t0");
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "S0");
+    // Both of S0's triggers are set: its first transition wins, although its trigger is the later.
+    a->SetTrigger("t1");
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "Hub");
+    EXPECT_TRUE(a->IsTriggerSet("t1"));
+    a->ResetTrigger("t1");
+    EXPECT_FALSE(a->IsTriggerSet("t1"));
+}
+
+TEST_F(AnimatorTest, FailingUpdateHooksAreLoggedAndTheOthersStillRun) {
+    // One update hook (the short way through the frame) and several.
+    auto* one = MakeAnimator(
+        R"({ "states": [ { "name": "S", "behaviours": ["AnimTestThrower", "AnimTestRecorderB"] } ] })");
+    auto* many = MakeAnimator(
+        R"({ "states": [ { "name": "M", "behaviours": ["AnimTestThrower", "AnimTestRecorderA", "AnimTestRecorderA"] } ] })");
+    Frames(1);
+    g_events.clear();
+    Frames(2);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"T:S.update", "T:M.update", "A:M.update", "A:M.update",
+                                                  "T:S.update", "T:M.update", "A:M.update", "A:M.update"}));
+    EXPECT_EQ(ErrorsContaining("OnStateUpdate failed on AnimTestThrower: boom"), 6);
+    EXPECT_NEAR(one->stateTime(), 3.f / 30.f, 1e-5f);
+    EXPECT_NEAR(many->stateTime(), 3.f / 30.f, 1e-5f);
+    // A rebind after the failures works: no hook is left counted as running.
+    one->SetController(Controller(kChain));
+    Frames(1);
+    EXPECT_EQ(one->currentStateName(), "A");
+}
+
+TEST_F(AnimatorTest, UpdateTargetsMayDieWhileTheirAnimatorsRun) {
+    // Enough animators for the pass to read ahead of the one it ticks.
+    const char* const json = R"({ "states": [ { "name": "S", "behaviours": ["AnimTestMover"] } ] })";
+    std::vector<eng::Animator*> animators;
+    std::vector<eng::GameObject*> parts;
+    for (int i = 0; i < 20; ++i) {
+        auto* go = eng::GameObject::Create("Mover");
+        auto* part = eng::GameObject::Create("Part");
+        part->transform()->SetParent(go->transform());
+        parts.push_back(part);
+        animators.push_back(go->AddComponent<eng::Animator>());
+        animators.back()->SetController(Controller(json));
+    }
+    Frames(3);
+    for (int i = 0; i < 20; i += 3) eng::Destroy(parts[static_cast<std::size_t>(i)]);
+    Frames(3);
+    for (int i = 0; i < 20; ++i) {
+        if (i % 3) {
+            EXPECT_EQ(parts[static_cast<std::size_t>(i)]->transform()->localPosition.x, 6.f) << i;
+        }
+    }
+    EXPECT_EQ(engine().System<eng::AnimatorSystem>().awakeCount(), 20u);
 }
 
 }  // namespace
