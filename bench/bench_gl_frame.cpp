@@ -5,6 +5,7 @@
 //   GlFrame/N     a synthetic island, N walking tourists of two parts each, a coin burst, money
 //                 texts and a menu overlay
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 #include <cmath>
 #include <cstdlib>
@@ -130,7 +131,9 @@ void GlFrame(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) {
             auto* tm = eng::GameObject::Create("Money")->AddComponent<eng::TextMesh>();
             tm->transform()->SetPosition({static_cast<float>(i) - 5.f, 3.f, 0.f});
-            tm->text = "+" + std::to_string(30 * (i + 1));
+            char label[16];
+            std::snprintf(label, sizeof label, "+%d", 30 * (i + 1));
+            tm->text = label;
             tm->outlineWidth = 0.05f;
         }
         Menu menu;

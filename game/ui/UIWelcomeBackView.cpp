@@ -45,8 +45,12 @@ void UIWelcomeBackView::Awake() {
     DataMgr::OfflineEarnings& paid = DataMgr::Instance().offlineEarnings();
     paid.shown = true;
     if (eng::Text* t = text_Away.Get()) t->SetText("You were away for " + AwayText(paid.seconds));
-    if (eng::Text* t = text_Amount.Get())
-        t->SetText("+" + LargeNumberModel::GetAbbreviationNumber(std::to_string(paid.money)));
+    if (eng::Text* t = text_Amount.Get()) {
+        // Appended rather than "+" + string: GCC 12 warns falsely about the insert that makes.
+        std::string amount = "+";
+        amount += LargeNumberModel::GetAbbreviationNumber(std::to_string(paid.money));
+        t->SetText(amount);
+    }
 }
 
 void UIWelcomeBackView::OnButton_CollectClicked() {
