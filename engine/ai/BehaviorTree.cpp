@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace eng {
@@ -23,6 +25,93 @@ std::string Who(const Component& c) {
     return c.gameObject() ? c.gameObject()->name() : std::string("(detached)");
 }
 }  // namespace
+
+// A paused tree is resumed from here: its wake time from a min-heap checked before the frame's
+// Updates, its watched object as that is destroyed. Nothing is removed when a tree wakes early;
+// each entry is checked against the tree's current sleep when it comes up.
+class BehaviorTree::Sleepers : public EngineSystem {
+public:
+    explicit Sleepers(Engine& engine) {
+        engine.AddToPhase(FramePhase::Input, this);
+        detail::SetGoneCallback(&Sleepers::Gone);
+        current_ = this;
+    }
+    ~Sleepers() override {
+        if (current_ == this) current_ = nullptr;
+    }
+    static Sleepers& Get() { return current_ ? *current_ : Engine::Get().System<Sleepers>(); }
+
+    void AddTimer(double wakeAt, BehaviorTree* tree) {
+        timers_.push_back({wakeAt, tree});
+        std::push_heap(timers_.begin(), timers_.end(), Later);
+    }
+
+    void AddWatch(const Object& watched, BehaviorTree* tree) {
+        if (watches_.size() >= compactAt_) DropStaleWatches();
+        detail::NotifyWhenGone(watched);
+        watches_.push_back({watched.SlotIndex(), watched.Generation(), tree});
+    }
+
+    // The same test as asleep(), so a tree resumes in the first frame whose check would wake it.
+    void Tick(FramePhase) override {
+        const double now = Time::time();
+        while (!timers_.empty() && !(now < timers_.front().wakeAt - kWakeEarly)) {
+            std::pop_heap(timers_.begin(), timers_.end(), Later);
+            const Timer t = timers_.back();
+            timers_.pop_back();
+            BehaviorTree* tree = t.tree.Get();
+            if (tree && tree->updatePaused() && tree->sleeper_ && tree->wakeAt_ == t.wakeAt)
+                tree->PauseUpdate(false);
+        }
+    }
+
+private:
+    struct Timer {
+        double wakeAt;
+        Handle<BehaviorTree> tree;
+    };
+    struct Watch {
+        std::uint32_t slot;
+        std::uint32_t generation;
+        Handle<BehaviorTree> tree;
+    };
+    static bool Later(const Timer& a, const Timer& b) { return a.wakeAt > b.wakeAt; }
+
+    static void Gone(std::uint32_t slot, std::uint32_t generation) {
+        if (current_) current_->OnGone(slot, generation);
+    }
+
+    // At once, so that a tree after the destroyer in the update order still runs in this pass.
+    void OnGone(std::uint32_t slot, std::uint32_t generation) {
+        for (std::size_t i = 0; i < watches_.size();) {
+            if (watches_[i].slot != slot || watches_[i].generation != generation) {
+                ++i;
+                continue;
+            }
+            BehaviorTree* tree = watches_[i].tree.Get();
+            if (tree && tree->updatePaused() && tree->watching_ && !tree->watched_.Get())
+                tree->PauseUpdate(false);
+            watches_[i] = watches_.back();
+            watches_.pop_back();
+        }
+    }
+
+    // Watches of trees that woke meanwhile; run when the list has doubled, so it stays bounded.
+    void DropStaleWatches() {
+        std::erase_if(watches_, [](const Watch& w) {
+            const BehaviorTree* tree = w.tree.Get();
+            if (!tree || !tree->updatePaused() || !tree->watching_) return true;
+            const Object* watched = tree->watched_.Get();
+            return !watched || watched != detail::ResolveSlot(w.slot, w.generation);
+        });
+        compactAt_ = std::max<std::size_t>(64, 2 * watches_.size());
+    }
+
+    static inline Sleepers* current_ = nullptr;
+    std::vector<Timer> timers_;
+    std::vector<Watch> watches_;
+    std::size_t compactAt_ = 64;
+};
 
 BehaviorTree::BehaviorTree() = default;
 BehaviorTree::~BehaviorTree() {
@@ -247,6 +336,18 @@ void BehaviorTree::EndSleep() {
     sleeper_ = nullptr;
     watching_ = false;
     watched_.Reset();
+    if (updatePaused()) PauseUpdate(false);
+}
+
+// Called with a sleep that stands: until something ends it, Update would only find it asleep.
+void BehaviorTree::PauseWhileAsleep() {
+    if (std::isnan(wakeAt_)) return;  // never asleep by asleep()'s test: ticks on
+    const Object* watched = nullptr;
+    if (watching_ && !(watched = watched_.Get())) return;  // already gone: the next tick wakes
+    Sleepers& sleepers = Sleepers::Get();
+    if (wakeAt_ != std::numeric_limits<double>::infinity()) sleepers.AddTimer(wakeAt_, this);
+    if (watched) sleepers.AddWatch(*watched, this);
+    PauseUpdate(true);
 }
 
 void BehaviorTree::Wake() {
@@ -266,7 +367,10 @@ bool BehaviorTree::asleep() const {
 // resumes and nothing woke the tree meanwhile.
 void BehaviorTree::KeepSleepIfValid() {
     ticking_ = false;
-    if (!g_sleepingAllowed || wokenInTick_ || sleeper_ != resume_ || !resume_) EndSleep();
+    if (!g_sleepingAllowed || wokenInTick_ || sleeper_ != resume_ || !resume_)
+        EndSleep();
+    else
+        PauseWhileAsleep();
     wokenInTick_ = false;
 }
 

@@ -23,7 +23,9 @@ inline constexpr char kComponentTag = 0;
 // Runs one behaviour tree on its object. Off until EnableBehavior(); from then on the tree is
 // ticked once per frame in this component's Update. The tree's nodes and variables are made
 // the first time they are needed, from the asset named by `tree` (or the one given in code).
-// While its running leaf sleeps (see BtNode::SleepUntil) a tick costs one check.
+// While its running leaf sleeps (see BtNode::SleepUntil) the tree pauses its Update; a wake,
+// the watched object going or the time coming resumes it before its turn in the frame would
+// have seen it awake, so it runs in the same frame and order as a tree that checked each frame.
 class BehaviorTree : public Component {
     ENG_COMPONENT(BehaviorTree)
 public:
@@ -105,6 +107,9 @@ private:
     }
     void EndSleep();
     void KeepSleepIfValid();
+    void PauseWhileAsleep();
+    // The timers and watched objects of paused trees (one per engine).
+    class Sleepers;
 
     // Members are ordered to leave no padding: every tourist has one.
     std::shared_ptr<const BehaviorTreeAsset> asset_;

@@ -58,11 +58,12 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    bool updatePaused() const { return updatePaused_; }
+
 protected:
     // Leaves this component's Update out of the frame (it keeps its place in the order) until
     // resumed: for the many components that are idle most of the time.
     void PauseUpdate(bool paused);
-    bool updatePaused() const { return updatePaused_; }
 
 private:
     friend class GameObject;

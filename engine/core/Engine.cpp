@@ -205,8 +205,19 @@ void Engine::RunStarts() {
 void Engine::RunUpdates(bool late) {
     auto& list = late ? lateUpdates_ : updates_;
     const std::size_t n = list.size();
+    // The components are scattered over the heap: ask for the ones a few calls ahead, so that
+    // their virtual call does not wait on memory. Paused entries are skipped without touching
+    // their component. The list may grow meanwhile (never shrink), so it is indexed each time.
+    constexpr int kAhead = 4;
+    std::size_t ahead = 0;
+    auto prefetchNext = [&list, &ahead, n] {
+        while (ahead < n && !list[ahead].run) ++ahead;
+        if (ahead < n) __builtin_prefetch(list[ahead++].component);
+    };
+    for (int k = 0; k < kAhead; ++k) prefetchNext();
     for (std::size_t i = 0; i < n; ++i) {
         if (!list[i].run) continue;
+        prefetchNext();
         Component* c = list[i].component;
         if (late)
             Guarded(c, "LateUpdate", [c] { c->LateUpdate(); });

@@ -8,6 +8,7 @@ namespace {
 struct Slot {
     Object* object = nullptr;
     std::uint32_t generation = 1;
+    bool notifyGone = false;  // fits in the padding
 };
 
 struct SlotTable {
@@ -20,6 +21,8 @@ SlotTable& Table() {
     static SlotTable table;
     return table;
 }
+
+detail::GoneCallback g_goneCallback = nullptr;
 
 }  // namespace
 
@@ -40,10 +43,13 @@ Object::Object() {
 Object::~Object() {
     auto& t = Table();
     Slot& s = t.slots[slot_];
+    const bool notify = s.notifyGone;
     s.object = nullptr;
+    s.notifyGone = false;
     ++s.generation;
     t.free.push_back(slot_);
     --t.live;
+    if (notify && g_goneCallback) g_goneCallback(slot_, generation_);
 }
 
 namespace detail {
@@ -62,6 +68,14 @@ void PrefetchSlot(std::uint32_t slot) {
 
 std::size_t LiveObjectCount() {
     return Table().live;
+}
+
+void SetGoneCallback(GoneCallback callback) {
+    g_goneCallback = callback;
+}
+
+void NotifyWhenGone(const Object& object) {
+    Table().slots[object.SlotIndex()].notifyGone = true;
 }
 
 }  // namespace detail

@@ -30,6 +30,12 @@ Object* ResolveSlot(std::uint32_t slot, std::uint32_t generation);
 // Starts loading the slot's entry, for a resolve a little later (loops over many handles).
 void PrefetchSlot(std::uint32_t slot);
 std::size_t LiveObjectCount();
+// Lets a module hear of the end of the objects it asked about, instead of polling their handles:
+// the callback runs once per marked object, from its destructor, once its handles read as empty.
+// One callback for the program; an object stays marked until it is destroyed.
+using GoneCallback = void (*)(std::uint32_t slot, std::uint32_t generation);
+void SetGoneCallback(GoneCallback callback);
+void NotifyWhenGone(const Object& object);
 }  // namespace detail
 
 template <class T>

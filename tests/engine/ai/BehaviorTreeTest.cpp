@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/ai/BehaviorTreeAsset.h"
 #include "engine/ai/BtRegistry.h"
 #include "engine/assets/AssetLoader.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -471,4 +473,170 @@ TEST_F(BehaviorTreeTest, LeavesSleepOnlyWhereTheTreeResumesThemAlone) {
     Frames(2);
     EXPECT_EQ(g_log, (std::vector<std::string>{"c.start", "c.update"}));
     EXPECT_TRUE(alone->asleep());
+}
+
+namespace {
+
+// Ends on a signal (taken), after `seconds`, or with a failure once the object g_target held at
+// its start is gone, logging "<name>.signal|time|gone". Sleeps meanwhile, watching that object.
+eng::Handle<eng::GameObject> g_target;
+bool g_signal = false;
+eng::BtWakeHandle g_waiter;
+int g_frame = 0;
+
+class BtTestWaiter : public eng::BtTask {
+    ENG_BT_TASK(BtTestWaiter)
+public:
+    float seconds = 0.5f;
+    bool wakeSelf = false;
+    static void Reflect(eng::BtFields<BtTestWaiter>& f) {
+        f.Add("seconds", &BtTestWaiter::seconds).Add("wakeSelf", &BtTestWaiter::wakeSelf);
+    }
+
+protected:
+    void OnStart() override {
+        start_ = eng::Time::time();
+        target_ = g_target;
+    }
+    eng::TaskStatus OnUpdate() override {
+        g_log.push_back(label() + ".update");
+        if (target_.IsEmpty()) return Ended("gone", eng::TaskStatus::Failure);
+        if (g_signal) {
+            g_signal = false;
+            return Ended("signal", eng::TaskStatus::Success);
+        }
+        if (eng::Time::time() - start_ > seconds) return Ended("time", eng::TaskStatus::Success);
+        g_waiter = WakeHandle();
+        if (wakeSelf) g_waiter.Wake();
+        SleepUntil(start_ + seconds);
+        WakeIfGone(target_.Get());
+        return eng::TaskStatus::Running;
+    }
+
+private:
+    eng::TaskStatus Ended(const char* why, eng::TaskStatus s) {
+        g_log.push_back(std::to_string(g_frame) + " " + label() + "." + why);
+        return s;
+    }
+    double start_ = 0.0;
+    eng::Handle<eng::GameObject> target_;
+};
+ENG_REGISTER_BT_TASK(BtTestWaiter);
+
+// Runs the test's script for its frame, before or after the tree in the update order.
+std::function<void(const std::string&)> g_script;
+class BtTestDriver : public eng::Component {
+    ENG_COMPONENT(BtTestDriver)
+public:
+    std::string who;
+    void Update() override {
+        if (g_script) g_script(who);
+    }
+};
+
+}  // namespace
+
+TEST_F(BehaviorTreeTest, PausedTreesRunInTheFrameAndOrderOfTreesTickedEveryFrame) {
+    struct Back {
+        ~Back() {
+            eng::BehaviorTree::AllowSleeping(true);
+            g_script = nullptr;
+        }
+    } back;
+    struct Run {
+        std::vector<std::string> ends;
+        int updates = 0;
+        bool pausedWhileWaiting = false;
+    };
+    auto run = [&](bool sleeping) {
+        StartEngine(assetsPath_);
+        eng::BehaviorTree::AllowSleeping(sleeping);
+        g_log.clear();
+        g_signal = false;
+        std::vector<eng::Handle<eng::GameObject>> targets;
+        for (int i = 0; i < 4; ++i) targets.push_back(eng::GameObject::Create("Target"));
+        g_target = targets[0];
+        eng::GameObject::Create("Before")->AddComponent<BtTestDriver>()->who = "before";
+        eng::BehaviorTree* bt = MakeTree(
+            R"({ "root": { "type": "Repeater", "repeatForever": true, "child": { "type": "BtTestWaiter", "name": "w" } } })");
+        const eng::Handle<eng::BehaviorTree> tree(bt);
+        eng::GameObject::Create("After")->AddComponent<BtTestDriver>()->who = "after";
+        bt->EnableBehavior();
+        Run out;
+        g_script = [&](const std::string& who) {
+            const bool before = who == "before";
+            switch (g_frame) {
+                case 5:
+                    if (before) out.pausedWhileWaiting = tree->updatePaused();
+                    break;
+                case 20:  // a wake from earlier in the pass runs the tree in this pass
+                case 30:  // from later in the pass, in the next frame
+                    if (before == (g_frame == 20)) {
+                        g_signal = true;
+                        g_waiter.Wake();
+                    }
+                    break;
+                case 40:  // the watched object goes before the tree's turn
+                    if (before) {
+                        g_target = targets[1];
+                        eng::Engine::Get().DestroyImmediate(targets[0].Get());
+                    }
+                    break;
+                case 50:  // deferred to the end of the frame
+                    if (!before) {
+                        g_target = targets[2];
+                        eng::Destroy(targets[1].Get());
+                    }
+                    break;
+                case 60:  // switched off while asleep; its wake time passes meanwhile
+                    if (before) tree->SetEnabled(false);
+                    break;
+                case 90:  // back at the end of the order, from the next frame
+                    if (before) tree->SetEnabled(true);
+                    break;
+                case 100:  // gone while asleep, before its time and its watched object
+                    if (before) {
+                        g_target = targets[3];
+                        eng::Destroy(tree->gameObject());
+                    }
+                    break;
+                case 101:
+                    if (before) eng::Destroy(targets[2].Get());
+                    break;
+            }
+        };
+        for (g_frame = 0; g_frame < 130; ++g_frame) {
+            Frames(1);
+            for (const auto& e : g_log) {
+                if (e.ends_with(".update"))
+                    ++out.updates;
+                else
+                    out.ends.push_back(e);
+            }
+            g_log.clear();
+        }
+        g_script = nullptr;
+        return out;
+    };
+    const Run ticking = run(false);
+    const Run sleeping = run(true);
+    EXPECT_EQ(sleeping.ends, ticking.ends);
+    for (const char* e : {"20 w.signal", "31 w.signal", "40 w.gone", "51 w.gone", "91 w.time"})
+        EXPECT_NE(std::find(ticking.ends.begin(), ticking.ends.end(), e), ticking.ends.end()) << e;
+    EXPECT_TRUE(sleeping.pausedWhileWaiting);
+    EXPECT_FALSE(ticking.pausedWhileWaiting);
+    EXPECT_GT(ticking.updates, 60);
+    EXPECT_LT(sleeping.updates, 20);
+    EXPECT_TRUE(g_waiter.IsEmpty());
+}
+
+TEST_F(BehaviorTreeTest, ATreeWokenInItsOwnTickKeepsTicking) {
+    g_target = eng::GameObject::Create("Target");
+    auto* bt =
+        MakeTree(R"({ "root": { "type": "BtTestWaiter", "name": "w", "seconds": 10, "wakeSelf": true } })");
+    bt->EnableBehavior();
+    Frames(6);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "w.update"), 6);
+    EXPECT_FALSE(bt->updatePaused());
+    EXPECT_FALSE(bt->asleep());
 }
