@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "bench/CountingHeap.h"
 #include "engine/ai/BehaviorTree.h"
 #include "engine/ai/BehaviorTreeAsset.h"
 #include "engine/ai/BtRegistry.h"
@@ -24,31 +25,10 @@ namespace {
 std::atomic<long long> g_allocations{0};
 }
 
-// GCC cannot see that these pair with the operator new below.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
+void counting_heap::OnAllocated(void*, std::size_t) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void* operator new(std::size_t n, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(n, 1) + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+void counting_heap::OnFreed(void*) {}
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CountingHeap.h"
 #include "bench/ResortBenchSupport.h"
 #include "engine/ai/BehaviorTree.h"
 #include "engine/assets/AssetLoader.h"
@@ -52,54 +53,21 @@ std::atomic<long long> g_allocations{0};
 std::atomic<long long> g_liveBlocks{0};
 std::atomic<long long> g_liveBytes{0};
 
-void* Count(void* p) {
-    if (!p) return nullptr;
+void* DetourAlloc(std::size_t n, dtAllocHint) {
+    return counting_heap::Allocate(n);
+}
+[[maybe_unused]] const bool g_detourCounted = (dtAllocSetCustom(DetourAlloc, counting_heap::Free), true);
+}  // namespace
+
+// Counts allocations and the live heap.
+void counting_heap::OnAllocated(void* p, std::size_t) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
     g_liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-    return p;
 }
-void* Counted(std::size_t n) {
-    return Count(std::malloc(n ? n : 1));
-}
-// Line-aligned types (the animator) come through here.
-void* CountedAligned(std::size_t n, std::align_val_t align) {
-    const auto a = static_cast<std::size_t>(align);
-    return Count(std::aligned_alloc(a, (std::max<std::size_t>(n, 1) + a - 1) / a * a));
-}
-void Uncounted(void* p) {
-    if (!p) return;
+void counting_heap::OnFreed(void* p) {
     g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
     g_liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-    std::free(p);
-}
-void* DetourAlloc(std::size_t n, dtAllocHint) {
-    return Counted(n);
-}
-[[maybe_unused]] const bool g_detourCounted = (dtAllocSetCustom(DetourAlloc, Uncounted), true);
-}  // namespace
-
-// Counts allocations and the live heap. GCC cannot see that these pair with the operator new below.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    if (void* p = Counted(n)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    Uncounted(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Uncounted(p);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    if (void* p = CountedAligned(n, a)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    Uncounted(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    Uncounted(p);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/CountingHeap.h"
 #include "bench/ResortBenchSupport.h"
 #include "engine/core/Log.h"
 
@@ -69,27 +70,10 @@ void Forget(void* p) {
     t_inHook = false;
 }
 
-void* Counted(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (p) Record(p, n);
-    return p;
-}
-// Line-aligned types (the animator) come through here.
-void* CountedAligned(std::size_t n, std::align_val_t align) {
-    const auto a = static_cast<std::size_t>(align);
-    void* p = std::aligned_alloc(a, (std::max<std::size_t>(n, 1) + a - 1) / a * a);
-    if (p) Record(p, n);
-    return p;
-}
-void Uncounted(void* p) {
-    if (!p) return;
-    Forget(p);
-    std::free(p);
-}
 void* DetourAlloc(std::size_t n, dtAllocHint) {
-    return Counted(n);
+    return counting_heap::Allocate(n);
 }
-[[maybe_unused]] const bool g_detourCounted = (dtAllocSetCustom(DetourAlloc, Uncounted), true);
+[[maybe_unused]] const bool g_detourCounted = (dtAllocSetCustom(DetourAlloc, counting_heap::Free), true);
 
 std::uintptr_t ExecutableBase() {
     std::uintptr_t base = 0;
@@ -160,9 +144,9 @@ std::map<void*, std::vector<std::string>> Symbolize(const std::vector<void*>& ad
 }
 
 bool IsPlumbing(const std::string& name) {
-    static const char* const kSkip[] = {"operator new", "std::",     "__gnu_cxx", "Counted",
-                                        "DetourAlloc",  "dtAlloc",   "allocate",  "__allocated_ptr",
-                                        "[/",           "nlohmann::"};
+    static const char* const kSkip[] = {
+        "operator new", "std::",           "__gnu_cxx", "counting_heap::", "DetourAlloc", "dtAlloc",
+        "allocate",     "__allocated_ptr", "[/",        "nlohmann::"};
     for (const char* s : kSkip)
         if (name.rfind(s, 0) == 0 || name.find(std::string("(anonymous namespace)::") + s) == 0) return true;
     return false;
@@ -170,26 +154,11 @@ bool IsPlumbing(const std::string& name) {
 
 }  // namespace
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    if (void* p = Counted(n)) return p;
-    throw std::bad_alloc();
+void counting_heap::OnAllocated(void* p, std::size_t n) {
+    Record(p, n);
 }
-void operator delete(void* p) noexcept {
-    Uncounted(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Uncounted(p);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    if (void* p = CountedAligned(n, a)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    Uncounted(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    Uncounted(p);
+void counting_heap::OnFreed(void* p) {
+    Forget(p);
 }
 
 int main(int argc, char** argv) {
