@@ -12,6 +12,7 @@
 #include "engine/async/Task.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -61,6 +62,17 @@ inline void ResetGame() {
     game::detail::ResetAllSingletons();
     game::EventMgr::Clear();
     game::ConfigMgr::ResetStatics();
+}
+
+// A headless engine on `data`, logging only errors, with the benchmarks' seed.
+inline std::unique_ptr<eng::Engine> StartEngine(const DataDir& data) {
+    eng::EngineConfig cfg;
+    cfg.dataPath = data.path.string();
+    cfg.assetsPath = BenchAssets();
+    auto engine = std::make_unique<eng::Engine>(cfg);
+    eng::Log::SetMinimumLevel(eng::LogLevel::Error);
+    eng::Random::Seed(42);
+    return engine;
 }
 
 // The resort entered with every building finished.

@@ -80,12 +80,7 @@ void BM_ResortFrame(benchmark::State& state) {
     const int tourists = static_cast<int>(state.range(0));
     ResetGame();
     DataDir data;
-    eng::EngineConfig cfg;
-    cfg.dataPath = data.path.string();
-    cfg.assetsPath = BenchAssets();
-    auto engine = std::make_unique<eng::Engine>(cfg);
-    eng::Log::SetMinimumLevel(eng::LogLevel::Error);
-    eng::Random::Seed(42);
+    auto engine = StartEngine(data);
     if (!EnterFinishedResort(*engine)) {
         state.SkipWithError("the resort could not be entered");
         return;

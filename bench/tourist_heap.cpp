@@ -170,12 +170,7 @@ int main(int argc, char** argv) {
 
     ResetGame();
     DataDir data;
-    eng::EngineConfig cfg;
-    cfg.dataPath = data.path.string();
-    cfg.assetsPath = BenchAssets();
-    auto engine = std::make_unique<eng::Engine>(cfg);
-    eng::Log::SetMinimumLevel(eng::LogLevel::Error);
-    eng::Random::Seed(42);
+    auto engine = StartEngine(data);
     if (!EnterFinishedResort(*engine)) {
         std::fprintf(stderr, "the resort could not be entered\n");
         return 1;
